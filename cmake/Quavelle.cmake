@@ -1,0 +1,34 @@
+# Project-wide build settings shared by every folder.
+
+add_compile_options(-Wall -Wextra -Wpedantic)
+
+if(QUAVELLE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(QUAVELLE_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+find_package(PkgConfig REQUIRED)
+
+# Where the build puts the plug-in bundle; the host tool and the tests find it here.
+set(QUAVELLE_BUNDLE_DIR "${CMAKE_BINARY_DIR}/Quavelle.component")
+
+# quavelle_test(NAME SOURCES... [LIBS ...] [LABELS ...]) adds one GoogleTest program.
+function(quavelle_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+endfunction()
+
+# Adds each listed folder of the current source directory that has a CMakeLists.txt.
+macro(quavelle_add_folders)
+  foreach(folder ${ARGN})
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt")
+      add_subdirectory(${folder})
+    endif()
+  endforeach()
+endmacro()

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole suite: the normal build, then AddressSanitizer +
+# UndefinedBehaviorSanitizer, then the thread-crossing tests under ThreadSanitizer and a
+# short fuzzing run of the saved-state restore path.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+run_preset() {
+  echo "== $1 =="
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
+  ctest --preset "$1"
+}
+
+run_preset default
+run_preset sanitize
+run_preset tsan
+run_preset fuzz
