@@ -1,0 +1,53 @@
+#pragma once
+
+#include "dsp/Biquad.h"
+#include "dsp/ChorusVoice.h"
+
+#include <array>
+
+namespace Quavelle {
+
+// The four-voice stereo chorus. Only setSampleRate allocates (when a delay buffer grows);
+// updateParameters, clearState and the two processing calls are real-time safe.
+// No operation may overlap another on the same engine.
+class QuavelleDSP {
+public:
+    static constexpr int kNumVoices = 4;
+
+    QuavelleDSP();
+
+    // Sizes the delay lines and designs the filters for the rate; keeps filter states, phases
+    // and feedback memory, so callers follow it with clearState. A rate that is not greater
+    // than 0 leaves increments and coefficients as they were.
+    void setSampleRate(double sampleRate);
+
+    // Derives the per-voice settings from rate, depth and random. Must run after changing any
+    // of them and before the next processing call.
+    void updateParameters();
+
+    // Silences delay buffers, phases, filter states and feedback; keeps every setting.
+    void clearState();
+
+    // Real-time: one block of frames. Outputs may alias the inputs.
+    void processStereo(const float* inL, const float* inR, float* outL, float* outR, int frames);
+    void process(const float* in, float* outL, float* outR, int frames);
+
+    // Parameters, written directly by the effect component.
+    float rate = 1.0f;
+    float depth = 0.5f;
+    float random = 0.5f;
+    float mix = 0.5f;
+    float spread = 0.5f;
+    float feedback = 0.0f;
+    bool advanced = false;  // stored only; processing is the same in both modes
+
+    std::array<ChorusVoice, kNumVoices> voices;
+    Biquad highPassL;
+    Biquad highPassR;
+    Biquad lowPassL;
+    Biquad lowPassR;
+    float feedbackL = 0.0f;
+    float feedbackR = 0.0f;
+};
+
+} // namespace Quavelle
