@@ -1,0 +1,14 @@
+# The plug-in's identity, kept in one place: Info.plist and the effect's generated header both
+# read these, so the identifier the effect looks its bundle up by is the one it registers under.
+set(QUAVELLE_BUNDLE_IDENTIFIER "org.quavelle.Quavelle")
+set(QUAVELLE_BUNDLE_NAME "Quavelle")
+set(QUAVELLE_EXECUTABLE_NAME "Quavelle")
+set(QUAVELLE_COMPONENT_TYPE "aufx")
+set(QUAVELLE_COMPONENT_SUBTYPE "qvch")
+set(QUAVELLE_COMPONENT_MANUFACTURER "Qvle")
+set(QUAVELLE_COMPONENT_NAME "Quavelle: Quavelle Chorus")
+set(QUAVELLE_FACTORY_FUNCTION "QuavelleAUv2Factory")
+
+# The registration's version number is laid out as 0xMMMMmmDD.
+math(EXPR QUAVELLE_COMPONENT_VERSION
+  "(${PROJECT_VERSION_MAJOR} << 16) | (${PROJECT_VERSION_MINOR} << 8) | ${PROJECT_VERSION_PATCH}")
