@@ -1,0 +1,45 @@
+#pragma once
+
+#include "host/OutputFormat.h"
+#include "host/SampleQuantizer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+typedef struct sf_private_tag SNDFILE;
+
+namespace Quavelle::Host {
+
+class AtomicOutputFile;
+
+// Writes float slices into an output file in the chosen format. Integer samples are rounded,
+// dithered when asked and clipped at full scale; float samples are stored as they are.
+class AudioFileWriter {
+public:
+    AudioFileWriter(AtomicOutputFile& output, const OutputFormat& format, int channels,
+                    double sampleRate, bool dithered);
+    ~AudioFileWriter();
+    AudioFileWriter(const AudioFileWriter&) = delete;
+    AudioFileWriter& operator=(const AudioFileWriter&) = delete;
+
+    void write(const float* const* channelBuffers, std::size_t frames);
+
+    // Completes the file's headers; the output can be committed afterwards.
+    void finish();
+
+    // Integer samples clipped so far; always 0 for float output.
+    std::uint64_t clippedSamples() const { return quantizer ? quantizer->clippedSamples() : 0; }
+
+private:
+    SNDFILE* file = nullptr;
+    OutputFormat format;
+    int channelCount;
+    std::optional<SampleQuantizer> quantizer;
+    std::vector<float> floats;
+    std::vector<short> shorts;
+    std::vector<int> ints;
+};
+
+} // namespace Quavelle::Host

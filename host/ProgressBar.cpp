@@ -1,0 +1,36 @@
+#include "host/ProgressBar.h"
+
+#include <string>
+#include <unistd.h>
+
+namespace Quavelle::Host {
+
+bool ProgressBar::wanted(std::FILE* stream, double inputSeconds) {
+    return inputSeconds > kMinimumSeconds && ::isatty(::fileno(stream));
+}
+
+ProgressBar::ProgressBar(std::FILE* stream, std::int64_t total, bool enabled)
+    : stream(stream), total(total), enabled(enabled && total > 0) {}
+
+void ProgressBar::update(std::int64_t done) {
+    if (!enabled)
+        return;
+    const int percent = static_cast<int>(done * 100 / total);
+    if (percent == shownPercent)
+        return;
+    shownPercent = percent;
+    const int filled = percent * kWidth / 100;
+    const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
+                            std::string(static_cast<std::size_t>(kWidth - filled), '-');
+    std::fprintf(stream, "\rrendering [%s] %3d%%", bar.c_str(), percent);
+    std::fflush(stream);
+}
+
+void ProgressBar::finish() {
+    if (!enabled || shownPercent < 0)
+        return;
+    std::fprintf(stream, "\r%*s\r", kWidth + 20, "");
+    std::fflush(stream);
+}
+
+} // namespace Quavelle::Host

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "host/Dither.h"
+
+#include <cstdint>
+
+namespace Quavelle::Host {
+
+// Turns float samples (full scale ±1) into signed integers of a given width, optionally with
+// TPDF dither, and counts the samples that did not fit and were clipped.
+class SampleQuantizer {
+public:
+    SampleQuantizer(int bits, bool dithered);
+
+    // A value in [-2^(bits-1), 2^(bits-1) - 1].
+    std::int32_t quantize(float sample);
+
+    // Out-of-range and not-a-number samples so far.
+    std::uint64_t clippedSamples() const { return clipped; }
+
+private:
+    double scale;
+    double largest;
+    double smallest;
+    bool dithered;
+    Dither dither;
+    std::uint64_t clipped = 0;
+};
+
+} // namespace Quavelle::Host
