@@ -1,0 +1,32 @@
+/* Quavelle's own host-side helper, not part of Apple's AudioToolbox: registers the components
+   that a plug-in bundle lists, the way the system does for bundles in its search folders. */
+#ifndef QUAVELLE_AUDIOTOOLBOX_AUDIOCOMPONENTBUNDLE_H
+#define QUAVELLE_AUDIOTOOLBOX_AUDIOCOMPONENTBUNDLE_H
+
+#include <AudioToolbox/AudioComponent.h>
+#include <CoreFoundation/CoreFoundation.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Reads the "AudioComponents" array of the bundle's Contents/Info.plist; each entry holds
+   "type", "subtype" and "manufacturer" (4-character strings or 32-bit integers), "name"
+   (string), "version" (integer, 0 when absent), "factoryFunction" (the exported symbol) and
+   optionally "sandboxSafe" (boolean).
+
+   The executable is loaded here, at registration, and stays loaded for the life of the
+   process, because each component is registered with its resolved factory function.
+
+   All entries are checked before any is registered: on any failure nothing is registered.
+   Statuses: kAudio_ParamError (bundleURL NULL), kAudio_FileNotFoundError (no bundle at the
+   URL), kAudioUnitErr_InvalidFile (-10871: no or malformed "AudioComponents", a malformed
+   entry, an executable that does not load, a factory symbol that is not found).
+   *outCount, when outCount is not NULL, receives the number registered (0 on failure). */
+OSStatus QAudioComponentRegisterBundle(CFURLRef bundleURL, UInt32* outCount);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,12 @@
+/* Umbrella header of the AudioToolbox framework stand-in. */
+#ifndef QUAVELLE_AUDIOTOOLBOX_AUDIOTOOLBOX_H
+#define QUAVELLE_AUDIOTOOLBOX_AUDIOTOOLBOX_H
+
+#include <CoreAudioTypes/CoreAudioTypes.h>
+#include <CoreFoundation/CoreFoundation.h>
+
+#include <AudioToolbox/AUComponent.h>
+#include <AudioToolbox/AudioComponent.h>
+#include <AudioToolbox/AudioUnitProperties.h>
+
+#endif

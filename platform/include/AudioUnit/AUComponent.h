@@ -1,0 +1,2 @@
+/* The Audio Unit framework's spelling of this header; the declarations live in AudioToolbox. */
+#include <AudioToolbox/AUComponent.h>

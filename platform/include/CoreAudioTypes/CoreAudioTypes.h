@@ -1,0 +1,173 @@
+/* Sample formats, buffers and time stamps shared by every audio API of the platform. */
+#ifndef QUAVELLE_COREAUDIOTYPES_COREAUDIOTYPES_H
+#define QUAVELLE_COREAUDIOTYPES_COREAUDIOTYPES_H
+
+#include <MacTypes.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+    kAudio_UnimplementedError = -4,
+    kAudio_FileNotFoundError = -43,
+    kAudio_FilePermissionError = -54,
+    kAudio_TooManyFilesOpenError = -42,
+    kAudio_BadFilePathError = 0x21707468, /* '!pth' */
+    kAudio_ParamError = -50,
+    kAudio_MemFullError = -108
+};
+
+typedef UInt32 AudioFormatID;
+typedef UInt32 AudioFormatFlags;
+
+/* Four-character codes are spelled as numbers so that C and C++ compilers agree on them. */
+enum {
+    kAudioFormatLinearPCM = 0x6C70636D,     /* 'lpcm' */
+    kAudioFormatAC3 = 0x61632D33,           /* 'ac-3' */
+    kAudioFormatAppleLossless = 0x616C6163, /* 'alac' */
+    kAudioFormatMPEG4AAC = 0x61616320,      /* 'aac ' */
+    kAudioFormatMPEGLayer3 = 0x2E6D7033,    /* '.mp3' */
+    kAudioFormatULaw = 0x756C6177,          /* 'ulaw' */
+    kAudioFormatALaw = 0x616C6177,          /* 'alaw' */
+    kAudioFormatFLAC = 0x666C6163,          /* 'flac' */
+    kAudioFormatOpus = 0x6F707573           /* 'opus' */
+};
+
+enum {
+    kAudioFormatFlagIsFloat = (1U << 0),
+    kAudioFormatFlagIsBigEndian = (1U << 1),
+    kAudioFormatFlagIsSignedInteger = (1U << 2),
+    kAudioFormatFlagIsPacked = (1U << 3),
+    kAudioFormatFlagIsAlignedHigh = (1U << 4),
+    kAudioFormatFlagIsNonInterleaved = (1U << 5),
+    kAudioFormatFlagIsNonMixable = (1U << 6),
+
+    kLinearPCMFormatFlagIsFloat = kAudioFormatFlagIsFloat,
+    kLinearPCMFormatFlagIsBigEndian = kAudioFormatFlagIsBigEndian,
+    kLinearPCMFormatFlagIsSignedInteger = kAudioFormatFlagIsSignedInteger,
+    kLinearPCMFormatFlagIsPacked = kAudioFormatFlagIsPacked,
+    kLinearPCMFormatFlagIsAlignedHigh = kAudioFormatFlagIsAlignedHigh,
+    kLinearPCMFormatFlagIsNonInterleaved = kAudioFormatFlagIsNonInterleaved,
+    kLinearPCMFormatFlagIsNonMixable = kAudioFormatFlagIsNonMixable,
+    kLinearPCMFormatFlagsSampleFractionShift = 7,
+    kLinearPCMFormatFlagsSampleFractionMask = (0x3F << kLinearPCMFormatFlagsSampleFractionShift),
+
+    /* Every platform this runtime targets is little-endian. */
+    kAudioFormatFlagsNativeEndian = 0,
+    kAudioFormatFlagsNativeFloatPacked =
+        kAudioFormatFlagIsFloat | kAudioFormatFlagsNativeEndian | kAudioFormatFlagIsPacked
+};
+/* Bit 31 does not fit a C enumerator. */
+#define kAudioFormatFlagsAreAllClear ((AudioFormatFlags)0x80000000U)
+#define kLinearPCMFormatFlagsAreAllClear kAudioFormatFlagsAreAllClear
+
+struct AudioStreamBasicDescription {
+    Float64 mSampleRate;
+    AudioFormatID mFormatID;
+    AudioFormatFlags mFormatFlags;
+    UInt32 mBytesPerPacket;
+    UInt32 mFramesPerPacket;
+    UInt32 mBytesPerFrame;
+    UInt32 mChannelsPerFrame;
+    UInt32 mBitsPerChannel;
+    UInt32 mReserved;
+};
+typedef struct AudioStreamBasicDescription AudioStreamBasicDescription;
+
+enum { kAudioStreamAnyRate = 0 };
+
+struct AudioStreamPacketDescription {
+    SInt64 mStartOffset;
+    UInt32 mVariableFramesInPacket;
+    UInt32 mDataByteSize;
+};
+typedef struct AudioStreamPacketDescription AudioStreamPacketDescription;
+
+struct AudioBuffer {
+    UInt32 mNumberChannels;
+    UInt32 mDataByteSize;
+    void* mData;
+};
+typedef struct AudioBuffer AudioBuffer;
+
+/* Variable length: mNumberBuffers entries follow in one allocation. */
+struct AudioBufferList {
+    UInt32 mNumberBuffers;
+    AudioBuffer mBuffers[1];
+};
+typedef struct AudioBufferList AudioBufferList;
+
+typedef UInt32 SMPTETimeType;
+enum {
+    kSMPTETimeType24 = 0,
+    kSMPTETimeType25 = 1,
+    kSMPTETimeType30Drop = 2,
+    kSMPTETimeType30 = 3,
+    kSMPTETimeType2997 = 4,
+    kSMPTETimeType2997Drop = 5,
+    kSMPTETimeType60 = 6,
+    kSMPTETimeType5994 = 7,
+    kSMPTETimeType60Drop = 8,
+    kSMPTETimeType5994Drop = 9,
+    kSMPTETimeType50 = 10,
+    kSMPTETimeType2398 = 11
+};
+
+typedef UInt32 SMPTETimeFlags;
+enum {
+    kSMPTETimeUnknown = 0,
+    kSMPTETimeValid = (1U << 0),
+    kSMPTETimeRunning = (1U << 1)
+};
+
+struct SMPTETime {
+    SInt16 mSubframes;
+    SInt16 mSubframeDivisor;
+    UInt32 mCounter;
+    SMPTETimeType mType;
+    SMPTETimeFlags mFlags;
+    SInt16 mHours;
+    SInt16 mMinutes;
+    SInt16 mSeconds;
+    SInt16 mFrames;
+};
+typedef struct SMPTETime SMPTETime;
+
+typedef UInt32 AudioTimeStampFlags;
+enum {
+    kAudioTimeStampNothingValid = 0,
+    kAudioTimeStampSampleTimeValid = (1U << 0),
+    kAudioTimeStampHostTimeValid = (1U << 1),
+    kAudioTimeStampRateScalarValid = (1U << 2),
+    kAudioTimeStampWordClockTimeValid = (1U << 3),
+    kAudioTimeStampSMPTETimeValid = (1U << 4),
+    kAudioTimeStampSampleHostTimeValid =
+        kAudioTimeStampSampleTimeValid | kAudioTimeStampHostTimeValid
+};
+
+struct AudioTimeStamp {
+    Float64 mSampleTime;
+    UInt64 mHostTime;
+    Float64 mRateScalar;
+    UInt64 mWordClockTime;
+    SMPTETime mSMPTETime;
+    AudioTimeStampFlags mFlags;
+    UInt32 mReserved;
+};
+typedef struct AudioTimeStamp AudioTimeStamp;
+
+struct AudioValueRange {
+    Float64 mMinimum;
+    Float64 mMaximum;
+};
+typedef struct AudioValueRange AudioValueRange;
+
+typedef SInt16 AudioSampleType;
+typedef Float32 AudioUnitSampleType;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
