@@ -1,0 +1,43 @@
+#ifndef QUAVELLE_CAGRADIENTLAYER_H
+#define QUAVELLE_CAGRADIENTLAYER_H
+
+#include <QuartzCore/CALayer.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+inline constexpr const char kCAGradientLayerAxial[] = "axial";
+inline constexpr const char kCAGradientLayerRadial[] = "radial";
+
+// Draws its gradient over its bounds, after the background colour and under the border.
+// Points are in the layer's unit square, y up: (0, 0) bottom-left, (1, 1) top-right.
+// Axial: colour lines perpendicular to start->end. Radial: ellipses about the start point,
+// whose radii along x and y are the distances from start to end along x and y, so end (1, 1)
+// from start (0.5, 0.5) puts the last colour at the layer's edge. Beyond either end the end
+// colours continue.
+class CAGradientLayer : public CALayer {
+public:
+  static std::shared_ptr<CAGradientLayer> layer();
+
+  const std::vector<CGColorRef>& colors() const;
+  void setColors(std::vector<CGColorRef> colors);
+  // 0-1 per colour, ascending; empty spreads the colours evenly.
+  const std::vector<CGFloat>& locations() const;
+  void setLocations(std::vector<CGFloat> locations);
+  CGPoint startPoint() const;  // default (0.5, 0)
+  void setStartPoint(CGPoint point);
+  CGPoint endPoint() const;  // default (0.5, 1)
+  void setEndPoint(CGPoint point);
+  const std::string& type() const;  // default kCAGradientLayerAxial
+  void setType(std::string type);
+
+private:
+  std::vector<CGColorRef> colors_;
+  std::vector<CGFloat> locations_;
+  CGPoint startPoint_{0.5, 0};
+  CGPoint endPoint_{0.5, 1};
+  std::string type_ = kCAGradientLayerAxial;
+};
+
+#endif

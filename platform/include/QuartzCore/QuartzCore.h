@@ -1,0 +1,13 @@
+#ifndef QUAVELLE_QUARTZCORE_H
+#define QUAVELLE_QUARTZCORE_H
+
+#include <CoreGraphics/CoreGraphics.h>
+#include <QuartzCore/CAGradientLayer.h>
+#include <QuartzCore/CALayer.h>
+#include <QuartzCore/CAMediaTimingFunction.h>
+#include <QuartzCore/CATextLayer.h>
+#include <QuartzCore/CATransaction.h>
+#include <QuartzCore/CATransform3D.h>
+#include <QuartzCore/PropertyChange.h>
+
+#endif
