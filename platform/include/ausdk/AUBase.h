@@ -1,0 +1,242 @@
+#pragma once
+
+#include <ausdk/AUElement.h>
+#include <ausdk/AUException.h>
+#include <ausdk/AUInputElement.h>
+#include <ausdk/AUOutputElement.h>
+#include <ausdk/AUScope.h>
+#include <ausdk/ComponentBase.h>
+
+#include <AudioToolbox/AudioUnitProperties.h>
+#include <CoreFoundation/CoreFoundation.h>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace ausdk {
+
+// The Audio Unit base: scopes and elements, parameters, properties, stream formats, saved
+// state, scheduled parameters and the render entry. The host reaches it through the selector
+// dispatch of AUBaseLookup; subclasses override the virtual operations under these names.
+//
+// Threads: Render, GetParameter, SetParameter and ScheduleParameter are real-time safe and
+// take no lock. Everything else runs on the host's other threads; Initialize, Cleanup, Reset
+// and the property setters rely on the host not overlapping them with a render call.
+class AUBase : public ComponentBase {
+public:
+    using ParameterEventList = std::vector<AudioUnitParameterEvent>;
+
+    static constexpr UInt32 kAUDefaultMaxFramesPerSlice = 1156;
+    static constexpr Float64 kAUDefaultSampleRate = 44100.0;
+    // Events held for the next render; ScheduleParameters refuses a call that would exceed it
+    // with kAudioUnitErr_CannotDoInCurrentContext, queueing none of its events.
+    static constexpr UInt32 kMaxScheduledParameterEvents = 256;
+    // Render notifications at once; AddRenderNotify beyond it answers kAudio_MemFullError.
+    static constexpr UInt32 kMaxRenderNotifications = 8;
+
+    AUBase(AudioComponentInstance inInstance, UInt32 numInputElements, UInt32 numOutputElements,
+           UInt32 numGroupElements = 0);
+    ~AUBase() override;
+
+    // ---- Entry points of the selector dispatch ----
+
+    OSStatus DoInitialize();
+    void DoCleanup();
+    OSStatus DoReset(AudioUnitScope inScope, AudioUnitElement inElement);
+    // Render thread.
+    OSStatus DoRender(AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
+                      UInt32 inBusNumber, UInt32 inNumberFrames, AudioBufferList& ioData);
+
+    OSStatus DispatchGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                     AudioUnitElement inElement, UInt32& outDataSize,
+                                     bool& outWritable);
+    OSStatus DispatchGetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                 AudioUnitElement inElement, void* outData);
+    OSStatus DispatchSetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                 AudioUnitElement inElement, const void* inData,
+                                 UInt32 inDataSize);
+    OSStatus DispatchRemovePropertyValue(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                         AudioUnitElement inElement);
+
+    OSStatus AddPropertyListener(AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
+                                 void* inProcRefCon);
+    OSStatus RemovePropertyListener(AudioUnitPropertyID inID,
+                                    AudioUnitPropertyListenerProc inProc, void* inProcRefCon);
+    OSStatus SetRenderNotification(AURenderCallback inProc, void* inRefCon);
+    OSStatus RemoveRenderNotification(AURenderCallback inProc, void* inRefCon);
+
+    // Real-time safe. The value is left alone on failure.
+    virtual OSStatus GetParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
+                                  AudioUnitElement inElement, AudioUnitParameterValue& outValue);
+    // Real-time safe; applied at once whatever the buffer offset (schedule an event to change
+    // a value within a slice). Non-finite values: kAudioUnitErr_InvalidParameterValue.
+    virtual OSStatus SetParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
+                                  AudioUnitElement inElement, AudioUnitParameterValue inValue,
+                                  UInt32 inBufferOffsetInFrames);
+    // Render thread: queues the events for the next render, all or none.
+    virtual OSStatus ScheduleParameter(const AudioUnitParameterEvent* inParameterEvent,
+                                       UInt32 inNumEvents);
+
+    // ---- Operations for subclasses ----
+
+    virtual OSStatus Initialize();
+    virtual void Cleanup();
+    virtual OSStatus Reset(AudioUnitScope inScope, AudioUnitElement inElement);
+
+    // Properties the base does not handle itself; the defaults answer
+    // kAudioUnitErr_InvalidProperty (and RemovePropertyValue kAudioUnitErr_InvalidPropertyValue).
+    virtual OSStatus GetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                     AudioUnitElement inElement, UInt32& outDataSize,
+                                     bool& outWritable);
+    virtual OSStatus GetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                 AudioUnitElement inElement, void* outData);
+    virtual OSStatus SetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                 AudioUnitElement inElement, const void* inData,
+                                 UInt32 inDataSize);
+    virtual OSStatus RemovePropertyValue(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                         AudioUnitElement inElement);
+
+    // Render thread: renders output bus 0 into Output(0)'s buffer list.
+    virtual OSStatus Render(AudioUnitRenderActionFlags& ioActionFlags,
+                            const AudioTimeStamp& inTimeStamp, UInt32 inNumberFrames) = 0;
+    virtual OSStatus RenderBus(AudioUnitRenderActionFlags& ioActionFlags,
+                               const AudioTimeStamp& inTimeStamp, UInt32 inBusNumber,
+                               UInt32 inNumberFrames);
+
+    // Render thread: cuts the slice at every event start and ramp end, applies the events
+    // to each piece and calls ProcessScheduledSlice for it; clears the list afterwards.
+    // Immediate events take effect at their own offset; events at or beyond the slice end
+    // are applied after the last piece.
+    virtual OSStatus ProcessForScheduledParams(ParameterEventList& inParamList,
+                                               UInt32 inFramesToProcess, void* inUserData);
+    virtual OSStatus ProcessScheduledSlice(void* inUserData, UInt32 inStartFrameInBuffer,
+                                           UInt32 inSliceFramesToProcess,
+                                           UInt32 inTotalBufferFrames);
+
+    // Default: kAudioUnitErr_InvalidParameter.
+    virtual OSStatus GetParameterInfo(AudioUnitScope inScope, AudioUnitParameterID inParameterID,
+                                      AudioUnitParameterInfo& outParameterInfo);
+    // outParameterList may be null to ask for the count only.
+    virtual OSStatus GetParameterList(AudioUnitScope inScope,
+                                      AudioUnitParameterID* outParameterList,
+                                      UInt32& outNumParameters);
+    // Default: kAudioUnitErr_InvalidProperty. outStrings may be null to ask for support only.
+    virtual OSStatus GetParameterValueStrings(AudioUnitScope inScope,
+                                              AudioUnitParameterID inParameterID,
+                                              CFArrayRef* outStrings);
+
+    // The ClassInfo dictionary (+1 for the caller).
+    virtual OSStatus SaveState(CFPropertyListRef* outData);
+    // Checks the whole dictionary before applying any of it: a malformed or foreign one is
+    // refused with kAudioUnitErr_InvalidPropertyValue and changes nothing.
+    virtual OSStatus RestoreState(CFPropertyListRef inData);
+
+    // Default: kAudioUnitErr_InvalidProperty. outData may be null to ask for support only.
+    virtual OSStatus GetPresets(CFArrayRef* outData) const;
+    // Default: kAudioUnitErr_InvalidProperty.
+    virtual OSStatus NewFactoryPresetSet(const AUPreset& inNewFactoryPreset);
+
+    // Channel configurations the unit accepts; 0 means "as many in as out".
+    virtual UInt32 SupportedNumChannels(const AUChannelInfo** outInfo);
+    virtual bool ValidFormat(AudioUnitScope inScope, AudioUnitElement inElement,
+                             const AudioStreamBasicDescription& inNewFormat);
+    virtual bool IsStreamFormatWritable(AudioUnitScope inScope, AudioUnitElement inElement);
+    virtual OSStatus ChangeStreamFormat(AudioUnitScope inScope, AudioUnitElement inElement,
+                                        const AudioStreamBasicDescription& inPrevFormat,
+                                        const AudioStreamBasicDescription& inNewFormat);
+
+    virtual Float64 GetLatency() { return 0.0; }
+    virtual Float64 GetTailTime() { return 0.0; }
+    virtual bool SupportsTail() { return false; }
+
+    // Allocates every input and output buffer for the current formats and maximum frames.
+    virtual void ReallocateBuffers();
+
+    // ---- Accessors ----
+
+    // Throws AUException(kAudioUnitErr_InvalidScope).
+    AUScope& GetScope(AudioUnitScope inScope);
+    AUScope& GlobalScope() noexcept { return mGlobalScope; }
+    AUScope& Inputs() noexcept { return mInputs; }
+    AUScope& Outputs() noexcept { return mOutputs; }
+    AUScope& Groups() noexcept { return mGroups; }
+    AUScope& Parts() noexcept { return mParts; }
+    AUElement* Globals() noexcept { return mGlobalScope.GetElement(0); }
+    // Throw AUException(kAudioUnitErr_InvalidElement) when there is no such element.
+    AUInputElement& Input(UInt32 inElement);
+    AUOutputElement& Output(UInt32 inElement);
+    // Throws for an invalid scope; null when the scope has no such element.
+    AUElement* GetElement(AudioUnitScope inScope, AudioUnitElement inElement);
+    // Throws for an invalid scope or element, or a scope without stream formats.
+    AUIOElement& GetIOElement(AudioUnitScope inScope, AudioUnitElement inElement);
+    bool HasInput(UInt32 inElement);
+
+    UInt32 GetMaxFramesPerSlice() const noexcept { return mMaxFramesPerSlice; }
+    // Throws AUException(kAudioUnitErr_Initialized) while initialized.
+    void SetMaxFramesPerSlice(UInt32 nFrames);
+    bool IsInitialized() const noexcept { return mInitialized.load(std::memory_order_acquire); }
+    bool HasBegunInitializing() const noexcept { return mHasBegunInitializing; }
+    const AudioTimeStamp& CurrentRenderTime() const noexcept { return mCurrentRenderTime; }
+
+    // Get rule for the name. presetNumber -1 for a user preset.
+    const AUPreset& GetCurrentPreset() const noexcept { return mCurrentPreset; }
+    // Retains the preset's name; false when the name is null.
+    bool SetAFactoryPresetAsCurrent(const AUPreset& inPreset);
+
+    // Tells the property listeners; not for the render thread.
+    void PropertyChanged(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                         AudioUnitElement inElement);
+
+    // Puts a name into a parameter info record: the C string and the CF string, retained for
+    // the host (with kAudioUnitParameterFlag_CFNameRelease) when inShouldRelease.
+    static void FillInParameterName(AudioUnitParameterInfo& ioInfo, CFStringRef inName,
+                                    bool inShouldRelease);
+    static void HasClump(AudioUnitParameterInfo& ioInfo, UInt32 inClumpID);
+
+protected:
+    ParameterEventList& GetParamEventList() noexcept { return mParamEventList; }
+
+private:
+    struct PropertyListener {
+        AudioUnitPropertyID propertyID = 0;
+        AudioUnitPropertyListenerProc proc = nullptr;
+        void* refCon = nullptr;
+    };
+    // The render thread reads a slot without a lock; writers serialise on mRenderNotifyMutex.
+    struct RenderNotifySlot {
+        std::atomic<AURenderCallback> proc{nullptr};
+        std::atomic<void*> refCon{nullptr};
+    };
+
+    OSStatus SetStreamFormatProperty(AudioUnitScope inScope, AudioUnitElement inElement,
+                                     const AudioStreamBasicDescription& inFormat);
+    OSStatus MakeConnection(AudioUnitElement inElement, const AudioUnitConnection& inConnection);
+    void NotifyRender(AudioUnitRenderActionFlags flags, const AudioTimeStamp& inTimeStamp,
+                      UInt32 inBusNumber, UInt32 inNumberFrames, AudioBufferList& ioData) noexcept;
+    OSStatus CheckRenderArguments(UInt32 inBusNumber, UInt32 inNumberFrames,
+                                  AudioBufferList& ioData);
+
+    AUScope mGlobalScope;
+    AUScope mInputs;
+    AUScope mOutputs;
+    AUScope mGroups;
+    AUScope mParts;
+
+    std::atomic<bool> mInitialized{false};
+    bool mHasBegunInitializing = false;
+    UInt32 mMaxFramesPerSlice = kAUDefaultMaxFramesPerSlice;
+    AudioTimeStamp mCurrentRenderTime{};
+    std::atomic<OSStatus> mLastRenderError{0};
+    AUPreset mCurrentPreset{-1, nullptr};
+
+    ParameterEventList mParamEventList;
+
+    std::mutex mPropertyListenerMutex;
+    std::vector<PropertyListener> mPropertyListeners;
+    std::mutex mRenderNotifyMutex;
+    std::array<RenderNotifySlot, kMaxRenderNotifications> mRenderNotify;
+};
+
+} // namespace ausdk

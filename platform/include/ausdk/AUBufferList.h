@@ -1,0 +1,46 @@
+#pragma once
+
+#include <CoreAudioTypes/CoreAudioTypes.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace ausdk {
+
+// An element's audio buffer list: the list record, sized for the element's buffer count,
+// and optionally sample memory of its own. Allocate and Deallocate allocate and free; every
+// other operation is real-time safe.
+class AUBufferList {
+public:
+    AUBufferList() = default;
+
+    // One buffer per channel (non-interleaved) or one buffer in all, each of maxFrames frames.
+    void Allocate(const AudioStreamBasicDescription& format, UInt32 maxFrames);
+    void Deallocate() noexcept;
+    bool IsAllocated() const noexcept { return mList != nullptr; }
+    UInt32 GetAllocatedFrames() const noexcept { return mAllocatedFrames; }
+
+    // Points the list at the own sample memory, sized for `frames`.
+    AudioBufferList& PrepareBuffer(const AudioStreamBasicDescription& format,
+                                   UInt32 frames) noexcept;
+    // Null data pointers for a producer that supplies its own memory.
+    AudioBufferList& PrepareNullBuffer(const AudioStreamBasicDescription& format,
+                                       UInt32 frames) noexcept;
+    // Takes another list's pointers and sizes; its buffer count must match this list's.
+    AudioBufferList& SetBufferList(const AudioBufferList& other) noexcept;
+    AudioBufferList& GetBufferList() noexcept { return *mList; }
+    const AudioBufferList& GetBufferList() const noexcept { return *mList; }
+
+private:
+    struct FreeDeleter {
+        void operator()(void* memory) const noexcept;
+    };
+
+    std::unique_ptr<AudioBufferList, FreeDeleter> mList;
+    std::unique_ptr<float[]> mSamples;
+    UInt32 mBufferCount = 0;
+    UInt32 mAllocatedFrames = 0;
+    UInt32 mSamplesPerBuffer = 0;
+};
+
+} // namespace ausdk

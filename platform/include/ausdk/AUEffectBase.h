@@ -1,0 +1,82 @@
+#pragma once
+
+#include <ausdk/AUBase.h>
+
+#include <atomic>
+
+namespace ausdk {
+
+// An effect with one input and one output element: pulls its input, optionally in place,
+// honours bypass, and hands the buffers to ProcessBufferLists, piece by piece when
+// parameters are scheduled.
+class AUEffectBase : public AUBase {
+public:
+    explicit AUEffectBase(AudioComponentInstance audioUnit, bool inProcessesInPlace = true);
+    ~AUEffectBase() override;
+
+    // Checks the channel counts of input 0 and output 0 against SupportedNumChannels:
+    // kAudioUnitErr_FormatNotSupported when no configuration matches.
+    OSStatus Initialize() override;
+    void Cleanup() override;
+    OSStatus Reset(AudioUnitScope inScope, AudioUnitElement inElement) override;
+
+    // Bypass (21) and in-place processing (29), global scope, 4-byte UInt32 values.
+    OSStatus GetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                             AudioUnitElement inElement, UInt32& outDataSize,
+                             bool& outWritable) override;
+    OSStatus GetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                         AudioUnitElement inElement, void* outData) override;
+    OSStatus SetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                         AudioUnitElement inElement, const void* inData,
+                         UInt32 inDataSize) override;
+
+    // Render thread.
+    OSStatus Render(AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
+                    UInt32 inNumberFrames) override;
+    OSStatus ProcessScheduledSlice(void* inUserData, UInt32 inStartFrameInBuffer,
+                                   UInt32 inSliceFramesToProcess,
+                                   UInt32 inTotalBufferFrames) override;
+
+    // Render thread, real-time: the effect's processing of one slice (or slice piece).
+    virtual OSStatus ProcessBufferLists(AudioUnitRenderActionFlags& ioActionFlags,
+                                        const AudioBufferList& inBuffer,
+                                        AudioBufferList& outBuffer,
+                                        UInt32 inFramesToProcess) = 0;
+
+    bool ProcessesInPlace() const noexcept
+    {
+        return mProcessesInPlace.load(std::memory_order_relaxed);
+    }
+    void SetProcessesInPlace(bool inProcessesInPlace) noexcept
+    {
+        mProcessesInPlace.store(inProcessesInPlace, std::memory_order_relaxed);
+    }
+    bool IsBypassEffect() const noexcept { return mBypassEffect.load(std::memory_order_relaxed); }
+    virtual void SetBypassEffect(bool inFlag) noexcept
+    {
+        mBypassEffect.store(inFlag, std::memory_order_relaxed);
+    }
+    bool ShouldBypassEffect() const noexcept { return IsBypassEffect(); }
+
+    Float64 GetSampleRate() { return Output(0).GetStreamFormat().mSampleRate; }
+    UInt32 GetNumberOfChannels() { return Output(0).GetStreamFormat().mChannelsPerFrame; }
+
+    using AUBase::GetParameter;
+    using AUBase::SetParameter;
+    // Global element 0; real-time safe. Throw AUException(kAudioUnitErr_InvalidParameter)
+    // for an unknown ID.
+    AudioUnitParameterValue GetParameter(AudioUnitParameterID paramID)
+    {
+        return Globals()->GetParameter(paramID);
+    }
+    void SetParameter(AudioUnitParameterID paramID, AudioUnitParameterValue value)
+    {
+        Globals()->SetParameter(paramID, value);
+    }
+
+private:
+    std::atomic<bool> mBypassEffect{false};
+    std::atomic<bool> mProcessesInPlace;
+};
+
+} // namespace ausdk

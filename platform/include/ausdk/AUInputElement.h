@@ -1,0 +1,36 @@
+#pragma once
+
+#include <ausdk/AUIOElement.h>
+
+namespace ausdk {
+
+// An input element and where its audio comes from: an upstream unit's output (connection)
+// or the host's render callback. The source is set while the host is not rendering.
+class AUInputElement : public AUIOElement {
+public:
+    explicit AUInputElement(AUBase& audioUnit);
+
+    // A null source unit disconnects. Replaces a render callback.
+    void SetConnection(const AudioUnitConnection& connection) noexcept;
+    // A null proc disconnects. Replaces a connection.
+    void SetInputCallback(AURenderCallback proc, void* refCon) noexcept;
+
+    bool HasConnection() const noexcept { return mConnection.sourceAudioUnit != nullptr; }
+    bool IsCallback() const noexcept { return mInputProc != nullptr; }
+    bool IsActive() const noexcept { return HasConnection() || IsCallback(); }
+    const AudioUnitConnection& GetConnection() const noexcept { return mConnection; }
+
+    // Render thread: fills this element's buffer list for `frames` frames from the source.
+    // kAudioUnitErr_NoConnection without a source; kAudioUnitErr_InvalidPropertyValue when
+    // the source leaves a null data pointer; otherwise the source's status.
+    OSStatus PullInput(AudioUnitRenderActionFlags& ioActionFlags,
+                       const AudioTimeStamp& inTimeStamp, AudioUnitElement inElement,
+                       UInt32 frames) noexcept;
+
+private:
+    AudioUnitConnection mConnection{};
+    AURenderCallback mInputProc = nullptr;
+    void* mInputProcRefCon = nullptr;
+};
+
+} // namespace ausdk

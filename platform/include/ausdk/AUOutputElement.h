@@ -1,0 +1,13 @@
+#pragma once
+
+#include <ausdk/AUIOElement.h>
+
+namespace ausdk {
+
+// An output element: the bus a host renders from.
+class AUOutputElement : public AUIOElement {
+public:
+    explicit AUOutputElement(AUBase& audioUnit);
+};
+
+} // namespace ausdk

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <ausdk/AUElement.h>
+#include <ausdk/AUIOElement.h>
+
+#include <memory>
+#include <vector>
+
+namespace ausdk {
+
+// The elements of one scope (global, input, output, group or part), numbered from 0.
+class AUScope {
+public:
+    AUScope() = default;
+
+    void Initialize(AudioUnitScope scope) noexcept { mScope = scope; }
+    AudioUnitScope GetScope() const noexcept { return mScope; }
+
+    void AddElement(std::unique_ptr<AUElement> element);
+    UInt32 GetNumberOfElements() const noexcept { return static_cast<UInt32>(mElements.size()); }
+    // Null when there is no such element.
+    AUElement* GetElement(UInt32 index) const noexcept
+    {
+        return index < mElements.size() ? mElements[index].get() : nullptr;
+    }
+    // Throws AUException(kAudioUnitErr_InvalidElement) when there is no such input or output
+    // element.
+    AUIOElement& GetIOElement(UInt32 index) const;
+    bool HasElementWithName() const noexcept;
+
+private:
+    AudioUnitScope mScope = kAudioUnitScope_Global;
+    std::vector<std::unique_ptr<AUElement>> mElements;
+};
+
+} // namespace ausdk
