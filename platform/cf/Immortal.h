@@ -1,0 +1,19 @@
+#pragma once
+
+#include <utility>
+
+namespace quavelle::cf {
+
+// Holds a statically initialised CF object that is never destroyed, so constants such as
+// kCFBooleanTrue stay valid during static destruction and need no dynamic initialisation.
+template <class T>
+union Immortal {
+public:
+  template <class... Args>
+  constexpr explicit Immortal(Args&&... args) : object(std::forward<Args>(args)...) {}
+  ~Immortal() {}
+
+  T object;
+};
+
+}  // namespace quavelle::cf
