@@ -1,0 +1,111 @@
+#include "host/PresetFile.h"
+
+#include "host/AtomicOutputFile.h"
+#include "host/HostError.h"
+#include "host/CodeText.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace Quavelle::Host {
+
+namespace {
+
+std::optional<SInt32> numberFor(CFDictionaryRef dictionary, const char* key) {
+    CFRef<CFStringRef> name(CFStringCreateWithCString(kCFAllocatorDefault, key,
+                                                      kCFStringEncodingUTF8));
+    const void* value = CFDictionaryGetValue(dictionary, name.get());
+    SInt32 number = 0;
+    if (!value || CFGetTypeID(value) != CFNumberGetTypeID() ||
+        !CFNumberGetValue(static_cast<CFNumberRef>(value), kCFNumberSInt32Type, &number))
+        return std::nullopt;
+    return number;
+}
+
+std::string componentText(UInt32 type, UInt32 subtype, UInt32 manufacturer) {
+    return fourCharText(type) + "/" + fourCharText(subtype) + "/" + fourCharText(manufacturer);
+}
+
+} // namespace
+
+PresetFile::PresetFile(CFRef<CFDictionaryRef> state, std::string origin)
+    : state(std::move(state)), origin(std::move(origin)) {}
+
+PresetFile PresetFile::read(const std::filesystem::path& path,
+                            const AudioComponentDescription& component) {
+    const std::string name = "'" + path.string() + "'";
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw HostError("cannot read preset " + name + ": " + std::strerror(errno));
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    if (in.bad())
+        throw HostError("cannot read preset " + name + ": " + std::strerror(errno));
+
+    CFRef<CFDataRef> data(CFDataCreate(kCFAllocatorDefault,
+                                       reinterpret_cast<const UInt8*>(bytes.data()),
+                                       static_cast<CFIndex>(bytes.size())));
+    CFRef<CFPropertyListRef> list(CFPropertyListCreateWithData(
+        kCFAllocatorDefault, data.get(), kCFPropertyListImmutable, nullptr, nullptr));
+    if (!list)
+        throw HostError("preset " + name + " is not a property list");
+    if (CFGetTypeID(list.get()) != CFDictionaryGetTypeID())
+        throw HostError("preset " + name + " holds no preset dictionary");
+    CFRef<CFDictionaryRef> dictionary(static_cast<CFDictionaryRef>(CFRetain(list.get())));
+
+    const auto type = numberFor(dictionary.get(), kAUPresetTypeKey);
+    const auto subtype = numberFor(dictionary.get(), kAUPresetSubtypeKey);
+    const auto manufacturer = numberFor(dictionary.get(), kAUPresetManufacturerKey);
+    if (!type || !subtype || !manufacturer)
+        throw HostError("preset " + name + " names no component (type, subtype, manufacturer)");
+    // The unit checks subtype and manufacturer itself but not the type; a host checks all
+    // three so that a foreign preset is named as such.
+    if (UInt32(*type) != component.componentType ||
+        UInt32(*subtype) != component.componentSubType ||
+        UInt32(*manufacturer) != component.componentManufacturer)
+        throw HostError("preset " + name + " is for another component (" +
+                        componentText(UInt32(*type), UInt32(*subtype), UInt32(*manufacturer)) +
+                        ", not " +
+                        componentText(component.componentType, component.componentSubType,
+                                      component.componentManufacturer) +
+                        ")");
+    return PresetFile(std::move(dictionary), name);
+}
+
+PresetFile PresetFile::capture(UnitHandle& unit, const std::string& name) {
+    CFRef<CFStringRef> presetName(
+        CFStringCreateWithCString(kCFAllocatorDefault, name.c_str(), kCFStringEncodingUTF8));
+    const AUPreset preset{-1, presetName.get()};
+    // The name is cosmetic: a unit without PresentPreset still saves its state.
+    AudioUnitSetProperty(unit.get(), kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0,
+                         &preset, sizeof preset);
+
+    CFRef<CFPropertyListRef> list;
+    UInt32 size = sizeof(CFPropertyListRef);
+    UnitHandle::check(AudioUnitGetProperty(unit.get(), kAudioUnitProperty_ClassInfo,
+                                           kAudioUnitScope_Global, 0, list.receive(), &size),
+                      "cannot read the plug-in's state");
+    if (!list || CFGetTypeID(list.get()) != CFDictionaryGetTypeID())
+        throw HostError("the plug-in's state is not a dictionary");
+    CFRef<CFDictionaryRef> dictionary(static_cast<CFDictionaryRef>(CFRetain(list.get())));
+    return PresetFile(std::move(dictionary), "'" + name + "'");
+}
+
+void PresetFile::applyTo(UnitHandle& unit) const {
+    const CFPropertyListRef list = state.get();
+    unit.setProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, list,
+                     "the plug-in refuses preset " + origin);
+}
+
+void PresetFile::writeTo(AtomicOutputFile& output) const {
+    CFRef<CFDataRef> data(CFPropertyListCreateData(kCFAllocatorDefault, state.get(),
+                                                   kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+    if (!data)
+        throw HostError("cannot write the plug-in's state as a property list");
+    output.write(CFDataGetBytePtr(data.get()), static_cast<std::size_t>(CFDataGetLength(data.get())));
+}
+
+} // namespace Quavelle::Host

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "host/CFRef.h"
+#include "host/UnitHandle.h"
+
+#include <AudioToolbox/AudioToolbox.h>
+#include <CoreFoundation/CoreFoundation.h>
+
+#include <filesystem>
+#include <string>
+
+namespace Quavelle::Host {
+
+class AtomicOutputFile;
+
+// An .aupreset file: the unit's saved-state (ClassInfo) dictionary as an XML property list.
+class PresetFile {
+public:
+    // Reads and checks a preset for the given component; HostError for an unreadable file, a
+    // malformed property list, or a preset of another component.
+    static PresetFile read(const std::filesystem::path& path,
+                           const AudioComponentDescription& component);
+
+    // The unit's current state, named `name` (as hosts do, through PresentPreset).
+    static PresetFile capture(UnitHandle& unit, const std::string& name);
+
+    // Restores the state into the unit; HostError when the unit refuses it.
+    void applyTo(UnitHandle& unit) const;
+
+    // Writes the XML property list.
+    void writeTo(AtomicOutputFile& output) const;
+
+private:
+    PresetFile(CFRef<CFDictionaryRef> state, std::string origin);
+
+    CFRef<CFDictionaryRef> state;
+    std::string origin; // for messages
+};
+
+} // namespace Quavelle::Host

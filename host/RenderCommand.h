@@ -1,0 +1,37 @@
+#pragma once
+
+#include "host/Command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+namespace Quavelle::Host {
+
+// `quavelle render [IN] OUT ...`: renders a file, or the demo signal, through the plug-in.
+class RenderCommand final : public Command {
+public:
+    static constexpr unsigned kDefaultBlock = 512;
+    static constexpr unsigned kMaximumBlock = 65536;
+
+    explicit RenderCommand(CLI::App& app);
+
+    bool chosen() const override { return command->parsed(); }
+    int run() override;
+
+private:
+    CLI::App* command;
+    std::vector<std::string> paths;
+    std::vector<std::string> assignments;
+    std::string presetPath;
+    std::string savePresetPath;
+    std::string pluginPath;
+    std::string bits;
+    unsigned block = kDefaultBlock;
+    bool bypass = false;
+    bool noDither = false;
+    bool stereo = false;
+};
+
+} // namespace Quavelle::Host

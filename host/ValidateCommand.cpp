@@ -1,0 +1,24 @@
+#include "host/ValidateCommand.h"
+
+#include "host/PluginHost.h"
+#include "host/Validator.h"
+
+#include <cstdio>
+
+namespace Quavelle::Host {
+
+ValidateCommand::ValidateCommand(CLI::App& app) {
+    command = app.add_subcommand(
+        "validate", "Check the plug-in the way a host relies on it (exit status 1 on a failure)");
+    command->add_option("--plugin", pluginPath, "The plug-in bundle (default: the one built)");
+}
+
+int ValidateCommand::run() {
+    const PluginHost plugin = PluginHost::forOption(pluginPath);
+    Validator validator(plugin, stdout);
+    const int failures = validator.run();
+    std::printf("%d checks, %d failed\n", validator.checksRun(), failures);
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace Quavelle::Host

@@ -1,0 +1,44 @@
+#include "host/HostError.h"
+#include "host/InfoCommand.h"
+#include "host/RenderCommand.h"
+#include "host/ValidateCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace Quavelle::Host;
+
+int main(int argc, char** argv) {
+    CLI::App app{"quavelle: renders audio through the Quavelle chorus plug-in, describes it and "
+                 "checks it"};
+    app.require_subcommand(1);
+    std::vector<std::unique_ptr<Command>> commands;
+    commands.push_back(std::make_unique<RenderCommand>(app));
+    commands.push_back(std::make_unique<InfoCommand>(app));
+    commands.push_back(std::make_unique<ValidateCommand>(app));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForAllHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::ParseError& error) {
+        std::fprintf(stderr, "quavelle: %s (see --help)\n", error.what());
+        return 2;
+    }
+
+    try {
+        for (const auto& command : commands)
+            if (command->chosen())
+                return command->run();
+    } catch (const HostError& error) {
+        std::fprintf(stderr, "quavelle: %s\n", error.what());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quavelle: unexpected failure: %s\n", error.what());
+    }
+    return 1;
+}

@@ -1,0 +1,65 @@
+#include "host/AtomicOutputFile.h"
+#include "host/HostError.h"
+
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+
+namespace Quavelle::Host {
+namespace {
+
+std::string contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(AtomicOutputFile, CommitReplacesTargetOnlyWhenComplete) {
+    TemporaryFolder folder;
+    const auto target = folder / "out.txt";
+    std::ofstream(target) << "old";
+    {
+        AtomicOutputFile output(target);
+        output.write("new data", 8);
+        EXPECT_EQ(contents(target), "old");
+        EXPECT_EQ(folder.names().size(), 2u); // the target and the hidden temporary file
+        output.commit();
+    }
+    EXPECT_EQ(contents(target), "new data");
+    EXPECT_EQ(folder.names(), std::set<std::string>{"out.txt"});
+}
+
+TEST(AtomicOutputFile, UncommittedOutputLeavesNothingBehind) {
+    TemporaryFolder folder;
+    {
+        AtomicOutputFile output(folder / "out.wav");
+        output.write("partial", 7);
+    }
+    EXPECT_TRUE(folder.names().empty());
+}
+
+TEST(AtomicOutputFile, FinishedFileHasTheUsualPermissions) {
+    TemporaryFolder folder;
+    const mode_t mask = ::umask(022);
+    {
+        AtomicOutputFile output(folder / "out.wav");
+        output.commit();
+    }
+    ::umask(mask);
+    struct stat status {};
+    ASSERT_EQ(::stat((folder / "out.wav").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+}
+
+TEST(AtomicOutputFile, MissingFolderIsAHostError) {
+    TemporaryFolder folder;
+    EXPECT_THROW(AtomicOutputFile(folder / "no" / "out.wav"), HostError);
+}
+
+} // namespace
+} // namespace Quavelle::Host
