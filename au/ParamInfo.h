@@ -24,11 +24,16 @@ constexpr std::uint32_t kParamAdvanced = 6;
 constexpr std::uint32_t kParamCount = 7;
 
 // Indexed by parameter ID. Unit codes: 0 generic, 2 Boolean, 8 Hertz.
+// clang-format off
 constexpr ParamInfo kParamInfos[kParamCount] = {
-    {"Rate", 8, 0.1f, 10.0f, 1.0f},    {"Depth", 0, 0.0f, 1.0f, 0.5f},
-    {"Random", 0, 0.0f, 1.0f, 0.5f},   {"Mix", 0, 0.0f, 1.0f, 0.5f},
-    {"Spread", 0, 0.0f, 1.0f, 0.5f},   {"Feedback", 0, 0.0f, 0.5f, 0.0f},
-    {"Advanced", 2, 0.0f, 1.0f, 0.0f},
+    {"Rate",     8, 0.1f, 10.0f, 1.0f},
+    {"Depth",    0, 0.0f, 1.0f,  0.5f},
+    {"Random",   0, 0.0f, 1.0f,  0.5f},
+    {"Mix",      0, 0.0f, 1.0f,  0.5f},
+    {"Spread",   0, 0.0f, 1.0f,  0.5f},
+    {"Feedback", 0, 0.0f, 0.5f,  0.0f},
+    {"Advanced", 2, 0.0f, 1.0f,  0.0f},
 };
+// clang-format on
 
 } // namespace Quavelle

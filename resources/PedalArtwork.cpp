@@ -73,7 +73,9 @@ void bodyPath(cairo_t* cr, double inset) {
                 kBodyBottom - kBodyTop - 2 * inset, kBodyRadius - inset);
 }
 
-void setRgba(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setRgba(cairo_t* cr, Rgba c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 void addStop(cairo_pattern_t* p, double offset, Rgba c) {
     cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, c.a);
@@ -81,8 +83,8 @@ void addStop(cairo_pattern_t* p, double offset, Rgba c) {
 
 // Fills the current path with a polished-metal look lit from the upper left.
 void fillChrome(cairo_t* cr, double cx, double cy, double r) {
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.4, r * 0.05, cx,
-                                                     cy, r * 1.05);
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.4, r * 0.05, cx, cy, r * 1.05);
     addStop(p, 0.0, {0.98, 0.98, 1.0});
     addStop(p, 0.45, {0.74, 0.73, 0.78});
     addStop(p, 0.8, {0.45, 0.44, 0.50});
@@ -232,8 +234,8 @@ void PedalArtwork::drawSideJacks(cairo_t* cr) const {
         }
         cairo_stroke(cr);
         const double nutX = edgeX + outward * 1.5;
-        roundedRect(cr, std::fmin(nutX, nutX + outward * kNut), y - kNutHalf, kNut,
-                    2 * kNutHalf, 1.5);
+        roundedRect(cr, std::fmin(nutX, nutX + outward * kNut), y - kNutHalf, kNut, 2 * kNutHalf,
+                    1.5);
         metal(y - kNutHalf, y + kNutHalf);
         // The dark socket opening at the sleeve's end.
         roundedRect(cr, sleeveEnd - (outward > 0 ? 2.5 : 0), y - 5.5, 2.5, 11, 1);
@@ -272,8 +274,8 @@ void PedalArtwork::drawEnclosure(cairo_t* cr) const {
     cairo_save(cr);
     cairo_clip(cr);
     // A broad diagonal sheen across the lid.
-    cairo_pattern_t* sheen = cairo_pattern_create_linear(kBodyLeft, kBodyTop, kBodyRight,
-                                                         kBodyTop + 260);
+    cairo_pattern_t* sheen =
+        cairo_pattern_create_linear(kBodyLeft, kBodyTop, kBodyRight, kBodyTop + 260);
     addStop(sheen, 0.0, {1, 1, 1, 0.16});
     addStop(sheen, 0.45, {1, 1, 1, 0.02});
     addStop(sheen, 0.6, {1, 1, 1, 0.07});
@@ -391,8 +393,7 @@ void PedalArtwork::drawKnobWell(cairo_t* cr, double x, double y, const char* lab
     cairo_stroke(cr);
     cairo_pattern_destroy(ring);
 
-    drawText(cr, label, "DejaVu Sans Bold", 9.5, x, y + kWellRadius + 9, Align::Centre, 1.6,
-             kInk);
+    drawText(cr, label, "DejaVu Sans Bold", 9.5, x, y + kWellRadius + 9, Align::Centre, 1.6, kInk);
 }
 
 void PedalArtwork::drawNamePlate(cairo_t* cr) const {
@@ -419,8 +420,8 @@ void PedalArtwork::drawNamePlate(cairo_t* cr) const {
     cairo_fill(cr);
     cairo_pattern_destroy(enamel);
 
-    drawText(cr, "QUAVELLE", "DejaVu Sans Bold", 25, kCentreX + 0.8, kTop + 23.8, Align::Centre,
-             5, {0, 0, 0, 0.5});
+    drawText(cr, "QUAVELLE", "DejaVu Sans Bold", 25, kCentreX + 0.8, kTop + 23.8, Align::Centre, 5,
+             {0, 0, 0, 0.5});
     drawText(cr, "QUAVELLE", "DejaVu Sans Bold", 25, kCentreX, kTop + 23, Align::Centre, 5,
              {0.93, 0.88, 0.97, 1});
     drawText(cr, "STEREO CHORUS", "DejaVu Sans", 7.5, kCentreX, kTop + 42, Align::Centre, 3.2,
@@ -520,10 +521,9 @@ void PedalArtwork::drawPrintedLabels(cairo_t* cr) const {
              1.2, kInk);
     drawText(cr, "OUT R", "DejaVu Sans Bold", 7.5, kBodyLeft + 12, kOutputJackY[1], Align::Left,
              1.2, kInk);
-    drawText(cr, "9V DC", "DejaVu Sans Bold", 7, kCentreX, kBodyTop + 14, Align::Centre, 1.2,
+    drawText(cr, "9V DC", "DejaVu Sans Bold", 7, kCentreX, kBodyTop + 14, Align::Centre, 1.2, kInk);
+    drawText(cr, "BYPASS", "DejaVu Sans Bold", 7.5, kCentreX, kFootswitchY + 46, Align::Centre, 2.2,
              kInk);
-    drawText(cr, "BYPASS", "DejaVu Sans Bold", 7.5, kCentreX, kFootswitchY + 46, Align::Centre,
-             2.2, kInk);
 }
 
 } // namespace Quavelle

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "dsp/QuavelleDSP.h"
+
+#include <AudioToolbox/AudioToolbox.h>
+#include <ausdk/AUEffectBase.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace Quavelle {
+
+// The effect unit a host opens: seven global parameters, mono or stereo in place, rendered by
+// one chorus engine. The SDK base does the component plumbing; this class prepares, feeds and
+// clears the engine and names the editor.
+class QuavelleAUv2 : public ausdk::AUEffectBase {
+public:
+    explicit QuavelleAUv2(AudioComponentInstance instance);
+    ~QuavelleAUv2() override;
+
+    OSStatus Initialize() override;
+    void Cleanup() override;
+    OSStatus Reset(AudioUnitScope scope, AudioUnitElement element) override;
+    OSStatus GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                             UInt32& outDataSize, bool& outWritable) override;
+    OSStatus GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                         void* outData) override;
+    // Render thread, real-time: no allocation, no lock.
+    OSStatus ProcessBufferLists(AudioUnitRenderActionFlags& ioActionFlags,
+                                const AudioBufferList& inBuffer, AudioBufferList& outBuffer,
+                                UInt32 frames) override;
+    OSStatus GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id,
+                              AudioUnitParameterInfo& outInfo) override;
+    UInt32 SupportedNumChannels(const AUChannelInfo** outInfo) override;
+
+    // Read-only views for diagnostics and tests; the host never sees them.
+    const QuavelleDSP& engine() const { return dsp; }
+    std::size_t scratchFrames() const { return scratchBuffer.size(); }
+
+private:
+    void storeParameter(AudioUnitParameterID id, AudioUnitParameterValue value);
+
+    QuavelleDSP dsp;
+    // Receives the engine's right channel in mono, where it is discarded.
+    std::vector<float> scratchBuffer;
+};
+
+} // namespace Quavelle

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "EffectHost.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Quavelle::test {
+
+// Opens a fresh instance of the component that `Component` returns before every test.
+template <AudioComponent (*Component)(), class Base = ::testing::Test>
+class EffectFixture : public Base {
+protected:
+    void SetUp() override {
+        const AudioComponent component = Component();
+        ASSERT_NE(component, nullptr) << "the component is not registered";
+        effect = std::make_unique<EffectHost>(component);
+        ASSERT_EQ(effect->openStatus(), noErr);
+    }
+
+    std::unique_ptr<EffectHost> effect;
+};
+
+} // namespace Quavelle::test

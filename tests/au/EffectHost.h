@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TestSignal.h"
+
+#include <AudioToolbox/AudioToolbox.h>
+
+#include <cstddef>
+
+namespace Quavelle::test {
+
+// Drives one Audio Unit instance through the public C API the way a host does: formats,
+// properties, parameters, and renders whose input arrives through a render callback.
+class EffectHost {
+public:
+    explicit EffectHost(AudioComponent component);
+    ~EffectHost();
+    EffectHost(const EffectHost&) = delete;
+    EffectHost& operator=(const EffectHost&) = delete;
+
+    // Status of opening the instance and connecting the input callback; 0 when usable.
+    OSStatus openStatus() const { return status; }
+    AudioUnit unit() const { return instance; }
+
+    // 32-bit float, non-interleaved, on input 0 and output 0.
+    OSStatus setFormat(double sampleRate, UInt32 inputChannels, UInt32 outputChannels);
+    OSStatus setGlobalProperty(AudioUnitPropertyID id, UInt32 value);
+    OSStatus setParameter(AudioUnitParameterID id, float value);
+    // NaN when the unit refuses.
+    float parameter(AudioUnitParameterID id) const;
+    OSStatus initialize();
+    OSStatus reset();
+
+    // One slice; `in` has one vector per input channel, all as long as the slice. `out` gets
+    // one vector per output channel.
+    OSStatus render(const Channels& in, Channels& out);
+    // The whole signal in slices of at most `sliceFrames`; stops at the first failure.
+    OSStatus renderInSlices(const Channels& in, std::size_t sliceFrames, Channels& out);
+
+private:
+    static OSStatus provideInput(void* refCon, AudioUnitRenderActionFlags* flags,
+                                 const AudioTimeStamp* timeStamp, UInt32 bus, UInt32 frames,
+                                 AudioBufferList* ioData);
+
+    AudioUnit instance = nullptr;
+    OSStatus status = noErr;
+    UInt32 outputChannels = 2;
+    // A copy of the slice's input: processing in place writes into what the callback hands
+    // over.
+    Channels pendingInput;
+    Float64 sampleTime = 0;
+};
+
+} // namespace Quavelle::test

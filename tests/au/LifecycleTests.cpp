@@ -1,0 +1,150 @@
+// Initialisation, slice limits and the editor property of the bundle's effect, through the
+// public C API.
+#include "BundleComponent.h"
+#include "EffectFixture.h"
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+namespace Quavelle::test {
+namespace {
+
+using BundleEffect = EffectFixture<bundleComponent>;
+
+struct FormatCase {
+    const char* name = "";
+    double sampleRate = 44100;
+    UInt32 inputChannels = 2;
+    UInt32 outputChannels = 2;
+    OSStatus expected = noErr;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const FormatCase kFormatCases[] = {
+    {"Mono44k", 44100, 1, 1, noErr},
+    {"Stereo48k", 48000, 2, 2, noErr},
+    {"Stereo96k", 96000, 2, 2, noErr},
+    {"RateZero", 0, 2, 2, kAudioUnitErr_FormatNotSupported},
+    {"MonoRateZero", 0, 1, 1, kAudioUnitErr_FormatNotSupported},
+    {"ThreeChannels", 44100, 3, 3, kAudioUnitErr_FormatNotSupported},
+    {"MonoInStereoOut", 44100, 1, 2, kAudioUnitErr_FormatNotSupported},
+    {"StereoInMonoOut", 44100, 2, 1, kAudioUnitErr_FormatNotSupported},
+};
+
+class InitializeTest : public EffectFixture<bundleComponent, ::testing::TestWithParam<FormatCase>> {
+};
+
+TEST_P(InitializeTest, AcceptsOnlyMonoAndStereoAtARealRate) {
+    const FormatCase& c = GetParam();
+    ASSERT_EQ(effect->setFormat(c.sampleRate, c.inputChannels, c.outputChannels), noErr);
+    EXPECT_EQ(effect->initialize(), c.expected);
+
+    // A refused unit stays uninitialised and will not render.
+    Channels out;
+    const OSStatus expectedRender =
+        c.expected == noErr ? OSStatus(noErr) : OSStatus(kAudioUnitErr_Uninitialized);
+    EXPECT_EQ(effect->render(testSignal(c.inputChannels, 64), out), expectedRender);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, InitializeTest, ::testing::ValuesIn(kFormatCases),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+struct SliceCase {
+    const char* name = "";
+    UInt32 maxFrames = 0; // 0: leave the unit's own maximum
+    UInt32 frames = 0;
+    OSStatus expected = noErr;
+};
+
+void PrintTo(const SliceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr SliceCase kMonoSlices[] = {
+    {"DefaultMaximum", 0, 1156, noErr},
+    {"OneOverDefault", 0, 1157, kAudioUnitErr_TooManyFramesToProcess},
+    {"RaisedMaximum", 4096, 4096, noErr},
+    {"OneOverRaised", 4096, 4097, kAudioUnitErr_TooManyFramesToProcess},
+    {"LoweredMaximum", 64, 64, noErr},
+    {"OneOverLowered", 64, 65, kAudioUnitErr_TooManyFramesToProcess},
+};
+
+class MonoSliceTest : public EffectFixture<bundleComponent, ::testing::TestWithParam<SliceCase>> {};
+
+TEST_P(MonoSliceTest, RendersUpToTheMaximumFramesPerSlice) {
+    const SliceCase& c = GetParam();
+    if (c.maxFrames != 0) {
+        ASSERT_EQ(effect->setGlobalProperty(kAudioUnitProperty_MaximumFramesPerSlice, c.maxFrames),
+                  noErr);
+    }
+    ASSERT_EQ(effect->setFormat(44100, 1, 1), noErr);
+    ASSERT_EQ(effect->initialize(), noErr);
+    const Channels in = testSignal(1, c.frames);
+    Channels out;
+    ASSERT_EQ(effect->render(in, out), c.expected);
+    if (c.expected == noErr) {
+        EXPECT_NE(out, in) << "the slice went through unprocessed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mono, MonoSliceTest, ::testing::ValuesIn(kMonoSlices),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+struct ScopeElement {
+    AudioUnitScope scope = kAudioUnitScope_Global;
+    AudioUnitElement element = 0;
+};
+
+class CocoaViewInfoTest
+    : public EffectFixture<bundleComponent, ::testing::TestWithParam<ScopeElement>> {};
+
+TEST_P(CocoaViewInfoTest, IsSixteenBytesAndReadOnlyEverywhere) {
+    UInt32 size = 0;
+    Boolean writable = true;
+    ASSERT_EQ(AudioUnitGetPropertyInfo(effect->unit(), kAudioUnitProperty_CocoaUI, GetParam().scope,
+                                       GetParam().element, &size, &writable),
+              noErr);
+    EXPECT_EQ(size, 16u);
+    EXPECT_FALSE(writable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scopes, CocoaViewInfoTest,
+                         ::testing::Values(ScopeElement{kAudioUnitScope_Global, 0},
+                                           ScopeElement{kAudioUnitScope_Input, 0},
+                                           ScopeElement{kAudioUnitScope_Output, 3},
+                                           ScopeElement{kAudioUnitScope_Global, 42}));
+
+std::string pathOf(CFURLRef url) {
+    char path[PATH_MAX] = {};
+    CFURLGetFileSystemRepresentation(url, true, reinterpret_cast<UInt8*>(path), sizeof(path));
+    std::string result(path);
+    while (result.size() > 1 && result.back() == '/')
+        result.pop_back();
+    return result;
+}
+
+TEST_F(BundleEffect, CocoaViewNamesTheBundleAndTheFactoryClass) {
+    AudioUnitCocoaViewInfo info{};
+    UInt32 size = sizeof(info);
+    ASSERT_EQ(AudioUnitGetProperty(effect->unit(), kAudioUnitProperty_CocoaUI,
+                                   kAudioUnitScope_Global, 0, &info, &size),
+              noErr);
+    EXPECT_EQ(size, 16u);
+    ASSERT_NE(info.mCocoaAUViewBundleLocation, nullptr);
+    ASSERT_NE(info.mCocoaAUViewClass[0], nullptr);
+    EXPECT_EQ(pathOf(info.mCocoaAUViewBundleLocation), bundlePath());
+    char className[64] = {};
+    CFStringGetCString(info.mCocoaAUViewClass[0], className, sizeof(className),
+                       kCFStringEncodingUTF8);
+    EXPECT_STREQ(className, "QuavelleCocoaViewFactory");
+    // Both are the host's to release.
+    CFRelease(info.mCocoaAUViewBundleLocation);
+    CFRelease(info.mCocoaAUViewClass[0]);
+}
+
+} // namespace
+} // namespace Quavelle::test

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace Quavelle::test {
+
+// One vector of samples per channel.
+using Channels = std::vector<std::vector<float>>;
+
+// A deterministic programme-like signal: a few partials plus a little noise, different on
+// each channel, peaking below full scale.
+Channels testSignal(std::size_t channels, std::size_t frames);
+
+// Frames [start, start + count) of every channel.
+Channels framesOf(const Channels& signal, std::size_t start, std::size_t count);
+
+} // namespace Quavelle::test
