@@ -12,7 +12,6 @@
 #include <string>
 
 typedef struct _cairo cairo_t;
-class CALayer;
 class NSView;
 
 class LayerRenderer {
@@ -22,8 +21,6 @@ public:
   // Draws the view's bounds into `cr`, whose user space is in device pixels with y down: the
   // view's top-left corner lands on the current origin and it covers width*S x height*S.
   static void renderView(const NSView& view, cairo_t* cr, CGFloat scale);
-  // The same for a lone layer tree, its bounds standing where a view's bounds would.
-  static void renderLayer(const CALayer& layer, cairo_t* cr, CGFloat scale);
 
   // ceil(width*S) x ceil(height*S) pixels, transparent where nothing is drawn.
   static LayerBitmap renderViewToBitmap(const NSView& view, CGFloat scale);

@@ -27,11 +27,10 @@ public:
   CGFloat alphaComponent() const;
   std::shared_ptr<NSImage> patternImage() const;
 
-  // Make this the colour of later strokes (and fills) in the image that has the drawing focus
-  // (NSImage::lockFocus); without one, does nothing.
+  // Make this the colour of later strokes in the image that has the drawing focus
+  // (NSImage::lockFocus); without one, do nothing.
   void set() const;
   void setStroke() const;
-  void setFill() const;
 
   std::string description() const override;
 

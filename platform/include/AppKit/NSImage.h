@@ -49,6 +49,8 @@ private:
   friend class NSBezierPath;
   friend class NSColor;
 
+  // The innermost image between lockFocus and unlockFocus on this thread, or nullptr.
+  static NSImage* focusedImage();
   void clearRasters();
 
   NSSize size_{};

@@ -66,7 +66,6 @@ private:
   std::deque<std::function<void()>> tasks_;
   bool testClock_ = false;
   long long testNow_ = 0;
-  long long realOffset_ = 0;
   long long scheduleOrder_ = 0;
 };
 

@@ -35,6 +35,8 @@ private:
   bool repeats_ = false;
   long long dueNanoseconds_ = 0;
   long long order_ = 0;
+  // Firings in progress; the block is released only when none is.
+  int firing_ = 0;
   Block block_;
 };
 
