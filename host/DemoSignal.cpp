@@ -22,7 +22,7 @@ constexpr std::array<Chord, 2> kChords = {{
     {2.0, {130.81, 196.00, 261.63, 293.66, 329.63, 0.0}, 5},
 }};
 constexpr double kStrumGapSeconds = 0.018;
-constexpr double kRingSeconds = 2.5;
+constexpr double kRingSeconds = 4.0;
 constexpr double kFadeSeconds = 0.2;
 constexpr float kPeak = 0.5f;
 

@@ -9,7 +9,7 @@ namespace Quavelle::Host {
 namespace {
 
 constexpr float kDampedPassGain = 0.85f;
-constexpr float kPluckSoftening = 0.5f; // one-pole low-pass coefficient on the burst
+constexpr float kPluckSoftening = 0.3f; // one-pole low-pass coefficient on the burst
 
 } // namespace
 

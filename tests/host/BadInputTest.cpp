@@ -1,0 +1,174 @@
+#include "QuavelleRun.h"
+#include "TemporaryFolder.h"
+#include "TestAudio.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+namespace Quavelle::Host {
+namespace {
+
+constexpr int kRate = 48000;
+
+// A property list that is a well-formed preset of some other component ('abcd' by 'Xyzw').
+constexpr char kForeignPreset[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>data</key><data></data>
+	<key>manufacturer</key><integer>1484421495</integer>
+	<key>name</key><string>other</string>
+	<key>subtype</key><integer>1633837924</integer>
+	<key>type</key><integer>1635083896</integer>
+	<key>version</key><integer>0</integer>
+</dict>
+</plist>
+)";
+
+constexpr char kArrayPreset[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><array><integer>1</integer></array></plist>
+)";
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct BadInputCase {
+    const char* name;
+    std::vector<std::string> arguments; // "@" stands for the test's folder
+    const char* message;                // expected within the one line on stderr
+};
+
+class BadInput : public ::testing::TestWithParam<BadInputCase> {
+protected:
+    void SetUp() override {
+        writeTestAudio(folder / "in.wav", testSignal(2, 2000, kRate, 0.5f), kRate,
+                       SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        writeTestAudio(folder / "three.wav", testSignal(3, 100, kRate, 0.5f), kRate,
+                       SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        std::ofstream(folder / "text.wav") << "this is not audio\n";
+        std::ofstream(folder / "garbage.aupreset") << "<plist><dict><key>unclosed";
+        std::ofstream(folder / "foreign.aupreset") << kForeignPreset;
+        std::ofstream(folder / "preset.wav") << kForeignPreset;
+        std::ofstream(folder / "array.aupreset") << kArrayPreset;
+        std::filesystem::create_symlink(folder / "in.wav", folder / "link.wav");
+        for (const auto& name : folder.names())
+            before[name] = fileBytes(folder / name);
+    }
+
+    std::string expand(std::string text) const {
+        for (auto at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1))
+            text.replace(at, 1, folder.path().string());
+        return text;
+    }
+
+    std::vector<std::string> arguments() const {
+        std::vector<std::string> result;
+        for (const std::string& argument : GetParam().arguments)
+            result.push_back(expand(argument));
+        return result;
+    }
+
+    TemporaryFolder folder;
+    std::map<std::string, std::string> before;
+};
+
+// One clear line, a failure status, and the folder exactly as it was: no output, no temporary
+// file, inputs untouched.
+TEST_P(BadInput, FailsCleanlyWithOneLine) {
+    const QuavelleRun run = runQuavelle(arguments());
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(run.err.rfind("quavelle: ", 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(expand(GetParam().message)), std::string::npos) << run.err;
+    std::map<std::string, std::string> after;
+    for (const auto& name : folder.names())
+        after[name] = fileBytes(folder / name);
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadInput,
+    ::testing::Values(
+        BadInputCase{"MissingInput", {"render", "@/missing.wav", "@/out.wav"},
+                     "cannot read '@/missing.wav': No such file or directory"},
+        BadInputCase{"InputNotAudio", {"render", "@/text.wav", "@/out.wav"},
+                     "is not an audio file"},
+        BadInputCase{"InputIsAFolder", {"render", "@", "@/out.wav"}, "is not an audio file"},
+        BadInputCase{"ThreeChannels", {"render", "@/three.wav", "@/out.wav"},
+                     "has 3 channels; only mono and stereo files can be rendered"},
+        BadInputCase{"UnknownParameter",
+                     {"render", "@/in.wav", "@/out.wav", "--param", "speed=2"},
+                     "unknown parameter 'speed' (parameters: Rate, Depth, Random, Mix, Spread, "
+                     "Feedback, Advanced)"},
+        BadInputCase{"UnknownParameterId", {"render", "@/in.wav", "@/out.wav", "--param", "7=1"},
+                     "no parameter with ID '7'"},
+        BadInputCase{"ValueAboveRange",
+                     {"render", "@/in.wav", "@/out.wav", "--param", "rate=20"},
+                     "Rate 20 is out of range (0.1 to 10)"},
+        BadInputCase{"ValueBelowRange",
+                     {"render", "@/in.wav", "@/out.wav", "--param", "feedback=-0.1"},
+                     "Feedback -0.1 is out of range (0 to 0.5)"},
+        BadInputCase{"ValueNotANumber",
+                     {"render", "@/in.wav", "@/out.wav", "--param", "depth=lots"},
+                     "'lots' is not a number, for parameter Depth"},
+        BadInputCase{"AssignmentWithoutValue",
+                     {"render", "@/in.wav", "@/out.wav", "--param", "depth"},
+                     "expected NAME=VALUE"},
+        BadInputCase{"OutputIsInput", {"render", "@/in.wav", "@/in.wav"},
+                     "the output '@/in.wav' is the input file"},
+        BadInputCase{"OutputIsInputByAnotherPath", {"render", "@/in.wav", "@/./in.wav"},
+                     "is the input file"},
+        BadInputCase{"OutputIsALinkToInput", {"render", "@/in.wav", "@/link.wav"},
+                     "is the input file"},
+        BadInputCase{"OutputIsThePreset",
+                     {"render", "@/in.wav", "@/preset.wav", "--preset", "@/preset.wav"},
+                     "the output '@/preset.wav' is the preset file"},
+        BadInputCase{"SavePresetOverInput",
+                     {"render", "@/in.wav", "@/out.wav", "--save-preset", "@/in.wav"},
+                     "--save-preset '@/in.wav' is the input file"},
+        BadInputCase{"MalformedPreset",
+                     {"render", "@/in.wav", "@/out.wav", "--preset", "@/garbage.aupreset"},
+                     "preset '@/garbage.aupreset' is not a property list"},
+        BadInputCase{"PresetNotADictionary",
+                     {"render", "@/in.wav", "@/out.wav", "--preset", "@/array.aupreset"},
+                     "holds no preset dictionary"},
+        BadInputCase{"ForeignPreset",
+                     {"render", "@/in.wav", "@/out.wav", "--preset", "@/foreign.aupreset"},
+                     "preset '@/foreign.aupreset' is for another component (aufx/abcd/Xyzw"},
+        BadInputCase{"MissingPreset",
+                     {"render", "@/in.wav", "@/out.wav", "--preset", "@/none.aupreset"},
+                     "cannot read preset '@/none.aupreset'"},
+        BadInputCase{"UnknownExtension", {"render", "@/in.wav", "@/out.mp3"},
+                     "cannot tell the output format from '@/out.mp3'"},
+        BadInputCase{"UnknownBits", {"render", "@/in.wav", "@/out.wav", "--bits", "12"},
+                     "--bits: 12 not in {16,24,32f}"},
+        BadInputCase{"FloatInFlac", {"render", "@/in.wav", "@/out.flac", "--bits", "32f"},
+                     "FLAC cannot hold 32-bit float samples"},
+        BadInputCase{"ZeroBlock", {"render", "@/in.wav", "@/out.wav", "--block", "0"},
+                     "--block"},
+        BadInputCase{"OutputFolderMissing", {"render", "@/in.wav", "@/none/out.wav"},
+                     "cannot create a file beside '@/none/out.wav'"},
+        BadInputCase{"TooManyPaths", {"render", "@/in.wav", "@/a.wav", "@/b.wav"}, "paths"},
+        BadInputCase{"MissingPlugin",
+                     {"render", "@/in.wav", "@/out.wav", "--plugin", "@/None.component"},
+                     "no plug-in bundle at '@/None.component'"},
+        BadInputCase{"NotAPlugin", {"info", "--plugin", "@"}, "cannot load the plug-in"},
+        BadInputCase{"ValidateMissingPlugin", {"validate", "--plugin", "@/None.component"},
+                     "no plug-in bundle at"},
+        // A failure after --save-preset is understood leaves no preset behind either.
+        BadInputCase{"NoPresetSavedOnFailure",
+                     {"render", "@/in.wav", "@/out.wav", "--save-preset", "@/new.aupreset",
+                      "--param", "mix=2"},
+                     "Mix 2 is out of range (0 to 1)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace Quavelle::Host

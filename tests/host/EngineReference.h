@@ -1,0 +1,24 @@
+#pragma once
+
+#include "TestAudio.h"
+
+namespace Quavelle::Host {
+
+// The six audible parameter values, at their defaults.
+struct EngineSettings {
+    float rate = 1.0f;
+    float depth = 0.5f;
+    float random = 0.5f;
+    float mix = 0.5f;
+    float spread = 0.5f;
+    float feedback = 0.0f;
+};
+
+// What the effect should make of `input`: the chorus engine driven directly, prepared and
+// cleared as the effect does when initialised, given the settings before every slice of
+// `block` frames. Two channels run in stereo; one channel runs the mono path, or, with
+// `monoAsStereo`, the stereo path with the input on both sides.
+Channels renderWithEngine(const Channels& input, double sampleRate, const EngineSettings& settings,
+                          std::size_t block, bool monoAsStereo = false);
+
+} // namespace Quavelle::Host

@@ -1,0 +1,239 @@
+#include "EngineReference.h"
+#include "QuavelleRun.h"
+#include "TemporaryFolder.h"
+#include "TestAudio.h"
+
+#include "host/DemoSignal.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace Quavelle::Host {
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class RenderCommand : public ::testing::Test {
+protected:
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+
+    // Renders and expects success; returns what was written.
+    TestAudio render(const std::vector<std::string>& arguments, const std::string& out) {
+        const QuavelleRun run = runQuavelle(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return readTestAudio(out);
+    }
+
+    TemporaryFolder folder;
+};
+
+struct EngineCase {
+    const char* name;
+    int channels;
+    std::vector<std::string> options;
+    EngineSettings settings;
+    std::size_t block;
+    bool monoAsStereo;
+};
+
+class RenderMatchesEngine : public RenderCommand,
+                            public ::testing::WithParamInterface<EngineCase> {};
+
+// The same engine code, fed the same slices with the same values, gives the same bits: the
+// comparison is exact.
+TEST_P(RenderMatchesEngine, WithParameters) {
+    const EngineCase& c = GetParam();
+    const Channels input = testSignal(c.channels, 12000, kRate, 0.5f);
+    writeTestAudio(path("in.wav"), input, kRate, kFloatWav);
+    std::vector<std::string> arguments{"render", path("in.wav"), path("out.wav")};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const TestAudio out = render(arguments, path("out.wav"));
+    EXPECT_EQ(out.sampleRate, kRate);
+    EXPECT_EQ(out.format, kFloatWav);
+    EXPECT_EQ(out.channels, renderWithEngine(input, kRate, c.settings, c.block, c.monoAsStereo));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderMatchesEngine,
+    ::testing::Values(
+        EngineCase{"StereoDefaults", 2, {}, {}, 512, false},
+        EngineCase{"StereoByNameAndId",
+                   2,
+                   {"--param", "rate=2.5", "--param", "DEPTH=0.8", "--param", "4=0.9", "--param",
+                    "Feedback=0.3"},
+                   {2.5f, 0.8f, 0.5f, 0.5f, 0.9f, 0.3f},
+                   512,
+                   false},
+        EngineCase{"MonoStaysMono", 1, {"--param", "mix=0.7"}, {1, 0.5f, 0.5f, 0.7f}, 512, false},
+        EngineCase{"MonoAsStereo", 1, {"--stereo", "--param", "spread=1"},
+                   {1, 0.5f, 0.5f, 0.5f, 1.0f}, 512, true},
+        EngineCase{"OddBlock", 2, {"--block", "137"}, {}, 137, false},
+        // Beyond the unit's default maximum of 1156 frames per slice, which the tool raises.
+        EngineCase{"LargeBlock", 2, {"--block", "4096", "--param", "random=1"},
+                   {1, 0.5f, 1.0f}, 4096, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderCommand, SavedPresetRendersTheSameAndComesBeforeParam) {
+    writeTestAudio(path("in.wav"), testSignal(2, 6000, kRate, 0.5f), kRate, kFloatWav);
+    const std::vector<std::string> settings{"--param", "rate=3", "--param", "depth=0.9",
+                                            "--param", "mix=0.8"};
+    std::vector<std::string> save{"render", path("in.wav"), path("a.wav"), "--save-preset",
+                                  path("chorus.aupreset")};
+    save.insert(save.end(), settings.begin(), settings.end());
+    render(save, path("a.wav"));
+    render({"render", path("in.wav"), path("b.wav"), "--preset", path("chorus.aupreset")},
+           path("b.wav"));
+    EXPECT_EQ(fileBytes(path("a.wav")), fileBytes(path("b.wav")));
+
+    const std::string preset = fileBytes(path("chorus.aupreset"));
+    EXPECT_EQ(preset.rfind("<?xml", 0), 0u) << "an XML property list";
+    for (const char* key : {"<key>data</key>", "<key>manufacturer</key>", "<key>subtype</key>",
+                            "<string>chorus</string>"})
+        EXPECT_NE(preset.find(key), std::string::npos) << key;
+
+    // --param after --preset wins: the preset plus mix=0.2 is the original settings with 0.2.
+    render({"render", path("in.wav"), path("c.wav"), "--preset", path("chorus.aupreset"),
+            "--param", "mix=0.2"},
+           path("c.wav"));
+    render({"render", path("in.wav"), path("d.wav"), "--param", "rate=3", "--param", "depth=0.9",
+            "--param", "mix=0.2"},
+           path("d.wav"));
+    EXPECT_EQ(fileBytes(path("c.wav")), fileBytes(path("d.wav")));
+    EXPECT_NE(fileBytes(path("a.wav")), fileBytes(path("c.wav")));
+}
+
+// Bypassed, the output is the input, so what the writer does to it is visible exactly.
+class BypassedWrite : public RenderCommand {
+protected:
+    void SetUp() override {
+        input = testSignal(2, 4000, kRate, 0.5f);
+        for (int i = 0; i < kOverLeft; ++i)
+            input[0][100 + i] = 1.25f;
+        for (int i = 0; i < kOverRight; ++i)
+            input[1][200 + i] = -1.5f;
+        writeTestAudio(path("in.wav"), input, kRate, kFloatWav);
+    }
+
+    QuavelleRun write(const std::string& out, std::vector<std::string> options) {
+        std::vector<std::string> arguments{"render", path("in.wav"), path(out), "--bypass"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return runQuavelle(arguments);
+    }
+
+    static constexpr int kOverLeft = 3;
+    static constexpr int kOverRight = 4;
+    Channels input;
+};
+
+TEST_F(BypassedWrite, UnditheredIntegersAreRoundedAndClippedAndCounted) {
+    for (const int bits : {16, 24}) {
+        const std::string out = "out" + std::to_string(bits) + ".wav";
+        const QuavelleRun run = write(out, {"--bits", std::to_string(bits), "--no-dither"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "quavelle: 7 samples clipped in '" + path(out) + "'\n");
+        const auto samples = readIntegerSamples(path(out), bits);
+        const double scale = std::ldexp(1.0, bits - 1);
+        for (std::size_t c = 0; c < 2; ++c) {
+            for (std::size_t i = 0; i < input[c].size(); ++i) {
+                const double expected =
+                    std::clamp(std::nearbyint(input[c][i] * scale), -scale, scale - 1.0);
+                ASSERT_EQ(samples[c][i], expected) << bits << " bits, channel " << c << ", " << i;
+            }
+        }
+    }
+}
+
+// TPDF dither adds less than one LSB before rounding, so each sample lands within 1.5 LSB of
+// the exact value; the fixed seed makes two runs identical.
+TEST_F(BypassedWrite, SixteenBitOutputIsDitheredReproducibly) {
+    ASSERT_EQ(write("a.wav", {"--bits", "16"}).exitCode, 0);
+    ASSERT_EQ(write("b.wav", {"--bits", "16"}).exitCode, 0);
+    EXPECT_EQ(fileBytes(path("a.wav")), fileBytes(path("b.wav")));
+    const auto samples = readIntegerSamples(path("a.wav"), 16);
+    int differFromRounding = 0;
+    for (std::size_t i = 300; i < input[0].size(); ++i) {
+        const double exact = input[0][i] * 32768.0;
+        ASSERT_LE(std::fabs(samples[0][i] - exact), 1.5) << i;
+        differFromRounding += samples[0][i] != std::nearbyint(exact);
+    }
+    EXPECT_GT(differFromRounding, 100) << "no dither was added";
+}
+
+TEST_F(BypassedWrite, FloatOutputKeepsEverySampleAndReportsNoClipping) {
+    const QuavelleRun run = write("out.wav", {"--bits", "32f"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readTestAudio(path("out.wav")).channels, input);
+}
+
+struct DefaultFormatCase {
+    int inputFormat;
+    const char* out;
+    int expectedFormat;
+};
+
+class DefaultOutputFormat : public RenderCommand,
+                            public ::testing::WithParamInterface<DefaultFormatCase> {};
+
+TEST_P(DefaultOutputFormat, FollowsInputAndExtension) {
+    const DefaultFormatCase& c = GetParam();
+    writeTestAudio(path("in.wav"), testSignal(2, 2000, kRate, 0.3f), kRate, c.inputFormat);
+    EXPECT_EQ(render({"render", path("in.wav"), path(c.out), "--bypass"}, path(c.out)).format,
+              c.expectedFormat);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefaultOutputFormat,
+    ::testing::Values(
+        DefaultFormatCase{SF_FORMAT_WAV | SF_FORMAT_PCM_16, "o.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        DefaultFormatCase{SF_FORMAT_WAV | SF_FORMAT_PCM_24, "o.aiff",
+                          SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+        DefaultFormatCase{kFloatWav, "o.aif", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+        DefaultFormatCase{SF_FORMAT_WAV | SF_FORMAT_PCM_16, "o.flac",
+                          SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        // FLAC holds no float samples; a float input is written with 24 bits.
+        DefaultFormatCase{kFloatWav, "o.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24}));
+
+TEST_F(RenderCommand, ReadsFlacAndAiffInput) {
+    const Channels input = testSignal(1, 3000, 44100, 0.5f);
+    for (const char* name : {"in.flac", "in.aiff"}) {
+        const int format = std::string(name) == "in.flac" ? SF_FORMAT_FLAC | SF_FORMAT_PCM_24
+                                                          : SF_FORMAT_AIFF | SF_FORMAT_PCM_24;
+        writeTestAudio(path(name), input, 44100, format);
+        const TestAudio out = render({"render", path(name), path("out.wav"), "--bits", "32f"},
+                                     path("out.wav"));
+        EXPECT_EQ(out.sampleRate, 44100);
+        EXPECT_EQ(out.channels,
+                  renderWithEngine(readTestAudio(path(name)).channels, 44100, {}, 512))
+            << name;
+    }
+}
+
+// Without IN the demo is rendered: bypassed and written as float it is the demo signal itself.
+TEST_F(RenderCommand, DemoSignalWithoutInput) {
+    const QuavelleRun run =
+        runQuavelle({"render", path("demo.wav"), "--bypass", "--bits", "32f"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "wrote " + path("demo.wav") + ": 4.00 s, stereo, 48000 Hz, 32-bit float WAV\n");
+    DemoSignal demo;
+    Channels expected(2, std::vector<float>(static_cast<std::size_t>(demo.frames())));
+    float* buffers[2] = {expected[0].data(), expected[1].data()};
+    demo.read(buffers, expected[0].size());
+    const TestAudio out = readTestAudio(path("demo.wav"));
+    EXPECT_EQ(out.sampleRate, 48000);
+    EXPECT_EQ(out.channels, expected);
+}
+
+} // namespace
+} // namespace Quavelle::Host

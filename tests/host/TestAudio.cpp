@@ -1,0 +1,78 @@
+#include "TestAudio.h"
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <random>
+#include <stdexcept>
+
+namespace Quavelle::Host {
+
+void writeTestAudio(const std::filesystem::path& path, const Channels& channels, int sampleRate,
+                    int format) {
+    SF_INFO info{};
+    info.samplerate = sampleRate;
+    info.channels = static_cast<int>(channels.size());
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        throw std::runtime_error("cannot write " + path.string() + ": " + sf_strerror(nullptr));
+    const std::size_t frames = channels[0].size();
+    std::vector<float> interleaved(frames * channels.size());
+    for (std::size_t f = 0; f < frames; ++f)
+        for (std::size_t c = 0; c < channels.size(); ++c)
+            interleaved[f * channels.size() + c] = channels[c][f];
+    // Keep values beyond full scale intact in float files; the tests make clipping happen.
+    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_FALSE);
+    sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(frames));
+    sf_close(file);
+}
+
+TestAudio readTestAudio(const std::filesystem::path& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        throw std::runtime_error("cannot read " + path.string() + ": " + sf_strerror(nullptr));
+    std::vector<float> interleaved(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_float(file, interleaved.data(), info.frames);
+    sf_close(file);
+    TestAudio audio;
+    audio.sampleRate = info.samplerate;
+    audio.format = info.format;
+    audio.channels.assign(static_cast<std::size_t>(info.channels),
+                          std::vector<float>(static_cast<std::size_t>(info.frames)));
+    for (std::size_t f = 0; f < static_cast<std::size_t>(info.frames); ++f)
+        for (std::size_t c = 0; c < audio.channels.size(); ++c)
+            audio.channels[c][f] = interleaved[f * audio.channels.size() + c];
+    return audio;
+}
+
+std::vector<std::vector<int>> readIntegerSamples(const std::filesystem::path& path, int bits) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        throw std::runtime_error("cannot read " + path.string() + ": " + sf_strerror(nullptr));
+    std::vector<int> interleaved(static_cast<std::size_t>(info.frames * info.channels));
+    sf_readf_int(file, interleaved.data(), info.frames);
+    sf_close(file);
+    std::vector<std::vector<int>> channels(static_cast<std::size_t>(info.channels),
+                                           std::vector<int>(static_cast<std::size_t>(info.frames)));
+    for (std::size_t f = 0; f < static_cast<std::size_t>(info.frames); ++f)
+        for (std::size_t c = 0; c < channels.size(); ++c)
+            channels[c][f] = interleaved[f * channels.size() + c] >> (32 - bits);
+    return channels;
+}
+
+Channels testSignal(int channels, std::size_t frames, double sampleRate, float amplitude) {
+    std::mt19937 noise(12345);
+    std::uniform_real_distribution<float> spread(-0.05f, 0.05f);
+    Channels signal(static_cast<std::size_t>(channels), std::vector<float>(frames));
+    for (int c = 0; c < channels; ++c)
+        for (std::size_t i = 0; i < frames; ++i)
+            signal[c][i] = amplitude * (0.9f * static_cast<float>(std::sin(
+                                                   2.0 * M_PI * (220.0 + 110.0 * c) * i / sampleRate)) +
+                                        spread(noise));
+    return signal;
+}
+
+} // namespace Quavelle::Host
