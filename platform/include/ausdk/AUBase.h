@@ -55,15 +55,14 @@ public:
     OSStatus DispatchGetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
                                  AudioUnitElement inElement, void* outData);
     OSStatus DispatchSetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
-                                 AudioUnitElement inElement, const void* inData,
-                                 UInt32 inDataSize);
+                                 AudioUnitElement inElement, const void* inData, UInt32 inDataSize);
     OSStatus DispatchRemovePropertyValue(AudioUnitPropertyID inID, AudioUnitScope inScope,
                                          AudioUnitElement inElement);
 
     OSStatus AddPropertyListener(AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
                                  void* inProcRefCon);
-    OSStatus RemovePropertyListener(AudioUnitPropertyID inID,
-                                    AudioUnitPropertyListenerProc inProc, void* inProcRefCon);
+    OSStatus RemovePropertyListener(AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
+                                    void* inProcRefCon);
     OSStatus SetRenderNotification(AURenderCallback inProc, void* inRefCon);
     OSStatus RemoveRenderNotification(AURenderCallback inProc, void* inRefCon);
 
@@ -93,8 +92,7 @@ public:
     virtual OSStatus GetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
                                  AudioUnitElement inElement, void* outData);
     virtual OSStatus SetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
-                                 AudioUnitElement inElement, const void* inData,
-                                 UInt32 inDataSize);
+                                 AudioUnitElement inElement, const void* inData, UInt32 inDataSize);
     virtual OSStatus RemovePropertyValue(AudioUnitPropertyID inID, AudioUnitScope inScope,
                                          AudioUnitElement inElement);
 
@@ -210,6 +208,13 @@ private:
         std::atomic<void*> refCon{nullptr};
     };
 
+    AUScope* FindScope(AudioUnitScope inScope) noexcept;
+    AUElement* FindElement(AudioUnitScope inScope, AudioUnitElement inElement) noexcept;
+    // Render thread: stable sort of the queue by start offset, without allocating.
+    void SortParamEvents() noexcept;
+    // Render thread: applies the queued events as they stand at frame `atFrame`, selected by
+    // `pending`.
+    template <class Pending> void ApplyParamEvents(UInt32 atFrame, Pending pending) noexcept;
     OSStatus SetStreamFormatProperty(AudioUnitScope inScope, AudioUnitElement inElement,
                                      const AudioStreamBasicDescription& inFormat);
     OSStatus MakeConnection(AudioUnitElement inElement, const AudioUnitConnection& inConnection);

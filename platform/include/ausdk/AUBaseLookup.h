@@ -14,7 +14,6 @@ public:
     static AudioComponentMethod Lookup(SInt16 selector) noexcept;
 };
 
-template <class Implementor>
-using AUBaseFactory = APFactory<AUBaseLookup, Implementor>;
+template <class Implementor> using AUBaseFactory = APFactory<AUBaseLookup, Implementor>;
 
 } // namespace ausdk

@@ -39,21 +39,17 @@ public:
 
     // Render thread, real-time: the effect's processing of one slice (or slice piece).
     virtual OSStatus ProcessBufferLists(AudioUnitRenderActionFlags& ioActionFlags,
-                                        const AudioBufferList& inBuffer,
-                                        AudioBufferList& outBuffer,
+                                        const AudioBufferList& inBuffer, AudioBufferList& outBuffer,
                                         UInt32 inFramesToProcess) = 0;
 
-    bool ProcessesInPlace() const noexcept
-    {
+    bool ProcessesInPlace() const noexcept {
         return mProcessesInPlace.load(std::memory_order_relaxed);
     }
-    void SetProcessesInPlace(bool inProcessesInPlace) noexcept
-    {
+    void SetProcessesInPlace(bool inProcessesInPlace) noexcept {
         mProcessesInPlace.store(inProcessesInPlace, std::memory_order_relaxed);
     }
     bool IsBypassEffect() const noexcept { return mBypassEffect.load(std::memory_order_relaxed); }
-    virtual void SetBypassEffect(bool inFlag) noexcept
-    {
+    virtual void SetBypassEffect(bool inFlag) noexcept {
         mBypassEffect.store(inFlag, std::memory_order_relaxed);
     }
     bool ShouldBypassEffect() const noexcept { return IsBypassEffect(); }
@@ -65,12 +61,10 @@ public:
     using AUBase::SetParameter;
     // Global element 0; real-time safe. Throw AUException(kAudioUnitErr_InvalidParameter)
     // for an unknown ID.
-    AudioUnitParameterValue GetParameter(AudioUnitParameterID paramID)
-    {
+    AudioUnitParameterValue GetParameter(AudioUnitParameterID paramID) {
         return Globals()->GetParameter(paramID);
     }
-    void SetParameter(AudioUnitParameterID paramID, AudioUnitParameterValue value)
-    {
+    void SetParameter(AudioUnitParameterID paramID, AudioUnitParameterValue value) {
         Globals()->SetParameter(paramID, value);
     }
 

@@ -26,8 +26,7 @@ public:
     void UseIndexedParameters(UInt32 numberOfParameters);
     UInt32 GetNumberOfParameters() const noexcept { return mParameterCount; }
     void GetParameterList(AudioUnitParameterID* outList) const noexcept;
-    bool HasParameterID(AudioUnitParameterID paramID) const noexcept
-    {
+    bool HasParameterID(AudioUnitParameterID paramID) const noexcept {
         return paramID < mParameterCount;
     }
 
@@ -41,8 +40,8 @@ public:
     // sliceOffsetInBuffer. An immediate event sets its value; a ramp sets the value it has
     // reached at the piece start.
     virtual void SetScheduledEvent(AudioUnitParameterID paramID,
-                                   const AudioUnitParameterEvent& event,
-                                   UInt32 sliceOffsetInBuffer, UInt32 sliceDurationFrames);
+                                   const AudioUnitParameterEvent& event, UInt32 sliceOffsetInBuffer,
+                                   UInt32 sliceDurationFrames);
 
     // Get rule: not retained for the caller. Null when the element has no name.
     CFStringRef GetName() const noexcept { return mElementName; }

@@ -15,20 +15,22 @@ public:
     OSStatus mError;
 };
 
-[[noreturn]] inline void Throw(OSStatus err) { throw AUException(err); }
+[[noreturn]] inline void Throw(OSStatus err) {
+    throw AUException(err);
+}
 
 // Same as Throw; kept apart because callers use it for expected, routine refusals.
-[[noreturn]] inline void ThrowQuiet(OSStatus err) { throw AUException(err); }
+[[noreturn]] inline void ThrowQuiet(OSStatus err) {
+    throw AUException(err);
+}
 
-inline void ThrowExceptionIf(bool condition, OSStatus err)
-{
+inline void ThrowExceptionIf(bool condition, OSStatus err) {
     if (condition) {
         Throw(err);
     }
 }
 
-inline void ThrowQuietIf(bool condition, OSStatus err)
-{
+inline void ThrowQuietIf(bool condition, OSStatus err) {
     if (condition) {
         ThrowQuiet(err);
     }

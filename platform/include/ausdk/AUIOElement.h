@@ -16,8 +16,7 @@ public:
     virtual OSStatus SetStreamFormat(const AudioStreamBasicDescription& format);
 
     UInt32 NumberChannels() const noexcept { return mStreamFormat.mChannelsPerFrame; }
-    bool IsInterleaved() const noexcept
-    {
+    bool IsInterleaved() const noexcept {
         return (mStreamFormat.mFormatFlags & kAudioFormatFlagIsNonInterleaved) == 0;
     }
     // Buffers a list for this format holds: one per channel unless interleaved.
@@ -28,16 +27,13 @@ public:
     void DeallocateBuffer() noexcept { mBuffers.Deallocate(); }
 
     // Render thread.
-    AudioBufferList& PrepareBuffer(UInt32 frames) noexcept
-    {
+    AudioBufferList& PrepareBuffer(UInt32 frames) noexcept {
         return mBuffers.PrepareBuffer(mStreamFormat, frames);
     }
-    AudioBufferList& PrepareNullBuffer(UInt32 frames) noexcept
-    {
+    AudioBufferList& PrepareNullBuffer(UInt32 frames) noexcept {
         return mBuffers.PrepareNullBuffer(mStreamFormat, frames);
     }
-    AudioBufferList& SetBufferList(const AudioBufferList& list) noexcept
-    {
+    AudioBufferList& SetBufferList(const AudioBufferList& list) noexcept {
         return mBuffers.SetBufferList(list);
     }
     AudioBufferList& GetBufferList() noexcept { return mBuffers.GetBufferList(); }

@@ -10,24 +10,26 @@ class AUInputElement : public AUIOElement {
 public:
     explicit AUInputElement(AUBase& audioUnit);
 
-    // A null source unit disconnects. Replaces a render callback.
+    // Each replaces the input's source; a null source unit or proc leaves the input without
+    // one.
     void SetConnection(const AudioUnitConnection& connection) noexcept;
-    // A null proc disconnects. Replaces a connection.
     void SetInputCallback(AURenderCallback proc, void* refCon) noexcept;
 
-    bool HasConnection() const noexcept { return mConnection.sourceAudioUnit != nullptr; }
-    bool IsCallback() const noexcept { return mInputProc != nullptr; }
-    bool IsActive() const noexcept { return HasConnection() || IsCallback(); }
+    bool HasConnection() const noexcept { return mInputType == InputType::Connection; }
+    bool IsCallback() const noexcept { return mInputType == InputType::Callback; }
+    bool IsActive() const noexcept { return mInputType != InputType::None; }
     const AudioUnitConnection& GetConnection() const noexcept { return mConnection; }
 
     // Render thread: fills this element's buffer list for `frames` frames from the source.
     // kAudioUnitErr_NoConnection without a source; kAudioUnitErr_InvalidPropertyValue when
     // the source leaves a null data pointer; otherwise the source's status.
-    OSStatus PullInput(AudioUnitRenderActionFlags& ioActionFlags,
-                       const AudioTimeStamp& inTimeStamp, AudioUnitElement inElement,
-                       UInt32 frames) noexcept;
+    OSStatus PullInput(AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& inTimeStamp,
+                       AudioUnitElement inElement, UInt32 frames) noexcept;
 
 private:
+    enum class InputType { None, Connection, Callback };
+
+    InputType mInputType = InputType::None;
     AudioUnitConnection mConnection{};
     AURenderCallback mInputProc = nullptr;
     void* mInputProcRefCon = nullptr;

@@ -19,8 +19,7 @@ public:
     void AddElement(std::unique_ptr<AUElement> element);
     UInt32 GetNumberOfElements() const noexcept { return static_cast<UInt32>(mElements.size()); }
     // Null when there is no such element.
-    AUElement* GetElement(UInt32 index) const noexcept
-    {
+    AUElement* GetElement(UInt32 index) const noexcept {
         return index < mElements.size() ? mElements[index].get() : nullptr;
     }
     // Throws AUException(kAudioUnitErr_InvalidElement) when there is no such input or output

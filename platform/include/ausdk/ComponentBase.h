@@ -37,8 +37,7 @@ public:
     virtual void PreDestructor();
 
     AudioComponentInstance GetComponentInstance() const noexcept { return mComponentInstance; }
-    const AudioComponentDescription& GetComponentDescription() const noexcept
-    {
+    const AudioComponentDescription& GetComponentDescription() const noexcept {
         return mComponentDescription;
     }
 

@@ -1,0 +1,572 @@
+#include <ausdk/AUBase.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ausdk {
+namespace {
+
+SInt64 eventStart(const AudioUnitParameterEvent& event) noexcept {
+    return event.eventType == kParameterEvent_Immediate ? event.eventValues.immediate.bufferOffset
+                                                        : event.eventValues.ramp.startBufferOffset;
+}
+
+SInt64 rampEnd(const AudioUnitParameterEvent& event) noexcept {
+    return static_cast<SInt64>(event.eventValues.ramp.startBufferOffset) +
+           event.eventValues.ramp.durationInFrames;
+}
+
+bool isRamp(const AudioUnitParameterEvent& event) noexcept {
+    return event.eventType == kParameterEvent_Ramped;
+}
+
+} // namespace
+
+AUBase::AUBase(AudioComponentInstance inInstance, UInt32 numInputElements, UInt32 numOutputElements,
+               UInt32 numGroupElements)
+    : ComponentBase(inInstance) {
+    mGlobalScope.Initialize(kAudioUnitScope_Global);
+    mInputs.Initialize(kAudioUnitScope_Input);
+    mOutputs.Initialize(kAudioUnitScope_Output);
+    mGroups.Initialize(kAudioUnitScope_Group);
+    mParts.Initialize(kAudioUnitScope_Part);
+    mGlobalScope.AddElement(std::make_unique<AUElement>(*this));
+    for (UInt32 i = 0; i < numInputElements; ++i) {
+        mInputs.AddElement(std::make_unique<AUInputElement>(*this));
+    }
+    for (UInt32 i = 0; i < numOutputElements; ++i) {
+        mOutputs.AddElement(std::make_unique<AUOutputElement>(*this));
+    }
+    for (UInt32 i = 0; i < numGroupElements; ++i) {
+        mGroups.AddElement(std::make_unique<AUElement>(*this));
+    }
+    mParamEventList.reserve(kMaxScheduledParameterEvents);
+    mCurrentPreset.presetName =
+        CFStringCreateWithCString(kCFAllocatorDefault, "Untitled", kCFStringEncodingUTF8);
+}
+
+AUBase::~AUBase() {
+    if (mCurrentPreset.presetName != nullptr) {
+        CFRelease(mCurrentPreset.presetName);
+    }
+}
+
+// ---- Lifecycle ----
+
+OSStatus AUBase::DoInitialize() {
+    if (IsInitialized()) {
+        return noErr;
+    }
+    const OSStatus status = Initialize();
+    if (status != noErr) {
+        return status;
+    }
+    mHasBegunInitializing = true;
+    try {
+        ReallocateBuffers();
+    } catch (...) {
+        Cleanup();
+        mHasBegunInitializing = false;
+        throw;
+    }
+    mInitialized.store(true, std::memory_order_release);
+    return noErr;
+}
+
+void AUBase::DoCleanup() {
+    if (IsInitialized()) {
+        Cleanup();
+    }
+    mInitialized.store(false, std::memory_order_release);
+    mHasBegunInitializing = false;
+}
+
+OSStatus AUBase::DoReset(AudioUnitScope inScope, AudioUnitElement inElement) {
+    return Reset(inScope, inElement);
+}
+
+OSStatus AUBase::Initialize() {
+    return noErr;
+}
+
+void AUBase::Cleanup() {}
+
+OSStatus AUBase::Reset(AudioUnitScope, AudioUnitElement) {
+    return noErr;
+}
+
+void AUBase::ReallocateBuffers() {
+    for (UInt32 i = 0; i < mInputs.GetNumberOfElements(); ++i) {
+        mInputs.GetIOElement(i).AllocateBuffer(mMaxFramesPerSlice);
+    }
+    for (UInt32 i = 0; i < mOutputs.GetNumberOfElements(); ++i) {
+        mOutputs.GetIOElement(i).AllocateBuffer(mMaxFramesPerSlice);
+    }
+}
+
+void AUBase::SetMaxFramesPerSlice(UInt32 nFrames) {
+    if (nFrames == mMaxFramesPerSlice) {
+        return;
+    }
+    ThrowQuietIf(IsInitialized(), kAudioUnitErr_Initialized);
+    mMaxFramesPerSlice = nFrames;
+}
+
+// ---- Scopes and elements ----
+
+AUScope* AUBase::FindScope(AudioUnitScope inScope) noexcept {
+    switch (inScope) {
+    case kAudioUnitScope_Global:
+        return &mGlobalScope;
+    case kAudioUnitScope_Input:
+        return &mInputs;
+    case kAudioUnitScope_Output:
+        return &mOutputs;
+    case kAudioUnitScope_Group:
+        return &mGroups;
+    case kAudioUnitScope_Part:
+        return &mParts;
+    default:
+        return nullptr;
+    }
+}
+
+AUElement* AUBase::FindElement(AudioUnitScope inScope, AudioUnitElement inElement) noexcept {
+    AUScope* scope = FindScope(inScope);
+    return scope != nullptr ? scope->GetElement(inElement) : nullptr;
+}
+
+AUScope& AUBase::GetScope(AudioUnitScope inScope) {
+    AUScope* scope = FindScope(inScope);
+    ThrowQuietIf(scope == nullptr, kAudioUnitErr_InvalidScope);
+    return *scope;
+}
+
+AUElement* AUBase::GetElement(AudioUnitScope inScope, AudioUnitElement inElement) {
+    return GetScope(inScope).GetElement(inElement);
+}
+
+AUIOElement& AUBase::GetIOElement(AudioUnitScope inScope, AudioUnitElement inElement) {
+    ThrowQuietIf(inScope != kAudioUnitScope_Input && inScope != kAudioUnitScope_Output,
+                 kAudioUnitErr_InvalidScope);
+    return GetScope(inScope).GetIOElement(inElement);
+}
+
+AUInputElement& AUBase::Input(UInt32 inElement) {
+    return static_cast<AUInputElement&>(mInputs.GetIOElement(inElement));
+}
+
+AUOutputElement& AUBase::Output(UInt32 inElement) {
+    return static_cast<AUOutputElement&>(mOutputs.GetIOElement(inElement));
+}
+
+bool AUBase::HasInput(UInt32 inElement) {
+    auto* input = static_cast<AUInputElement*>(mInputs.GetElement(inElement));
+    return input != nullptr && input->IsActive();
+}
+
+// ---- Parameters ----
+
+OSStatus AUBase::GetParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
+                              AudioUnitElement inElement, AudioUnitParameterValue& outValue) {
+    AUScope* scope = FindScope(inScope);
+    if (scope == nullptr) {
+        return kAudioUnitErr_InvalidScope;
+    }
+    AUElement* element = scope->GetElement(inElement);
+    if (element == nullptr) {
+        return kAudioUnitErr_InvalidElement;
+    }
+    if (!element->HasParameterID(inID)) {
+        return kAudioUnitErr_InvalidParameter;
+    }
+    outValue = element->GetParameter(inID);
+    return noErr;
+}
+
+OSStatus AUBase::SetParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
+                              AudioUnitElement inElement, AudioUnitParameterValue inValue,
+                              UInt32 /*inBufferOffsetInFrames*/) {
+    if (!std::isfinite(inValue)) {
+        return kAudioUnitErr_InvalidParameterValue;
+    }
+    AUScope* scope = FindScope(inScope);
+    if (scope == nullptr) {
+        return kAudioUnitErr_InvalidScope;
+    }
+    AUElement* element = scope->GetElement(inElement);
+    if (element == nullptr) {
+        return kAudioUnitErr_InvalidElement;
+    }
+    if (!element->HasParameterID(inID)) {
+        return kAudioUnitErr_InvalidParameter;
+    }
+    element->SetParameter(inID, inValue);
+    return noErr;
+}
+
+OSStatus AUBase::ScheduleParameter(const AudioUnitParameterEvent* inParameterEvent,
+                                   UInt32 inNumEvents) {
+    if (inNumEvents == 0) {
+        return noErr;
+    }
+    if (inParameterEvent == nullptr) {
+        return kAudio_ParamError;
+    }
+    for (UInt32 i = 0; i < inNumEvents; ++i) {
+        const AudioUnitParameterEvent& event = inParameterEvent[i];
+        AUScope* scope = FindScope(event.scope);
+        if (scope == nullptr) {
+            return kAudioUnitErr_InvalidScope;
+        }
+        AUElement* element = scope->GetElement(event.element);
+        if (element == nullptr) {
+            return kAudioUnitErr_InvalidElement;
+        }
+        if (!element->HasParameterID(event.parameter)) {
+            return kAudioUnitErr_InvalidParameter;
+        }
+        if (event.eventType == kParameterEvent_Immediate) {
+            if (!std::isfinite(event.eventValues.immediate.value)) {
+                return kAudioUnitErr_InvalidParameterValue;
+            }
+        } else if (event.eventType == kParameterEvent_Ramped) {
+            if (!std::isfinite(event.eventValues.ramp.startValue) ||
+                !std::isfinite(event.eventValues.ramp.endValue)) {
+                return kAudioUnitErr_InvalidParameterValue;
+            }
+        } else {
+            return kAudio_ParamError;
+        }
+    }
+    if (inNumEvents > kMaxScheduledParameterEvents - mParamEventList.size()) {
+        return kAudioUnitErr_CannotDoInCurrentContext;
+    }
+    mParamEventList.insert(mParamEventList.end(), inParameterEvent, inParameterEvent + inNumEvents);
+    return noErr;
+}
+
+OSStatus AUBase::GetParameterInfo(AudioUnitScope, AudioUnitParameterID, AudioUnitParameterInfo&) {
+    return kAudioUnitErr_InvalidParameter;
+}
+
+OSStatus AUBase::GetParameterList(AudioUnitScope inScope, AudioUnitParameterID* outParameterList,
+                                  UInt32& outNumParameters) {
+    const AUScope& scope = GetScope(inScope);
+    const AUElement* richest = nullptr;
+    for (UInt32 i = 0; i < scope.GetNumberOfElements(); ++i) {
+        const AUElement* element = scope.GetElement(i);
+        if (richest == nullptr ||
+            element->GetNumberOfParameters() > richest->GetNumberOfParameters()) {
+            richest = element;
+        }
+    }
+    outNumParameters = richest != nullptr ? richest->GetNumberOfParameters() : 0;
+    if (outParameterList != nullptr && richest != nullptr) {
+        richest->GetParameterList(outParameterList);
+    }
+    return noErr;
+}
+
+OSStatus AUBase::GetParameterValueStrings(AudioUnitScope, AudioUnitParameterID, CFArrayRef*) {
+    return kAudioUnitErr_InvalidProperty;
+}
+
+void AUBase::FillInParameterName(AudioUnitParameterInfo& ioInfo, CFStringRef inName,
+                                 bool inShouldRelease) {
+    ioInfo.cfNameString = inName;
+    ioInfo.flags |= kAudioUnitParameterFlag_HasCFNameString;
+    if (inShouldRelease) {
+        CFRetain(inName);
+        ioInfo.flags |= kAudioUnitParameterFlag_CFNameRelease;
+    }
+    if (!CFStringGetCString(inName, ioInfo.name, sizeof ioInfo.name, kCFStringEncodingUTF8)) {
+        ioInfo.name[0] = '\0';
+    }
+}
+
+void AUBase::HasClump(AudioUnitParameterInfo& ioInfo, UInt32 inClumpID) {
+    ioInfo.clumpID = inClumpID;
+    ioInfo.flags |= kAudioUnitParameterFlag_HasClump;
+}
+
+// ---- Presets ----
+
+OSStatus AUBase::GetPresets(CFArrayRef*) const {
+    return kAudioUnitErr_InvalidProperty;
+}
+
+OSStatus AUBase::NewFactoryPresetSet(const AUPreset&) {
+    return kAudioUnitErr_InvalidProperty;
+}
+
+bool AUBase::SetAFactoryPresetAsCurrent(const AUPreset& inPreset) {
+    if (inPreset.presetName == nullptr) {
+        return false;
+    }
+    CFRetain(inPreset.presetName);
+    if (mCurrentPreset.presetName != nullptr) {
+        CFRelease(mCurrentPreset.presetName);
+    }
+    mCurrentPreset = inPreset;
+    return true;
+}
+
+// ---- Listeners and notifications ----
+
+OSStatus AUBase::AddPropertyListener(AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
+                                     void* inProcRefCon) {
+    if (inProc == nullptr) {
+        return kAudio_ParamError;
+    }
+    const std::lock_guard lock(mPropertyListenerMutex);
+    mPropertyListeners.push_back({inID, inProc, inProcRefCon});
+    return noErr;
+}
+
+OSStatus AUBase::RemovePropertyListener(AudioUnitPropertyID inID,
+                                        AudioUnitPropertyListenerProc inProc, void* inProcRefCon) {
+    const std::lock_guard lock(mPropertyListenerMutex);
+    std::erase_if(mPropertyListeners, [&](const PropertyListener& listener) {
+        return listener.propertyID == inID && listener.proc == inProc &&
+               listener.refCon == inProcRefCon;
+    });
+    return noErr;
+}
+
+void AUBase::PropertyChanged(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                             AudioUnitElement inElement) {
+    // Called outside the lock, so that a listener may add or remove listeners.
+    std::vector<PropertyListener> listeners;
+    {
+        const std::lock_guard lock(mPropertyListenerMutex);
+        for (const PropertyListener& listener : mPropertyListeners) {
+            if (listener.propertyID == inID) {
+                listeners.push_back(listener);
+            }
+        }
+    }
+    for (const PropertyListener& listener : listeners) {
+        listener.proc(listener.refCon, GetComponentInstance(), inID, inScope, inElement);
+    }
+}
+
+OSStatus AUBase::SetRenderNotification(AURenderCallback inProc, void* inRefCon) {
+    if (inProc == nullptr) {
+        return kAudio_ParamError;
+    }
+    const std::lock_guard lock(mRenderNotifyMutex);
+    for (RenderNotifySlot& slot : mRenderNotify) {
+        if (slot.proc.load(std::memory_order_relaxed) == inProc &&
+            slot.refCon.load(std::memory_order_relaxed) == inRefCon) {
+            return noErr;
+        }
+    }
+    for (RenderNotifySlot& slot : mRenderNotify) {
+        if (slot.proc.load(std::memory_order_relaxed) == nullptr) {
+            slot.refCon.store(inRefCon, std::memory_order_relaxed);
+            slot.proc.store(inProc, std::memory_order_release);
+            return noErr;
+        }
+    }
+    return kAudio_MemFullError;
+}
+
+OSStatus AUBase::RemoveRenderNotification(AURenderCallback inProc, void* inRefCon) {
+    const std::lock_guard lock(mRenderNotifyMutex);
+    for (RenderNotifySlot& slot : mRenderNotify) {
+        if (slot.proc.load(std::memory_order_relaxed) == inProc &&
+            slot.refCon.load(std::memory_order_relaxed) == inRefCon) {
+            // The refCon stays, so that a render already holding the proc passes the right one.
+            slot.proc.store(nullptr, std::memory_order_release);
+        }
+    }
+    return noErr;
+}
+
+void AUBase::NotifyRender(AudioUnitRenderActionFlags flags, const AudioTimeStamp& inTimeStamp,
+                          UInt32 inBusNumber, UInt32 inNumberFrames,
+                          AudioBufferList& ioData) noexcept {
+    for (RenderNotifySlot& slot : mRenderNotify) {
+        const AURenderCallback proc = slot.proc.load(std::memory_order_acquire);
+        if (proc == nullptr) {
+            continue;
+        }
+        void* refCon = slot.refCon.load(std::memory_order_acquire);
+        if (slot.proc.load(std::memory_order_acquire) != proc) {
+            continue;
+        }
+        AudioUnitRenderActionFlags callbackFlags = flags;
+        proc(refCon, &callbackFlags, &inTimeStamp, inBusNumber, inNumberFrames, &ioData);
+    }
+}
+
+// ---- Render ----
+
+OSStatus AUBase::CheckRenderArguments(UInt32 inBusNumber, UInt32 inNumberFrames,
+                                      AudioBufferList& ioData) {
+    if (!IsInitialized()) {
+        return kAudioUnitErr_Uninitialized;
+    }
+    if (inNumberFrames > mMaxFramesPerSlice) {
+        return kAudioUnitErr_TooManyFramesToProcess;
+    }
+    auto* output = static_cast<AUIOElement*>(mOutputs.GetElement(inBusNumber));
+    if (output == nullptr) {
+        return kAudioUnitErr_InvalidElement;
+    }
+    if (ioData.mNumberBuffers != output->NumberBuffers()) {
+        return kAudio_ParamError;
+    }
+    const bool ownBuffers = ioData.mBuffers[0].mData == nullptr;
+    const UInt32 bytes = inNumberFrames * output->GetStreamFormat().mBytesPerFrame;
+    for (UInt32 i = 0; i < ioData.mNumberBuffers; ++i) {
+        AudioBuffer& buffer = ioData.mBuffers[i];
+        // All buffers come from the caller or none do.
+        if ((buffer.mData == nullptr) != ownBuffers) {
+            return kAudio_ParamError;
+        }
+        if (buffer.mData != nullptr) {
+            if (buffer.mDataByteSize < bytes) {
+                return kAudio_ParamError;
+            }
+            buffer.mDataByteSize = bytes;
+        }
+    }
+    return noErr;
+}
+
+OSStatus AUBase::DoRender(AudioUnitRenderActionFlags& ioActionFlags,
+                          const AudioTimeStamp& inTimeStamp, UInt32 inBusNumber,
+                          UInt32 inNumberFrames, AudioBufferList& ioData) {
+    OSStatus status = CheckRenderArguments(inBusNumber, inNumberFrames, ioData);
+    if (status == noErr) {
+        NotifyRender(ioActionFlags | kAudioUnitRenderAction_PreRender, inTimeStamp, inBusNumber,
+                     inNumberFrames, ioData);
+        mCurrentRenderTime = inTimeStamp;
+        AUOutputElement& output = Output(inBusNumber);
+        const bool callerBuffers = ioData.mBuffers[0].mData != nullptr;
+        if (callerBuffers) {
+            output.SetBufferList(ioData);
+        } else {
+            output.PrepareBuffer(inNumberFrames);
+        }
+        status = RenderBus(ioActionFlags, inTimeStamp, inBusNumber, inNumberFrames);
+        if (status == noErr) {
+            if (callerBuffers) {
+                output.CopyBufferContentsTo(ioData);
+            } else {
+                output.CopyBufferListTo(ioData);
+            }
+        }
+    }
+    // Events the render did not consume still take effect, as of the slice end.
+    if (!mParamEventList.empty()) {
+        SortParamEvents();
+        ApplyParamEvents(inNumberFrames, [](const AudioUnitParameterEvent&) { return true; });
+        mParamEventList.clear();
+    }
+    AudioUnitRenderActionFlags postFlags = ioActionFlags | kAudioUnitRenderAction_PostRender;
+    if (status != noErr) {
+        postFlags |= kAudioUnitRenderAction_PostRenderError;
+        OSStatus none = noErr;
+        mLastRenderError.compare_exchange_strong(none, status, std::memory_order_relaxed);
+    }
+    NotifyRender(postFlags, inTimeStamp, inBusNumber, inNumberFrames, ioData);
+    return status;
+}
+
+OSStatus AUBase::RenderBus(AudioUnitRenderActionFlags& ioActionFlags,
+                           const AudioTimeStamp& inTimeStamp, UInt32 inBusNumber,
+                           UInt32 inNumberFrames) {
+    if (inBusNumber != 0) {
+        return kAudioUnitErr_InvalidElement;
+    }
+    return Render(ioActionFlags, inTimeStamp, inNumberFrames);
+}
+
+void AUBase::SortParamEvents() noexcept {
+    // Insertion sort: stable and allocation-free; the queue is short.
+    auto& events = mParamEventList;
+    for (std::size_t i = 1; i < events.size(); ++i) {
+        const AudioUnitParameterEvent event = events[i];
+        std::size_t j = i;
+        while (j > 0 && eventStart(events[j - 1]) > eventStart(event)) {
+            events[j] = events[j - 1];
+            --j;
+        }
+        events[j] = event;
+    }
+}
+
+template <class Pending> void AUBase::ApplyParamEvents(UInt32 atFrame, Pending pending) noexcept {
+    for (const AudioUnitParameterEvent& event : mParamEventList) {
+        if (!pending(event)) {
+            continue;
+        }
+        // Elements and parameters were checked when the event was scheduled.
+        if (AUElement* element = FindElement(event.scope, event.element)) {
+            element->SetScheduledEvent(event.parameter, event, atFrame, 0);
+        }
+    }
+}
+
+OSStatus AUBase::ProcessForScheduledParams(ParameterEventList& inParamList,
+                                           UInt32 inFramesToProcess, void* inUserData) {
+    if (&inParamList != &mParamEventList) {
+        return kAudio_ParamError;
+    }
+    SortParamEvents();
+    const SInt64 total = inFramesToProcess;
+    OSStatus status = noErr;
+    SInt64 pieceStart = 0;
+    while (pieceStart < total) {
+        SInt64 pieceEnd = total;
+        for (const AudioUnitParameterEvent& event : mParamEventList) {
+            const SInt64 start = eventStart(event);
+            if (start > pieceStart && start < pieceEnd) {
+                pieceEnd = start;
+            }
+            if (isRamp(event)) {
+                const SInt64 end = rampEnd(event);
+                if (end > pieceStart && end < pieceEnd) {
+                    pieceEnd = end;
+                }
+            }
+        }
+        // Each event start and ramp end inside the slice is a piece start, so every event
+        // is applied exactly where it falls.
+        ApplyParamEvents(
+            static_cast<UInt32>(pieceStart), [pieceStart](const AudioUnitParameterEvent& e) {
+                if (!isRamp(e)) {
+                    return eventStart(e) == pieceStart;
+                }
+                const SInt64 start = eventStart(e);
+                const SInt64 end = rampEnd(e);
+                const bool running = start <= pieceStart && pieceStart < end;
+                const bool endsHere = end == pieceStart || (pieceStart == 0 && end <= 0);
+                return running || endsHere;
+            });
+        status =
+            ProcessScheduledSlice(inUserData, static_cast<UInt32>(pieceStart),
+                                  static_cast<UInt32>(pieceEnd - pieceStart), inFramesToProcess);
+        if (status != noErr) {
+            break;
+        }
+        pieceStart = pieceEnd;
+    }
+    if (status == noErr) {
+        ApplyParamEvents(inFramesToProcess, [total](const AudioUnitParameterEvent& e) {
+            return isRamp(e) ? total == 0 || rampEnd(e) >= total : eventStart(e) >= total;
+        });
+        mParamEventList.clear();
+    }
+    return status;
+}
+
+OSStatus AUBase::ProcessScheduledSlice(void*, UInt32, UInt32, UInt32) {
+    return kAudio_UnimplementedError;
+}
+
+} // namespace ausdk

@@ -1,0 +1,454 @@
+// AUBase: the properties it answers itself, stream formats and connections.
+
+#include <ausdk/AUBase.h>
+
+#include "ausdk/ClassInfo.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace ausdk {
+namespace {
+
+constexpr UInt32 kMaxChannels = 1024;
+constexpr Float64 kMaxSampleRate = 3.0e6;
+// A stream format may be given without its trailing mReserved field.
+constexpr UInt32 kMinStreamFormatSize = offsetof(AudioStreamBasicDescription, mReserved);
+
+bool sameFormat(const AudioStreamBasicDescription& a, const AudioStreamBasicDescription& b) {
+    return a.mSampleRate == b.mSampleRate && a.mFormatID == b.mFormatID &&
+           a.mFormatFlags == b.mFormatFlags && a.mBytesPerPacket == b.mBytesPerPacket &&
+           a.mFramesPerPacket == b.mFramesPerPacket && a.mBytesPerFrame == b.mBytesPerFrame &&
+           a.mChannelsPerFrame == b.mChannelsPerFrame && a.mBitsPerChannel == b.mBitsPerChannel;
+}
+
+void requireGlobal(AudioUnitScope inScope) {
+    ThrowQuietIf(inScope != kAudioUnitScope_Global, kAudioUnitErr_InvalidScope);
+}
+
+void requireInputOrGlobal(AudioUnitScope inScope) {
+    ThrowQuietIf(inScope != kAudioUnitScope_Input && inScope != kAudioUnitScope_Global,
+                 kAudioUnitErr_InvalidScope);
+}
+
+void requireStreamScope(AudioUnitScope inScope) {
+    ThrowQuietIf(inScope != kAudioUnitScope_Input && inScope != kAudioUnitScope_Output &&
+                     inScope != kAudioUnitScope_Global,
+                 kAudioUnitErr_InvalidScope);
+}
+
+template <class T> T readValue(const void* inData, UInt32 inDataSize) {
+    ThrowQuietIf(inDataSize != sizeof(T), kAudioUnitErr_InvalidPropertyValue);
+    T value;
+    std::memcpy(&value, inData, sizeof(T));
+    return value;
+}
+
+template <class T> void writeValue(void* outData, const T& value) {
+    std::memcpy(outData, &value, sizeof(T));
+}
+
+} // namespace
+
+OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                         AudioUnitElement inElement, UInt32& outDataSize,
+                                         bool& outWritable) {
+    bool validateElement = true;
+    switch (inID) {
+    case kAudioUnitProperty_MakeConnection:
+    case kAudioUnitProperty_SetRenderCallback:
+        requireInputOrGlobal(inScope);
+        outDataSize = inID == kAudioUnitProperty_MakeConnection ? sizeof(AudioUnitConnection)
+                                                                : sizeof(AURenderCallbackStruct);
+        outWritable = true;
+        ThrowQuietIf(mInputs.GetElement(inElement) == nullptr, kAudioUnitErr_InvalidElement);
+        validateElement = false;
+        break;
+    case kAudioUnitProperty_StreamFormat:
+    case kAudioUnitProperty_SampleRate:
+        requireStreamScope(inScope);
+        outDataSize = inID == kAudioUnitProperty_StreamFormat ? sizeof(AudioStreamBasicDescription)
+                                                              : sizeof(Float64);
+        ThrowQuietIf(GetElement(inScope, inElement) == nullptr, kAudioUnitErr_InvalidElement);
+        outWritable = IsStreamFormatWritable(inScope, inElement);
+        break;
+    case kAudioUnitProperty_ClassInfo:
+        requireGlobal(inScope);
+        outDataSize = sizeof(CFPropertyListRef);
+        outWritable = true;
+        break;
+    case kAudioUnitProperty_ParameterList: {
+        UInt32 count = 0;
+        const OSStatus status = GetParameterList(inScope, nullptr, count);
+        if (status != noErr) {
+            return status;
+        }
+        outDataSize = count * static_cast<UInt32>(sizeof(AudioUnitParameterID));
+        outWritable = false;
+        break;
+    }
+    case kAudioUnitProperty_ParameterInfo:
+        GetScope(inScope);
+        outDataSize = sizeof(AudioUnitParameterInfo);
+        outWritable = false;
+        validateElement = false;
+        break;
+    case kAudioUnitProperty_ParameterValueStrings: {
+        const OSStatus status = GetParameterValueStrings(inScope, inElement, nullptr);
+        if (status != noErr) {
+            return status;
+        }
+        outDataSize = sizeof(CFArrayRef);
+        outWritable = false;
+        validateElement = false;
+        break;
+    }
+    case kAudioUnitProperty_ElementCount:
+        GetScope(inScope);
+        outDataSize = sizeof(UInt32);
+        outWritable = false;
+        break;
+    case kAudioUnitProperty_Latency:
+        requireGlobal(inScope);
+        outDataSize = sizeof(Float64);
+        outWritable = false;
+        break;
+    case kAudioUnitProperty_TailTime:
+        requireGlobal(inScope);
+        if (!SupportsTail()) {
+            return kAudioUnitErr_InvalidProperty;
+        }
+        outDataSize = sizeof(Float64);
+        outWritable = false;
+        break;
+    case kAudioUnitProperty_SupportedNumChannels: {
+        requireGlobal(inScope);
+        const UInt32 count = SupportedNumChannels(nullptr);
+        if (count == 0) {
+            return kAudioUnitErr_InvalidProperty;
+        }
+        outDataSize = count * static_cast<UInt32>(sizeof(AUChannelInfo));
+        outWritable = false;
+        break;
+    }
+    case kAudioUnitProperty_MaximumFramesPerSlice:
+        requireGlobal(inScope);
+        outDataSize = sizeof(UInt32);
+        outWritable = true;
+        break;
+    case kAudioUnitProperty_LastRenderError:
+        requireGlobal(inScope);
+        outDataSize = sizeof(OSStatus);
+        outWritable = false;
+        break;
+    case kAudioUnitProperty_FactoryPresets: {
+        requireGlobal(inScope);
+        const OSStatus status = GetPresets(nullptr);
+        if (status != noErr) {
+            return status;
+        }
+        outDataSize = sizeof(CFArrayRef);
+        outWritable = false;
+        break;
+    }
+    case kAudioUnitProperty_PresentPreset:
+        requireGlobal(inScope);
+        outDataSize = sizeof(AUPreset);
+        outWritable = true;
+        break;
+    case kAudioUnitProperty_ElementName:
+        GetScope(inScope);
+        outDataSize = sizeof(CFStringRef);
+        outWritable = true;
+        break;
+    default: {
+        const OSStatus status = GetPropertyInfo(inID, inScope, inElement, outDataSize, outWritable);
+        if (status != noErr) {
+            return status;
+        }
+        validateElement = false;
+        break;
+    }
+    }
+    if (validateElement && GetElement(inScope, inElement) == nullptr) {
+        return kAudioUnitErr_InvalidElement;
+    }
+    return noErr;
+}
+
+OSStatus AUBase::DispatchGetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                     AudioUnitElement inElement, void* outData) {
+    switch (inID) {
+    case kAudioUnitProperty_MakeConnection: {
+        AudioUnitConnection connection = Input(inElement).GetConnection();
+        connection.destInputNumber = inElement;
+        writeValue(outData, connection);
+        return noErr;
+    }
+    case kAudioUnitProperty_SetRenderCallback:
+        // The callback is the host's own; it is set, not read back.
+        return kAudioUnitErr_InvalidProperty;
+    case kAudioUnitProperty_StreamFormat:
+        writeValue(outData, inScope == kAudioUnitScope_Global
+                                ? Output(0).GetStreamFormat()
+                                : GetIOElement(inScope, inElement).GetStreamFormat());
+        return noErr;
+    case kAudioUnitProperty_SampleRate: {
+        const AUIOElement& element =
+            inScope == kAudioUnitScope_Global ? Output(0) : GetIOElement(inScope, inElement);
+        writeValue(outData, element.GetStreamFormat().mSampleRate);
+        return noErr;
+    }
+    case kAudioUnitProperty_ClassInfo:
+        return SaveState(static_cast<CFPropertyListRef*>(outData));
+    case kAudioUnitProperty_ParameterList: {
+        UInt32 count = 0;
+        return GetParameterList(inScope, static_cast<AudioUnitParameterID*>(outData), count);
+    }
+    case kAudioUnitProperty_ParameterInfo: {
+        // The record goes to the subclass zero-filled.
+        AudioUnitParameterInfo info{};
+        const OSStatus status = GetParameterInfo(inScope, inElement, info);
+        if (status == noErr) {
+            writeValue(outData, info);
+        }
+        return status;
+    }
+    case kAudioUnitProperty_ParameterValueStrings:
+        return GetParameterValueStrings(inScope, inElement, static_cast<CFArrayRef*>(outData));
+    case kAudioUnitProperty_ElementCount:
+        writeValue(outData, GetScope(inScope).GetNumberOfElements());
+        return noErr;
+    case kAudioUnitProperty_Latency:
+        writeValue(outData, GetLatency());
+        return noErr;
+    case kAudioUnitProperty_TailTime:
+        writeValue(outData, GetTailTime());
+        return noErr;
+    case kAudioUnitProperty_SupportedNumChannels: {
+        const AUChannelInfo* infos = nullptr;
+        const UInt32 count = SupportedNumChannels(&infos);
+        if (infos == nullptr) {
+            return kAudioUnitErr_InvalidProperty;
+        }
+        std::memcpy(outData, infos, count * sizeof(AUChannelInfo));
+        return noErr;
+    }
+    case kAudioUnitProperty_MaximumFramesPerSlice:
+        writeValue(outData, mMaxFramesPerSlice);
+        return noErr;
+    case kAudioUnitProperty_LastRenderError:
+        writeValue(outData, mLastRenderError.exchange(noErr, std::memory_order_relaxed));
+        return noErr;
+    case kAudioUnitProperty_FactoryPresets:
+        return GetPresets(static_cast<CFArrayRef*>(outData));
+    case kAudioUnitProperty_PresentPreset: {
+        AUPreset preset = mCurrentPreset;
+        if (preset.presetName != nullptr) {
+            CFRetain(preset.presetName);
+        }
+        writeValue(outData, preset);
+        return noErr;
+    }
+    case kAudioUnitProperty_ElementName: {
+        CFStringRef name = GetElement(inScope, inElement)->GetName();
+        if (name == nullptr) {
+            return kAudioUnitErr_PropertyNotInUse;
+        }
+        CFRetain(name);
+        writeValue(outData, name);
+        return noErr;
+    }
+    default:
+        return GetProperty(inID, inScope, inElement, outData);
+    }
+}
+
+OSStatus AUBase::DispatchSetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                     AudioUnitElement inElement, const void* inData,
+                                     UInt32 inDataSize) {
+    switch (inID) {
+    case kAudioUnitProperty_MakeConnection:
+        requireInputOrGlobal(inScope);
+        return MakeConnection(inElement, readValue<AudioUnitConnection>(inData, inDataSize));
+    case kAudioUnitProperty_SetRenderCallback: {
+        requireInputOrGlobal(inScope);
+        const auto callback = readValue<AURenderCallbackStruct>(inData, inDataSize);
+        Input(inElement).SetInputCallback(callback.inputProc, callback.inputProcRefCon);
+        return noErr;
+    }
+    case kAudioUnitProperty_StreamFormat: {
+        requireStreamScope(inScope);
+        ThrowQuietIf(inDataSize < kMinStreamFormatSize, kAudioUnitErr_InvalidPropertyValue);
+        AudioStreamBasicDescription format{};
+        std::memcpy(&format, inData, kMinStreamFormatSize);
+        return SetStreamFormatProperty(inScope, inElement, format);
+    }
+    case kAudioUnitProperty_SampleRate: {
+        requireStreamScope(inScope);
+        const auto rate = readValue<Float64>(inData, inDataSize);
+        AUIOElement& element =
+            inScope == kAudioUnitScope_Global ? Output(0) : GetIOElement(inScope, inElement);
+        AudioStreamBasicDescription format = element.GetStreamFormat();
+        format.mSampleRate = rate;
+        return SetStreamFormatProperty(inScope, inElement, format);
+    }
+    case kAudioUnitProperty_ClassInfo:
+        requireGlobal(inScope);
+        return RestoreState(readValue<CFPropertyListRef>(inData, inDataSize));
+    case kAudioUnitProperty_ElementCount:
+        GetScope(inScope);
+        return kAudioUnitErr_PropertyNotWritable;
+    case kAudioUnitProperty_MaximumFramesPerSlice:
+        requireGlobal(inScope);
+        SetMaxFramesPerSlice(readValue<UInt32>(inData, inDataSize));
+        return noErr;
+    case kAudioUnitProperty_PresentPreset: {
+        requireGlobal(inScope);
+        const auto preset = readValue<AUPreset>(inData, inDataSize);
+        if (preset.presetName == nullptr || CFGetTypeID(preset.presetName) != CFStringGetTypeID()) {
+            return kAudioUnitErr_InvalidPropertyValue;
+        }
+        if (preset.presetNumber >= 0) {
+            return NewFactoryPresetSet(preset);
+        }
+        SetAFactoryPresetAsCurrent(preset);
+        return noErr;
+    }
+    case kAudioUnitProperty_ElementName: {
+        AUElement* element = GetElement(inScope, inElement);
+        ThrowQuietIf(element == nullptr, kAudioUnitErr_InvalidElement);
+        const auto name = readValue<CFStringRef>(inData, inDataSize);
+        if (name == nullptr || CFGetTypeID(name) != CFStringGetTypeID()) {
+            return kAudioUnitErr_InvalidPropertyValue;
+        }
+        element->SetName(name);
+        return noErr;
+    }
+    default:
+        return SetProperty(inID, inScope, inElement, inData, inDataSize);
+    }
+}
+
+OSStatus AUBase::DispatchRemovePropertyValue(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                             AudioUnitElement inElement) {
+    return RemovePropertyValue(inID, inScope, inElement);
+}
+
+OSStatus AUBase::GetPropertyInfo(AudioUnitPropertyID, AudioUnitScope, AudioUnitElement, UInt32&,
+                                 bool&) {
+    return kAudioUnitErr_InvalidProperty;
+}
+
+OSStatus AUBase::GetProperty(AudioUnitPropertyID, AudioUnitScope, AudioUnitElement, void*) {
+    return kAudioUnitErr_InvalidProperty;
+}
+
+OSStatus AUBase::SetProperty(AudioUnitPropertyID, AudioUnitScope, AudioUnitElement, const void*,
+                             UInt32) {
+    return kAudioUnitErr_InvalidProperty;
+}
+
+OSStatus AUBase::RemovePropertyValue(AudioUnitPropertyID, AudioUnitScope, AudioUnitElement) {
+    return kAudioUnitErr_InvalidPropertyValue;
+}
+
+// ---- Stream formats ----
+
+UInt32 AUBase::SupportedNumChannels(const AUChannelInfo** /*outInfo*/) {
+    return 0;
+}
+
+bool AUBase::ValidFormat(AudioUnitScope, AudioUnitElement,
+                         const AudioStreamBasicDescription& inNewFormat) {
+    const AudioStreamBasicDescription& f = inNewFormat;
+    const UInt32 flags = f.mFormatFlags;
+    const bool nonInterleaved = (flags & kAudioFormatFlagIsNonInterleaved) != 0;
+    const UInt32 channelsPerBuffer = nonInterleaved ? 1 : f.mChannelsPerFrame;
+    return f.mFormatID == kAudioFormatLinearPCM && (flags & kAudioFormatFlagIsFloat) != 0 &&
+           (flags & kAudioFormatFlagIsPacked) != 0 &&
+           (flags & (kAudioFormatFlagIsBigEndian | kAudioFormatFlagIsSignedInteger)) == 0 &&
+           f.mBitsPerChannel == 32 && f.mFramesPerPacket == 1 &&
+           f.mBytesPerFrame == sizeof(Float32) * channelsPerBuffer &&
+           f.mBytesPerPacket == f.mBytesPerFrame && f.mChannelsPerFrame >= 1 &&
+           f.mChannelsPerFrame <= kMaxChannels && (nonInterleaved || f.mChannelsPerFrame == 1) &&
+           f.mSampleRate >= 0.0 && f.mSampleRate < kMaxSampleRate;
+}
+
+bool AUBase::IsStreamFormatWritable(AudioUnitScope inScope, AudioUnitElement inElement) {
+    if (IsInitialized()) {
+        return false;
+    }
+    return !(inScope == kAudioUnitScope_Input && Input(inElement).HasConnection());
+}
+
+OSStatus AUBase::ChangeStreamFormat(AudioUnitScope inScope, AudioUnitElement inElement,
+                                    const AudioStreamBasicDescription& /*inPrevFormat*/,
+                                    const AudioStreamBasicDescription& inNewFormat) {
+    AUIOElement& element =
+        inScope == kAudioUnitScope_Global ? Output(0) : GetIOElement(inScope, inElement);
+    return element.SetStreamFormat(inNewFormat);
+}
+
+OSStatus AUBase::SetStreamFormatProperty(AudioUnitScope inScope, AudioUnitElement inElement,
+                                         const AudioStreamBasicDescription& inFormat) {
+    ThrowQuietIf(GetElement(inScope, inElement) == nullptr, kAudioUnitErr_InvalidElement);
+    const AUIOElement& element =
+        inScope == kAudioUnitScope_Global ? Output(0) : GetIOElement(inScope, inElement);
+    if (!ValidFormat(inScope, inElement, inFormat)) {
+        return kAudioUnitErr_FormatNotSupported;
+    }
+    const AudioStreamBasicDescription current = element.GetStreamFormat();
+    if (sameFormat(current, inFormat)) {
+        return noErr;
+    }
+    if (!IsStreamFormatWritable(inScope, inElement)) {
+        return kAudioUnitErr_PropertyNotWritable;
+    }
+    return ChangeStreamFormat(inScope, inElement, current, inFormat);
+}
+
+OSStatus AUBase::MakeConnection(AudioUnitElement inElement,
+                                const AudioUnitConnection& inConnection) {
+    AUInputElement& input = Input(inElement);
+    if (inConnection.sourceAudioUnit != nullptr) {
+        AudioStreamBasicDescription sourceFormat{};
+        UInt32 size = sizeof sourceFormat;
+        const OSStatus status = AudioUnitGetProperty(
+            inConnection.sourceAudioUnit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output,
+            inConnection.sourceOutputNumber, &sourceFormat, &size);
+        if (status != noErr) {
+            return status;
+        }
+        if (!ValidFormat(kAudioUnitScope_Input, inElement, sourceFormat)) {
+            return kAudioUnitErr_FormatNotSupported;
+        }
+        const AudioStreamBasicDescription current = input.GetStreamFormat();
+        if (!sameFormat(current, sourceFormat)) {
+            if (IsInitialized()) {
+                return kAudioUnitErr_PropertyNotWritable;
+            }
+            const OSStatus changed =
+                ChangeStreamFormat(kAudioUnitScope_Input, inElement, current, sourceFormat);
+            if (changed != noErr) {
+                return changed;
+            }
+            PropertyChanged(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, inElement);
+        }
+    }
+    input.SetConnection(inConnection);
+    return noErr;
+}
+
+// ---- Saved state ----
+
+OSStatus AUBase::SaveState(CFPropertyListRef* outData) {
+    *outData = ClassInfo::Save(*this);
+    return noErr;
+}
+
+OSStatus AUBase::RestoreState(CFPropertyListRef inData) {
+    return ClassInfo::Restore(*this, inData);
+}
+
+} // namespace ausdk

@@ -1,0 +1,167 @@
+#include <ausdk/AUEffectBase.h>
+
+#include <cstring>
+
+namespace ausdk {
+namespace {
+
+bool channelsMatch(const AUChannelInfo& config, SInt32 inputs, SInt32 outputs) noexcept {
+    const SInt32 in = config.inChannels;
+    const SInt32 out = config.outChannels;
+    if ((in == -1 && out == -2) || (in == -2 && out == -1)) {
+        return true;
+    }
+    if (in == -1 && out == -1) {
+        return inputs == outputs;
+    }
+    return (in == -1 || in == inputs) && (out == -1 || out == outputs);
+}
+
+} // namespace
+
+AUEffectBase::AUEffectBase(AudioComponentInstance audioUnit, bool inProcessesInPlace)
+    : AUBase(audioUnit, 1, 1), mProcessesInPlace(inProcessesInPlace) {}
+
+AUEffectBase::~AUEffectBase() = default;
+
+OSStatus AUEffectBase::Initialize() {
+    const auto inputs = static_cast<SInt32>(Input(0).NumberChannels());
+    const auto outputs = static_cast<SInt32>(Output(0).NumberChannels());
+    const AUChannelInfo* configs = nullptr;
+    const UInt32 count = SupportedNumChannels(&configs);
+    if (count == 0 || configs == nullptr) {
+        if (inputs == outputs && inputs != 0) {
+            return noErr;
+        }
+        return kAudioUnitErr_FormatNotSupported;
+    }
+    for (UInt32 i = 0; i < count; ++i) {
+        if (channelsMatch(configs[i], inputs, outputs)) {
+            return noErr;
+        }
+    }
+    return kAudioUnitErr_FormatNotSupported;
+}
+
+void AUEffectBase::Cleanup() {}
+
+OSStatus AUEffectBase::Reset(AudioUnitScope inScope, AudioUnitElement inElement) {
+    return AUBase::Reset(inScope, inElement);
+}
+
+OSStatus AUEffectBase::GetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                       AudioUnitElement inElement, UInt32& outDataSize,
+                                       bool& outWritable) {
+    if (inID == kAudioUnitProperty_BypassEffect || inID == kAudioUnitProperty_InPlaceProcessing) {
+        if (inScope != kAudioUnitScope_Global) {
+            return kAudioUnitErr_InvalidScope;
+        }
+        outDataSize = sizeof(UInt32);
+        outWritable = true;
+        return noErr;
+    }
+    return AUBase::GetPropertyInfo(inID, inScope, inElement, outDataSize, outWritable);
+}
+
+OSStatus AUEffectBase::GetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                   AudioUnitElement inElement, void* outData) {
+    if (inID == kAudioUnitProperty_BypassEffect || inID == kAudioUnitProperty_InPlaceProcessing) {
+        if (inScope != kAudioUnitScope_Global) {
+            return kAudioUnitErr_InvalidScope;
+        }
+        const UInt32 value =
+            inID == kAudioUnitProperty_BypassEffect ? IsBypassEffect() : ProcessesInPlace();
+        std::memcpy(outData, &value, sizeof value);
+        return noErr;
+    }
+    return AUBase::GetProperty(inID, inScope, inElement, outData);
+}
+
+OSStatus AUEffectBase::SetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
+                                   AudioUnitElement inElement, const void* inData,
+                                   UInt32 inDataSize) {
+    if (inID == kAudioUnitProperty_BypassEffect || inID == kAudioUnitProperty_InPlaceProcessing) {
+        if (inScope != kAudioUnitScope_Global) {
+            return kAudioUnitErr_InvalidScope;
+        }
+        if (inDataSize != sizeof(UInt32)) {
+            return kAudioUnitErr_InvalidPropertyValue;
+        }
+        UInt32 value = 0;
+        std::memcpy(&value, inData, sizeof value);
+        const bool on = value != 0;
+        if (inID == kAudioUnitProperty_InPlaceProcessing) {
+            SetProcessesInPlace(on);
+            return noErr;
+        }
+        if (on != IsBypassEffect()) {
+            // Processing resumes from a cleared state, not from what was left before bypass.
+            if (!on && IsInitialized()) {
+                const OSStatus status = Reset(kAudioUnitScope_Global, 0);
+                if (status != noErr) {
+                    return status;
+                }
+            }
+            SetBypassEffect(on);
+        }
+        return noErr;
+    }
+    return AUBase::SetProperty(inID, inScope, inElement, inData, inDataSize);
+}
+
+OSStatus AUEffectBase::Render(AudioUnitRenderActionFlags& ioActionFlags,
+                              const AudioTimeStamp& inTimeStamp, UInt32 inNumberFrames) {
+    if (!HasInput(0)) {
+        return kAudioUnitErr_NoConnection;
+    }
+    AUInputElement& input = Input(0);
+    AUOutputElement& output = Output(0);
+    const OSStatus status = input.PullInput(ioActionFlags, inTimeStamp, 0, inNumberFrames);
+    if (status != noErr) {
+        return status;
+    }
+    const bool inPlace = ProcessesInPlace();
+    if (inPlace) {
+        output.SetBufferList(input.GetBufferList());
+    }
+    if (ShouldBypassEffect()) {
+        if (!inPlace) {
+            input.CopyBufferContentsTo(output.GetBufferList());
+        }
+        return noErr;
+    }
+    if (GetParamEventList().empty()) {
+        return ProcessBufferLists(ioActionFlags, input.GetBufferList(), output.GetBufferList(),
+                                  inNumberFrames);
+    }
+    return ProcessForScheduledParams(GetParamEventList(), inNumberFrames, &ioActionFlags);
+}
+
+OSStatus AUEffectBase::ProcessScheduledSlice(void* inUserData, UInt32 inStartFrameInBuffer,
+                                             UInt32 inSliceFramesToProcess,
+                                             UInt32 inTotalBufferFrames) {
+    auto& ioActionFlags = *static_cast<AudioUnitRenderActionFlags*>(inUserData);
+    AudioBufferList& inBuffers = Input(0).GetBufferList();
+    AudioBufferList& outBuffers = Output(0).GetBufferList();
+    const UInt32 inBytesPerFrame = Input(0).GetStreamFormat().mBytesPerFrame;
+    const UInt32 outBytesPerFrame = Output(0).GetStreamFormat().mBytesPerFrame;
+    const auto narrow = [=](AudioBufferList& list, UInt32 bytesPerFrame, bool toPiece) {
+        for (UInt32 i = 0; i < list.mNumberBuffers; ++i) {
+            AudioBuffer& buffer = list.mBuffers[i];
+            auto* data = static_cast<std::byte*>(buffer.mData);
+            const std::size_t offset = std::size_t{inStartFrameInBuffer} * bytesPerFrame;
+            buffer.mData = toPiece ? data + offset : data - offset;
+            buffer.mDataByteSize =
+                (toPiece ? inSliceFramesToProcess : inTotalBufferFrames) * bytesPerFrame;
+        }
+    };
+    narrow(inBuffers, inBytesPerFrame, true);
+    narrow(outBuffers, outBytesPerFrame, true);
+    const OSStatus status =
+        ProcessBufferLists(ioActionFlags, inBuffers, outBuffers, inSliceFramesToProcess);
+    narrow(inBuffers, inBytesPerFrame, false);
+    narrow(outBuffers, outBytesPerFrame, false);
+    return status;
+}
+
+} // namespace ausdk

@@ -1,0 +1,71 @@
+#include <ausdk/AUElement.h>
+#include <ausdk/AUException.h>
+
+namespace ausdk {
+
+AUElement::AUElement(AUBase& audioUnit) noexcept : mAudioUnit(audioUnit) {}
+
+AUElement::~AUElement() {
+    if (mElementName != nullptr) {
+        CFRelease(mElementName);
+    }
+}
+
+void AUElement::UseIndexedParameters(UInt32 numberOfParameters) {
+    auto parameters = std::make_unique<ParameterValue[]>(numberOfParameters);
+    for (UInt32 i = 0; i < numberOfParameters; ++i) {
+        parameters[i].store(0.0f, std::memory_order_relaxed);
+    }
+    mParameters = std::move(parameters);
+    mParameterCount = numberOfParameters;
+}
+
+void AUElement::GetParameterList(AudioUnitParameterID* outList) const noexcept {
+    for (UInt32 i = 0; i < mParameterCount; ++i) {
+        outList[i] = i;
+    }
+}
+
+AudioUnitParameterValue AUElement::GetParameter(AudioUnitParameterID paramID) const {
+    ThrowQuietIf(!HasParameterID(paramID), kAudioUnitErr_InvalidParameter);
+    return mParameters[paramID].load(std::memory_order_acquire);
+}
+
+void AUElement::SetParameter(AudioUnitParameterID paramID, AudioUnitParameterValue value) {
+    ThrowQuietIf(!HasParameterID(paramID), kAudioUnitErr_InvalidParameter);
+    mParameters[paramID].store(value, std::memory_order_release);
+}
+
+void AUElement::SetScheduledEvent(AudioUnitParameterID paramID,
+                                  const AudioUnitParameterEvent& event, UInt32 sliceOffsetInBuffer,
+                                  UInt32 /*sliceDurationFrames*/) {
+    if (!HasParameterID(paramID)) {
+        return;
+    }
+    if (event.eventType == kParameterEvent_Immediate) {
+        mParameters[paramID].store(event.eventValues.immediate.value, std::memory_order_release);
+        return;
+    }
+    const auto& ramp = event.eventValues.ramp;
+    const SInt64 elapsed = static_cast<SInt64>(sliceOffsetInBuffer) - ramp.startBufferOffset;
+    double fraction = 1.0;
+    if (ramp.durationInFrames > 0 && elapsed < static_cast<SInt64>(ramp.durationInFrames)) {
+        fraction = elapsed <= 0 ? 0.0 : static_cast<double>(elapsed) / ramp.durationInFrames;
+    }
+    const double value =
+        ramp.startValue + (static_cast<double>(ramp.endValue) - ramp.startValue) * fraction;
+    mParameters[paramID].store(static_cast<AudioUnitParameterValue>(value),
+                               std::memory_order_release);
+}
+
+void AUElement::SetName(CFStringRef name) noexcept {
+    if (name != nullptr) {
+        CFRetain(name);
+    }
+    if (mElementName != nullptr) {
+        CFRelease(mElementName);
+    }
+    mElementName = name;
+}
+
+} // namespace ausdk

@@ -1,0 +1,53 @@
+#include <ausdk/AUBase.h>
+#include <ausdk/AUIOElement.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace ausdk {
+
+AUIOElement::AUIOElement(AUBase& audioUnit) : AUElement(audioUnit) {
+    mStreamFormat.mSampleRate = AUBase::kAUDefaultSampleRate;
+    mStreamFormat.mFormatID = kAudioFormatLinearPCM;
+    mStreamFormat.mFormatFlags =
+        kAudioFormatFlagsNativeFloatPacked | kAudioFormatFlagIsNonInterleaved;
+    mStreamFormat.mBytesPerPacket = sizeof(Float32);
+    mStreamFormat.mFramesPerPacket = 1;
+    mStreamFormat.mBytesPerFrame = sizeof(Float32);
+    mStreamFormat.mChannelsPerFrame = 2;
+    mStreamFormat.mBitsPerChannel = 32;
+}
+
+OSStatus AUIOElement::SetStreamFormat(const AudioStreamBasicDescription& format) {
+    mStreamFormat = format;
+    mStreamFormat.mReserved = 0;
+    return noErr;
+}
+
+void AUIOElement::AllocateBuffer(UInt32 maxFrames) {
+    mBuffers.Allocate(mStreamFormat, maxFrames);
+}
+
+void AUIOElement::CopyBufferListTo(AudioBufferList& list) const noexcept {
+    const AudioBufferList& own = mBuffers.GetBufferList();
+    const UInt32 count = std::min(own.mNumberBuffers, list.mNumberBuffers);
+    for (UInt32 i = 0; i < count; ++i) {
+        list.mBuffers[i] = own.mBuffers[i];
+    }
+}
+
+void AUIOElement::CopyBufferContentsTo(AudioBufferList& list) const noexcept {
+    const AudioBufferList& own = mBuffers.GetBufferList();
+    const UInt32 count = std::min(own.mNumberBuffers, list.mNumberBuffers);
+    for (UInt32 i = 0; i < count; ++i) {
+        const AudioBuffer& from = own.mBuffers[i];
+        AudioBuffer& to = list.mBuffers[i];
+        const UInt32 bytes = std::min(from.mDataByteSize, to.mDataByteSize);
+        if (bytes > 0 && from.mData != to.mData) {
+            std::memmove(to.mData, from.mData, bytes);
+        }
+        to.mDataByteSize = bytes;
+    }
+}
+
+} // namespace ausdk

@@ -1,0 +1,7 @@
+#include <ausdk/AUOutputElement.h>
+
+namespace ausdk {
+
+AUOutputElement::AUOutputElement(AUBase& audioUnit) : AUIOElement(audioUnit) {}
+
+} // namespace ausdk
