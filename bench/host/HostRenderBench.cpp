@@ -1,0 +1,124 @@
+// Times `quavelle render` on a 60-second 48 kHz stereo file against plain copies of the same
+// file (`quavelle render --bypass`, and `sox` when it is installed) and prints the ratios, so
+// the cost of the effect and of the host's own reading, slicing and writing are both visible.
+// Asserts nothing: run it by hand.
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kSeconds = 60;
+constexpr int kRuns = 5;
+
+void writeInput(const std::string& path) {
+    SF_INFO info{};
+    info.samplerate = kRate;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) {
+        std::fprintf(stderr, "host_bench: cannot write %s\n", path.c_str());
+        std::exit(1);
+    }
+    std::vector<float> frames(2 * kRate);
+    for (int second = 0; second < kSeconds; ++second) {
+        for (int i = 0; i < kRate; ++i) {
+            const double t = second + static_cast<double>(i) / kRate;
+            frames[2 * i] = static_cast<float>(0.4 * std::sin(2 * M_PI * 220.0 * t));
+            frames[2 * i + 1] = static_cast<float>(0.4 * std::sin(2 * M_PI * 277.2 * t));
+        }
+        sf_writef_float(file, frames.data(), kRate);
+    }
+    sf_close(file);
+}
+
+// Wall-clock seconds of one run, or a negative value when the program could not run or failed.
+double timeRun(std::vector<std::string> argv) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
+    std::vector<char*> pointers;
+    for (std::string& argument : argv)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned =
+        posix_spawnp(&child, pointers[0], &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1.0;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1.0;
+    return std::chrono::duration<double>(elapsed).count();
+}
+
+double median(std::vector<std::string> argv) {
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        const double t = timeRun(argv);
+        if (t < 0.0)
+            return t;
+        times.push_back(t);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main() {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quavelle-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string in = (folder / "in.wav").string();
+    const std::string out = (folder / "out.wav").string();
+    writeInput(in);
+
+    const double chorus = median({QUAVELLE_EXECUTABLE, "render", in, out});
+    const double bypass = median({QUAVELLE_EXECUTABLE, "render", "--bypass", in, out});
+    const double sox = median({"sox", in, out});
+    std::filesystem::remove_all(folder);
+    if (chorus < 0.0 || bypass < 0.0) {
+        std::fprintf(stderr, "host_bench: quavelle render failed\n");
+        return 1;
+    }
+
+    std::printf("%d s of 48 kHz stereo, 24-bit WAV in and out; median of %d runs\n", kSeconds,
+                kRuns);
+    std::printf("  quavelle render            %7.3f s  (%.0fx real time)\n", chorus,
+                kSeconds / chorus);
+    std::printf("  quavelle render --bypass   %7.3f s  (%.0fx real time)\n", bypass,
+                kSeconds / bypass);
+    if (sox >= 0.0)
+        std::printf("  sox (plain copy)           %7.3f s  (%.0fx real time)\n", sox,
+                    kSeconds / sox);
+    else
+        std::printf("  sox (plain copy)           not available\n");
+    std::printf("ratio render / bypass:  %.2f  (the effect's own cost)\n", chorus / bypass);
+    if (sox >= 0.0) {
+        std::printf("ratio bypass / sox:     %.2f  (the host's overhead over a plain copy)\n",
+                    bypass / sox);
+        std::printf("ratio render / sox:     %.2f\n", chorus / sox);
+    }
+    return 0;
+}
