@@ -1,0 +1,268 @@
+#include "editor/QuavelleView.h"
+
+#include "au/ParamInfo.h"
+
+#include <AppKit/NSAnimationContext.h>
+#include <AppKit/NSBezierPath.h>
+#include <AppKit/NSFont.h>
+#include <AppKit/NSScreen.h>
+#include <Foundation/NSBundle.h>
+#include <Foundation/NSString.h>
+#include <QuartzCore/CAGradientLayer.h>
+#include <QuartzCore/CAMediaTimingFunction.h>
+
+#include <cstdlib>
+#include <typeinfo>
+#include <utility>
+
+namespace {
+
+constexpr CGFloat kCornerRadius = 12;
+constexpr CGFloat kTextureSize = 200;
+constexpr int kTextureLines = 200;
+constexpr long kTextureSeed = 42;
+
+constexpr CGFloat kSmallKnobWidth = 70, kSmallKnobHeight = 90, kSmallKnobSize = 60;
+constexpr CGFloat kLargeKnobWidth = 100, kLargeKnobHeight = 120, kLargeKnobSize = 67;
+
+constexpr NSTimeInterval kModeSwitchDuration = 0.3;
+
+std::shared_ptr<NSColor> purpleAccent() { return NSColor::colorWithRed(0.65, 0.35, 0.75, 1.0); }
+
+// The shadow under the title and the version label.
+void setTextShadow(CALayer& layer) {
+    layer.setShadowColor(CGColorCreateGenericRGB(0, 0, 0, 1.0));
+    layer.setShadowOffset(CGSizeMake(0, -1));
+    layer.setShadowRadius(2);
+    layer.setShadowOpacity(0.5f);
+}
+
+} // namespace
+
+std::shared_ptr<QuavelleView> QuavelleView::initWithFrame(NSRect frame) {
+    if (!NSView::initWithFrame(frame))
+        return nullptr;
+    setShowAdvanced(false);
+    setWantsLayer(true);
+    setupBackground();
+    setupPedalImage();
+    setupTitle();
+    setupVersion();
+    setupControls();
+    return self<QuavelleView>();
+}
+
+bool QuavelleView::isFlipped() const { return false; }
+
+void QuavelleView::setupBackground() {
+    auto gradient = CAGradientLayer::layer();
+    setBackgroundLayer(gradient);
+    gradient->setFrame(bounds());
+    gradient->setColors({CGColorCreateGenericRGB(0.50, 0.38, 0.55, 1.0),
+                         CGColorCreateGenericRGB(0.30, 0.22, 0.35, 1.0)});
+    // Lighter purple at the top edge, darker at the bottom.
+    gradient->setStartPoint(CGPointMake(0.5, 1.0));
+    gradient->setEndPoint(CGPointMake(0.5, 0.0));
+    gradient->setCornerRadius(kCornerRadius);
+    gradient->setBorderWidth(2);
+    gradient->setBorderColor(CGColorCreateGenericRGB(0.2, 0.2, 0.2, 1.0));
+    gradient->setShadowColor(CGColorCreateGenericRGB(0, 0, 0, 1.0));
+    gradient->setShadowOffset(CGSizeMake(0, -4));
+    gradient->setShadowRadius(8);
+    gradient->setShadowOpacity(0.5f);
+    layer()->addSublayer(gradient);
+
+    auto texture = CALayer::layer();
+    texture->setFrame(bounds());
+    texture->setBackgroundColor(NSColor::colorWithPatternImage(brushedMetalTexture())->CGColor());
+    texture->setOpacity(0.2f);
+    texture->setCornerRadius(kCornerRadius);
+    layer()->addSublayer(texture);
+}
+
+std::shared_ptr<NSImage> QuavelleView::brushedMetalTexture() {
+    auto image = NSObject::alloc<NSImage>()->initWithSize(NSMakeSize(kTextureSize, kTextureSize));
+    image->lockFocus();
+    srand48(kTextureSeed);
+    // Four draws per line, always in this order: alpha, grey level, y offset, width.
+    for (int i = 0; i < kTextureLines; ++i) {
+        const double alpha = 0.1 + 0.25 * drand48();
+        const double grey = 0.4 + 0.2 * drand48();
+        NSColor::colorWithRed(grey, grey, grey, alpha)->setStroke();
+        auto line = NSBezierPath::bezierPath();
+        const double y = (i - 0.25) + 0.5 * drand48();
+        line->moveToPoint(NSMakePoint(0, y));
+        line->lineToPoint(NSMakePoint(kTextureSize, y));
+        line->setLineWidth(0.3 + 0.4 * drand48());
+        line->stroke();
+    }
+    image->unlockFocus();
+    return image;
+}
+
+void QuavelleView::setupPedalImage() {
+    const auto bundle = NSBundle::bundleForClass(typeid(QuavelleView));
+    std::shared_ptr<NSImage> image;
+    if (bundle) {
+        if (const auto path = bundle->pathForResource("quavella", "png"))
+            image = NSObject::alloc<NSImage>()->initWithContentsOfFile(*path);
+        if (!image) {
+            // A copy beside the bundle, for a bundle installed without its artwork.
+            const std::string besideBundle = NSString::stringByAppendingPathComponent(
+                NSString::stringByDeletingLastPathComponent(bundle->bundlePath()),
+                "assets/quavella.png");
+            image = NSObject::alloc<NSImage>()->initWithContentsOfFile(besideBundle);
+        }
+    }
+
+    auto pedal = CALayer::layer();
+    setPedalImageLayer(pedal);
+    const CGFloat width = NSWidth(bounds());
+    const CGFloat height = NSHeight(bounds());
+    if (image) {
+        // Full width with the image's aspect ratio, centred vertically and raised by 20.
+        const CGFloat imageHeight = width * image->size().height / image->size().width;
+        pedal->setFrame(CGRectMake(0, (height - imageHeight) * 0.5 + 20, width, imageHeight));
+        pedal->setContents(image);
+        pedal->setContentsGravity(kCAGravityResizeAspect);
+    } else {
+        pedal->setFrame(bounds());
+    }
+    layer()->addSublayer(pedal);
+}
+
+void QuavelleView::setupTitle() {
+    auto title = CATextLayer::layer();
+    setTitleLayer(title);
+    title->setString("QUAVELLE");
+    title->setFont(NSFont::systemFontOfSize(18, NSFontWeightBold));
+    title->setFontSize(18);
+    title->setForegroundColor(CGColorCreateGenericRGB(0.90, 0.88, 0.92, 1.0));
+    title->setAlignmentMode(kCAAlignmentCenter);
+    title->setContentsScale(NSScreen::mainScreen()->backingScaleFactor());
+    title->setFrame(CGRectMake(0, NSHeight(bounds()) - 40, NSWidth(bounds()), 24));
+    setTextShadow(*title);
+    title->setHidden(true);
+    layer()->addSublayer(title);
+}
+
+void QuavelleView::setupVersion() {
+    const auto bundle = NSBundle::bundleForClass(typeid(QuavelleView));
+    const std::string version =
+        (bundle ? bundle->objectForInfoDictionaryKey("CFBundleShortVersionString") : std::nullopt)
+            .value_or("1.0.0");
+
+    auto label = CATextLayer::layer();
+    setVersionLayer(label);
+    label->setString(NSString::stringWithFormat("v%s", version.c_str()));
+    label->setFont(NSFont::systemFontOfSize(10, NSFontWeightMedium));
+    label->setFontSize(10);
+    label->setForegroundColor(CGColorCreateGenericRGB(0.6, 0.6, 0.6, 0.6));
+    label->setAlignmentMode(kCAAlignmentRight);
+    label->setContentsScale(NSScreen::mainScreen()->backingScaleFactor());
+    label->setFrame(CGRectMake(NSWidth(bounds()) - 100, NSHeight(bounds()) - 40, 80, 24));
+    setTextShadow(*label);
+    label->setHidden(true);
+    layer()->addSublayer(label);
+}
+
+void QuavelleView::setupControls() {
+    const CGFloat width = NSWidth(bounds());
+    const auto lightGrey = NSColor::colorWithRed(0.9, 0.9, 0.9, 1.0);
+    // The large knobs sit on the artwork's three knob positions, hence the fixed heights and
+    // the offsets from the quarter points.
+    setLargeRateKnob(addLargeKnobWithLabel("", 0.25 * width + 12, 519, lightGrey));
+    setLargeDepthKnob(addLargeKnobWithLabel("", 0.5 * width + 2, 462, lightGrey));
+    setLargeRandomKnob(addLargeKnobWithLabel("", 0.75 * width - 4, 519, lightGrey));
+    for (const auto& knob : {largeRateKnob_, largeDepthKnob_, largeRandomKnob_})
+        knob->setShowValue(false);
+
+    const CGFloat height = NSHeight(bounds());
+    setRateKnob(addKnobWithLabel("RATE", 0.25 * width, height - 100, purpleAccent()));
+    setDepthKnob(addKnobWithLabel("DEPTH", 0.5 * width, height - 100, purpleAccent()));
+    setRandomKnob(addKnobWithLabel("RANDOM", 0.75 * width, height - 100, purpleAccent()));
+    setMixKnob(addKnobWithLabel("MIX", 0.25 * width, height - 220, purpleAccent()));
+    setSpreadKnob(addKnobWithLabel("SPREAD", 0.5 * width, height - 220, purpleAccent()));
+    setFeedbackKnob(addKnobWithLabel("FEEDBACK", 0.75 * width, height - 220, purpleAccent()));
+
+    rateKnob_->setValueFormat("%.1f Hz");
+    for (const auto& knob : {depthKnob_, randomKnob_, mixKnob_, spreadKnob_, feedbackKnob_})
+        knob->setValueFormat("%.2f");
+    for (const auto& knob :
+         {rateKnob_, depthKnob_, randomKnob_, mixKnob_, spreadKnob_, feedbackKnob_})
+        knob->setHidden(true);
+
+    setAdvancedButton(NSObject::alloc<SSButton>()->initWithFrame(
+        NSMakeRect(0.5 * width - 45, 5, 90, 30), "ADVANCED"));
+    advancedButton_->setOnColor(purpleAccent());
+    // Weak: the button belongs to the view and must not keep it alive.
+    const std::weak_ptr<QuavelleView> weakView = weakSelf<QuavelleView>();
+    advancedButton_->setOnToggle([weakView](bool on) {
+        if (const auto view = weakView.lock())
+            view->toggleAdvanced(on);
+    });
+    addSubview(advancedButton_);
+}
+
+std::shared_ptr<SSKnob> QuavelleView::addKnobWithLabel(std::string label, CGFloat x, CGFloat y,
+                                                       std::shared_ptr<NSColor> color) {
+    return addKnob(std::move(label),
+                   NSMakeRect(x - kSmallKnobWidth / 2, y - kSmallKnobHeight / 2, kSmallKnobWidth,
+                              kSmallKnobHeight),
+                   kSmallKnobSize, std::move(color));
+}
+
+std::shared_ptr<SSKnob> QuavelleView::addLargeKnobWithLabel(std::string label, CGFloat x, CGFloat y,
+                                                            std::shared_ptr<NSColor> color) {
+    return addKnob(std::move(label),
+                   NSMakeRect(x - kLargeKnobWidth / 2, y - kLargeKnobHeight / 2, kLargeKnobWidth,
+                              kLargeKnobHeight),
+                   kLargeKnobSize, std::move(color));
+}
+
+std::shared_ptr<SSKnob> QuavelleView::addKnob(std::string label, NSRect frame, CGFloat knobSize,
+                                              std::shared_ptr<NSColor> color) {
+    auto knob = NSObject::alloc<SSKnob>()->initWithFrame(frame, std::move(label));
+    knob->setAccentColor(std::move(color));
+    knob->setKnobSize(knobSize);
+    addSubview(knob);
+    return knob;
+}
+
+void QuavelleView::toggleAdvanced(bool on) {
+    setShowAdvanced(on);
+    const auto view = self<QuavelleView>();
+    NSAnimationContext::runAnimationGroup([view, on](NSAnimationContext& context) {
+        context.setDuration(kModeSwitchDuration);
+        context.setTimingFunction(
+            CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseInEaseOut));
+        view->pedalImageLayer_->setHidden(on);
+        view->titleLayer_->setHidden(!on);
+        view->versionLayer_->setHidden(!on);
+        for (const auto& knob :
+             {view->largeRateKnob_, view->largeDepthKnob_, view->largeRandomKnob_})
+            knob->animator().setHidden(on);
+        for (const auto& knob : {view->rateKnob_, view->depthKnob_, view->randomKnob_,
+                                 view->mixKnob_, view->spreadKnob_, view->feedbackKnob_})
+            knob->animator().setHidden(!on);
+    });
+
+    if (const auto tree = parameterTree())
+        if (const auto advanced = tree->parameterWithAddress(Quavelle::kParamAdvanced))
+            advanced->setValue(on ? 1.0f : 0.0f);
+}
+
+void QuavelleView::setParameterTree(std::shared_ptr<AUParameterTree> tree) {
+    parameterTree_ = tree;
+    if (!tree)
+        return;
+    const std::pair<std::shared_ptr<SSKnob>, AUParameterAddress> bindings[] = {
+        {largeRateKnob_, Quavelle::kParamRate},     {largeDepthKnob_, Quavelle::kParamDepth},
+        {largeRandomKnob_, Quavelle::kParamRandom}, {rateKnob_, Quavelle::kParamRate},
+        {depthKnob_, Quavelle::kParamDepth},        {randomKnob_, Quavelle::kParamRandom},
+        {mixKnob_, Quavelle::kParamMix},            {spreadKnob_, Quavelle::kParamSpread},
+        {feedbackKnob_, Quavelle::kParamFeedback},
+    };
+    for (const auto& [knob, address] : bindings)
+        knob->bindToParameter(tree->parameterWithAddress(address), tree);
+}
