@@ -12,12 +12,14 @@ namespace {
 
 using BundleEffect = EffectFixture<bundleComponent>;
 
+enum class Refusal { None, AtFormat, AtInitialize };
+
 struct FormatCase {
     const char* name = "";
     double sampleRate = 44100;
     UInt32 inputChannels = 2;
     UInt32 outputChannels = 2;
-    OSStatus expected = noErr;
+    Refusal refusal = Refusal::None;
 };
 
 void PrintTo(const FormatCase& c, std::ostream* os) {
@@ -25,14 +27,16 @@ void PrintTo(const FormatCase& c, std::ostream* os) {
 }
 
 const FormatCase kFormatCases[] = {
-    {"Mono44k", 44100, 1, 1, noErr},
-    {"Stereo48k", 48000, 2, 2, noErr},
-    {"Stereo96k", 96000, 2, 2, noErr},
-    {"RateZero", 0, 2, 2, kAudioUnitErr_FormatNotSupported},
-    {"MonoRateZero", 0, 1, 1, kAudioUnitErr_FormatNotSupported},
-    {"ThreeChannels", 44100, 3, 3, kAudioUnitErr_FormatNotSupported},
-    {"MonoInStereoOut", 44100, 1, 2, kAudioUnitErr_FormatNotSupported},
-    {"StereoInMonoOut", 44100, 2, 1, kAudioUnitErr_FormatNotSupported},
+    {"Mono44k", 44100, 1, 1, Refusal::None},
+    {"Stereo48k", 48000, 2, 2, Refusal::None},
+    {"Stereo96k", 96000, 2, 2, Refusal::None},
+    {"RateZero", 0, 2, 2, Refusal::AtInitialize},
+    {"MonoRateZero", 0, 1, 1, Refusal::AtInitialize},
+    // The format property already turns a NaN rate away, so no host gets one to Initialize.
+    {"RateNaN", std::nan(""), 2, 2, Refusal::AtFormat},
+    {"ThreeChannels", 44100, 3, 3, Refusal::AtInitialize},
+    {"MonoInStereoOut", 44100, 1, 2, Refusal::AtInitialize},
+    {"StereoInMonoOut", 44100, 2, 1, Refusal::AtInitialize},
 };
 
 class InitializeTest : public EffectFixture<bundleComponent, ::testing::TestWithParam<FormatCase>> {
@@ -40,14 +44,20 @@ class InitializeTest : public EffectFixture<bundleComponent, ::testing::TestWith
 
 TEST_P(InitializeTest, AcceptsOnlyMonoAndStereoAtARealRate) {
     const FormatCase& c = GetParam();
-    ASSERT_EQ(effect->setFormat(c.sampleRate, c.inputChannels, c.outputChannels), noErr);
-    EXPECT_EQ(effect->initialize(), c.expected);
+    const OSStatus format = effect->setFormat(c.sampleRate, c.inputChannels, c.outputChannels);
+    if (c.refusal == Refusal::AtFormat) {
+        EXPECT_EQ(format, kAudioUnitErr_FormatNotSupported);
+        return;
+    }
+    ASSERT_EQ(format, noErr);
+    const bool accepted = c.refusal == Refusal::None;
+    EXPECT_EQ(effect->initialize(),
+              accepted ? OSStatus(noErr) : OSStatus(kAudioUnitErr_FormatNotSupported));
 
     // A refused unit stays uninitialised and will not render.
     Channels out;
-    const OSStatus expectedRender =
-        c.expected == noErr ? OSStatus(noErr) : OSStatus(kAudioUnitErr_Uninitialized);
-    EXPECT_EQ(effect->render(testSignal(c.inputChannels, 64), out), expectedRender);
+    EXPECT_EQ(effect->render(testSignal(c.inputChannels, 64), out),
+              accepted ? OSStatus(noErr) : OSStatus(kAudioUnitErr_Uninitialized));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, InitializeTest, ::testing::ValuesIn(kFormatCases),
@@ -116,7 +126,11 @@ INSTANTIATE_TEST_SUITE_P(Scopes, CocoaViewInfoTest,
                          ::testing::Values(ScopeElement{kAudioUnitScope_Global, 0},
                                            ScopeElement{kAudioUnitScope_Input, 0},
                                            ScopeElement{kAudioUnitScope_Output, 3},
-                                           ScopeElement{kAudioUnitScope_Global, 42}));
+                                           ScopeElement{kAudioUnitScope_Global, 42}),
+                         [](const auto& c) {
+                             return "Scope" + std::to_string(c.param.scope) + "Element" +
+                                    std::to_string(c.param.element);
+                         });
 
 std::string pathOf(CFURLRef url) {
     char path[PATH_MAX] = {};
