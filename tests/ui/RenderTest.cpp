@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -402,6 +403,15 @@ TEST(ImageLoading, MissingOrCorruptFilesGiveNil) {
   EXPECT_FALSE(NSObject::alloc<NSImage>()->initWithContentsOfFile(
       std::string(QUAVELLE_UI_TEST_OUTPUT) + "/no-such-file.png"));
   EXPECT_FALSE(LayerBitmap::readPNG(corrupt));
+}
+
+TEST(ImageWriting, AFailedWriteLeavesNoFile) {
+  const std::string inMissingFolder =
+      std::string(QUAVELLE_UI_TEST_OUTPUT) + "/no-such-folder/picture.png";
+  EXPECT_FALSE(LayerBitmap(2, 2).writePNG(inMissingFolder));
+  EXPECT_FALSE(std::filesystem::exists(inMissingFolder));
+  EXPECT_FALSE(LayerBitmap(0, 0).writePNG(std::string(QUAVELLE_UI_TEST_OUTPUT) + "/empty.png"));
+  EXPECT_FALSE(std::filesystem::exists(std::string(QUAVELLE_UI_TEST_OUTPUT) + "/empty.png"));
 }
 
 TEST(ImageDrawing, StrokesKeepTheirGeometryAndColour) {

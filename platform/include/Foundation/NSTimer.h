@@ -20,8 +20,9 @@ public:
   static std::shared_ptr<NSTimer> scheduledTimerWithTimeInterval(NSTimeInterval interval,
                                                                  bool repeats, Block block);
 
-  // Stops the timer for good and releases its block. Safe from any thread; a timer
-  // invalidated before its run loop reaches it never fires again.
+  // Stops the timer for good; its run loop drops it and releases its block the next time it
+  // runs. Safe from any thread: once this returns, the timer never fires again (a firing
+  // already in progress on the loop's thread finishes).
   void invalidate();
   bool isValid() const;
   NSTimeInterval timeInterval() const;
