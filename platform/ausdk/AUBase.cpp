@@ -8,8 +8,10 @@ namespace ausdk {
 namespace {
 
 SInt64 eventStart(const AudioUnitParameterEvent& event) noexcept {
-    return event.eventType == kParameterEvent_Immediate ? event.eventValues.immediate.bufferOffset
-                                                        : event.eventValues.ramp.startBufferOffset;
+    if (event.eventType == kParameterEvent_Immediate) {
+        return event.eventValues.immediate.bufferOffset;
+    }
+    return event.eventValues.ramp.startBufferOffset;
 }
 
 SInt64 rampEnd(const AudioUnitParameterEvent& event) noexcept {

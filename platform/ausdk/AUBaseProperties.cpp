@@ -107,6 +107,8 @@ OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScop
         GetScope(inScope);
         outDataSize = sizeof(UInt32);
         outWritable = false;
+        // A count belongs to the scope, which may have no elements at all.
+        validateElement = false;
         break;
     case kAudioUnitProperty_Latency:
         requireGlobal(inScope);

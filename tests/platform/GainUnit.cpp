@@ -1,0 +1,122 @@
+#include "GainUnit.h"
+
+#include <AudioToolbox/AudioComponentBundle.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+
+AudioComponent GainUnit::component() {
+    static const AudioComponent registered = [] {
+        const char* path = TEST_GAIN_BUNDLE;
+        CFURLRef url = CFURLCreateFromFileSystemRepresentation(
+            kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path),
+            static_cast<CFIndex>(std::strlen(path)), true);
+        UInt32 count = 0;
+        const OSStatus status = QAudioComponentRegisterBundle(url, &count);
+        CFRelease(url);
+        if (status != noErr) {
+            throw std::runtime_error("the test gain bundle does not register");
+        }
+        const AudioComponentDescription desc{kType, kSubtype, kManufacturer, 0, 0};
+        return AudioComponentFindNext(nullptr, &desc);
+    }();
+    return registered;
+}
+
+AudioStreamBasicDescription GainUnit::floatFormat(UInt32 channels, Float64 sampleRate) {
+    AudioStreamBasicDescription format{};
+    format.mSampleRate = sampleRate;
+    format.mFormatID = kAudioFormatLinearPCM;
+    format.mFormatFlags = kAudioFormatFlagsNativeFloatPacked | kAudioFormatFlagIsNonInterleaved;
+    format.mBytesPerPacket = 4;
+    format.mFramesPerPacket = 1;
+    format.mBytesPerFrame = 4;
+    format.mChannelsPerFrame = channels;
+    format.mBitsPerChannel = 32;
+    return format;
+}
+
+float GainUnit::source(UInt32 channel, SInt64 frame) {
+    return static_cast<float>(frame % 64) / 64.0f + static_cast<float>(channel);
+}
+
+GainUnit::GainUnit(UInt32 channels, Float64 sampleRate, bool withInput) : channelCount(channels) {
+    if (AudioComponentInstanceNew(component(), &instance) != noErr) {
+        throw std::runtime_error("the test gain does not open");
+    }
+    const AudioStreamBasicDescription format = floatFormat(channels, sampleRate);
+    for (const AudioUnitScope scope : {kAudioUnitScope_Input, kAudioUnitScope_Output}) {
+        if (AudioUnitSetProperty(instance, kAudioUnitProperty_StreamFormat, scope, 0, &format,
+                                 sizeof format) != noErr) {
+            throw std::runtime_error("the test gain refuses its format");
+        }
+    }
+    if (withInput) {
+        const AURenderCallbackStruct callback{&GainUnit::inputProc, this};
+        AudioUnitSetProperty(instance, kAudioUnitProperty_SetRenderCallback, kAudioUnitScope_Input,
+                             0, &callback, sizeof callback);
+    }
+    hostInput.assign(channels, std::vector<float>(8192, 0.0f));
+}
+
+GainUnit::~GainUnit() {
+    AudioComponentInstanceDispose(instance);
+}
+
+OSStatus GainUnit::render(UInt32 frames, AudioBufferList* output,
+                          AudioUnitRenderActionFlags* flags) {
+    AudioTimeStamp time{};
+    time.mSampleTime = sampleTime;
+    time.mFlags = kAudioTimeStampSampleTimeValid;
+    AudioUnitRenderActionFlags noFlags = 0;
+    const OSStatus status =
+        AudioUnitRender(instance, flags != nullptr ? flags : &noFlags, &time, 0, frames, output);
+    sampleTime += frames;
+    return status;
+}
+
+float GainUnit::parameter(AudioUnitParameterID id) const {
+    AudioUnitParameterValue value = -1234.0f;
+    EXPECT_EQ(AudioUnitGetParameter(instance, id, kAudioUnitScope_Global, 0, &value), noErr);
+    return value;
+}
+
+OSStatus GainUnit::setParameter(AudioUnitParameterID id, float value) {
+    return AudioUnitSetParameter(instance, id, kAudioUnitScope_Global, 0, value, 0);
+}
+
+UInt32 GainUnit::uint32Property(AudioUnitPropertyID id) const {
+    UInt32 value = 0xDEADBEEF;
+    UInt32 size = sizeof value;
+    EXPECT_EQ(AudioUnitGetProperty(instance, id, kAudioUnitScope_Global, 0, &value, &size), noErr);
+    EXPECT_EQ(size, sizeof value);
+    return value;
+}
+
+OSStatus GainUnit::setUInt32Property(AudioUnitPropertyID id, UInt32 value) {
+    return AudioUnitSetProperty(instance, id, kAudioUnitScope_Global, 0, &value, sizeof value);
+}
+
+OSStatus GainUnit::inputProc(void* refCon, AudioUnitRenderActionFlags*,
+                             const AudioTimeStamp* timeStamp, UInt32, UInt32 frames,
+                             AudioBufferList* data) {
+    auto* self = static_cast<GainUnit*>(refCon);
+    ++self->pulls;
+    self->pulledBuffers.clear();
+    const auto start = static_cast<SInt64>(timeStamp->mSampleTime);
+    for (UInt32 b = 0; b < data->mNumberBuffers; ++b) {
+        AudioBuffer& buffer = data->mBuffers[b];
+        if (self->repointInput) {
+            buffer.mData = self->hostInput[b].data();
+            buffer.mDataByteSize = frames * sizeof(float);
+        }
+        auto* samples = static_cast<float*>(buffer.mData);
+        for (UInt32 i = 0; i < frames; ++i) {
+            samples[i] = source(b, start + i);
+        }
+        self->pulledBuffers.push_back(samples);
+    }
+    return noErr;
+}

@@ -1,0 +1,358 @@
+// Saved state (ClassInfo): what it holds, restoring it into another instance, and refusing a
+// malformed or foreign dictionary without changing anything.
+
+#include "GainUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Owns one CF reference.
+struct CFRef {
+    CFTypeRef object = nullptr;
+    CFRef() = default;
+    explicit CFRef(CFTypeRef o) : object(o) {}
+    CFRef(const CFRef&) = delete;
+    CFRef& operator=(const CFRef&) = delete;
+    ~CFRef() {
+        if (object != nullptr) {
+            CFRelease(object);
+        }
+    }
+};
+
+CFPropertyListRef copyState(AudioUnit unit) {
+    CFPropertyListRef state = nullptr;
+    UInt32 size = sizeof state;
+    EXPECT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0,
+                                   &state, &size),
+              noErr);
+    EXPECT_EQ(size, sizeof state);
+    return state;
+}
+
+OSStatus restore(AudioUnit unit, CFPropertyListRef state) {
+    return AudioUnitSetProperty(unit, kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0,
+                                &state, sizeof state);
+}
+
+SInt64 integer(CFDictionaryRef dict, CFStringRef key) {
+    const auto number = static_cast<CFNumberRef>(CFDictionaryGetValue(dict, key));
+    EXPECT_NE(number, nullptr);
+    SInt64 value = -1;
+    EXPECT_TRUE(number != nullptr && CFNumberGetValue(number, kCFNumberSInt64Type, &value));
+    return value;
+}
+
+std::string text(CFStringRef string) {
+    char buffer[256] = {};
+    EXPECT_TRUE(CFStringGetCString(string, buffer, sizeof buffer, kCFStringEncodingUTF8));
+    return buffer;
+}
+
+std::string presetName(AudioUnit unit) {
+    AUPreset preset{};
+    UInt32 size = sizeof preset;
+    EXPECT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global,
+                                   0, &preset, &size),
+              noErr);
+    const std::string name = text(preset.presetName);
+    CFRelease(preset.presetName);
+    return name;
+}
+
+void setPresetName(AudioUnit unit, const char* name) {
+    CFRef cfName(CFStringCreateWithCString(kCFAllocatorDefault, name, kCFStringEncodingUTF8));
+    const AUPreset preset{-1, static_cast<CFStringRef>(cfName.object)};
+    ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global,
+                                   0, &preset, sizeof preset),
+              noErr);
+}
+
+CFDataRef copyData(const std::vector<UInt32>& words) {
+    std::vector<UInt8> bytes;
+    for (const UInt32 w : words) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.push_back(static_cast<UInt8>(w >> shift));
+        }
+    }
+    return CFDataCreate(kCFAllocatorDefault, bytes.data(), static_cast<CFIndex>(bytes.size()));
+}
+
+std::vector<UInt32> readData(CFDataRef data) {
+    std::vector<UInt32> out;
+    const UInt8* bytes = CFDataGetBytePtr(data);
+    for (CFIndex i = 0; i + 3 < CFDataGetLength(data); i += 4) {
+        out.push_back((UInt32{bytes[i]} << 24) | (UInt32{bytes[i + 1]} << 16) |
+                      (UInt32{bytes[i + 2]} << 8) | UInt32{bytes[i + 3]});
+    }
+    return out;
+}
+
+void setValue(CFMutableDictionaryRef dict, const char* key, CFTypeRef value) {
+    CFRef cfKey(CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingUTF8));
+    CFDictionarySetValue(dict, cfKey.object, value);
+}
+
+void setInteger(CFMutableDictionaryRef dict, const char* key, SInt64 value) {
+    CFRef number(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, &value));
+    setValue(dict, key, number.object);
+}
+
+TEST(State, HoldsTheIdentityNameAndParameterData) {
+    GainUnit gain;
+    ASSERT_EQ(gain.setParameter(GainUnit::kGain, 2.5f), noErr);
+    ASSERT_EQ(gain.setParameter(GainUnit::kOffset, -0.25f), noErr);
+    ASSERT_EQ(gain.setParameter(GainUnit::kMeter, 0.75f), noErr);
+    CFRef state(copyState(gain.unit()));
+    ASSERT_NE(state.object, nullptr);
+    ASSERT_EQ(CFGetTypeID(state.object), CFDictionaryGetTypeID());
+    const auto dict = static_cast<CFDictionaryRef>(state.object);
+    EXPECT_EQ(integer(dict, CFSTR("version")), 0);
+    EXPECT_EQ(integer(dict, CFSTR("type")), static_cast<SInt32>(GainUnit::kType));
+    EXPECT_EQ(integer(dict, CFSTR("subtype")), static_cast<SInt32>(GainUnit::kSubtype));
+    EXPECT_EQ(integer(dict, CFSTR("manufacturer")), static_cast<SInt32>(GainUnit::kManufacturer));
+    EXPECT_EQ(text(static_cast<CFStringRef>(CFDictionaryGetValue(dict, CFSTR("name")))),
+              "Untitled");
+    const auto data = static_cast<CFDataRef>(CFDictionaryGetValue(dict, CFSTR("data")));
+    ASSERT_NE(data, nullptr);
+    // Global element 0 with two parameters; the read-only meter is left out.
+    std::vector<UInt32> expected = {kAudioUnitScope_Global, 0, 2, GainUnit::kGain};
+    expected.push_back(std::bit_cast<UInt32>(2.5f));
+    expected.push_back(GainUnit::kOffset);
+    expected.push_back(std::bit_cast<UInt32>(-0.25f));
+    EXPECT_EQ(readData(data), expected);
+    EXPECT_FALSE(CFDictionaryContainsKey(dict, CFSTR("element-name")));
+}
+
+TEST(State, RestoresIntoASecondInstanceAlsoThroughAnXMLPreset) {
+    GainUnit first;
+    ASSERT_EQ(first.setParameter(GainUnit::kGain, 3.0f), noErr);
+    ASSERT_EQ(first.setParameter(GainUnit::kOffset, 0.125f), noErr);
+    setPresetName(first.unit(), "Bright");
+    CFRef name(CFStringCreateWithCString(kCFAllocatorDefault, "Side", kCFStringEncodingUTF8));
+    ASSERT_EQ(AudioUnitSetProperty(first.unit(), kAudioUnitProperty_ElementName,
+                                   kAudioUnitScope_Input, 0, &name.object, sizeof name.object),
+              noErr);
+    CFRef state(copyState(first.unit()));
+    // An .aupreset file is the same dictionary as an XML property list.
+    CFRef xml(CFPropertyListCreateData(kCFAllocatorDefault, state.object,
+                                       kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+    ASSERT_NE(xml.object, nullptr);
+    CFRef parsed(CFPropertyListCreateWithData(kCFAllocatorDefault,
+                                              static_cast<CFDataRef>(xml.object),
+                                              kCFPropertyListImmutable, nullptr, nullptr));
+    ASSERT_NE(parsed.object, nullptr);
+
+    for (CFPropertyListRef candidate : {state.object, parsed.object}) {
+        GainUnit second;
+        ASSERT_EQ(second.setParameter(GainUnit::kMeter, 0.5f), noErr);
+        ASSERT_EQ(AudioUnitInitialize(second.unit()), noErr);
+        ASSERT_EQ(restore(second.unit(), candidate), noErr);
+        EXPECT_EQ(second.parameter(GainUnit::kGain), 3.0f);
+        EXPECT_EQ(second.parameter(GainUnit::kOffset), 0.125f);
+        EXPECT_EQ(second.parameter(GainUnit::kMeter), 0.5f);
+        EXPECT_EQ(presetName(second.unit()), "Bright");
+        CFStringRef restored = nullptr;
+        UInt32 size = sizeof restored;
+        ASSERT_EQ(AudioUnitGetProperty(second.unit(), kAudioUnitProperty_ElementName,
+                                       kAudioUnitScope_Input, 0, &restored, &size),
+                  noErr);
+        EXPECT_EQ(text(restored), "Side");
+        CFRelease(restored);
+    }
+}
+
+TEST(State, IgnoresUnknownParametersAndElementsAndTheType) {
+    GainUnit gain;
+    CFRef saved(copyState(gain.unit()));
+    CFRef state(CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0,
+                                              static_cast<CFDictionaryRef>(saved.object)));
+    const auto dict = static_cast<CFMutableDictionaryRef>(const_cast<void*>(state.object));
+    std::vector<UInt32> data = {kAudioUnitScope_Global, 0, 3, GainUnit::kGain,
+                                std::bit_cast<UInt32>(0.5f), 99, std::bit_cast<UInt32>(7.0f),
+                                GainUnit::kOffset, std::bit_cast<UInt32>(0.5f),
+                                // An output element the unit does not have.
+                                kAudioUnitScope_Output, 4, 1, 0, std::bit_cast<UInt32>(9.0f)};
+    CFRef cfData(copyData(data));
+    setValue(dict, "data", cfData.object);
+    setInteger(dict, "type", 0x61756d66 /* 'aumf' */);
+    ASSERT_EQ(restore(gain.unit(), state.object), noErr);
+    EXPECT_EQ(gain.parameter(GainUnit::kGain), 0.5f);
+    EXPECT_EQ(gain.parameter(GainUnit::kOffset), 0.5f);
+}
+
+TEST(State, WithoutDataLeavesTheParametersAlone) {
+    GainUnit gain;
+    ASSERT_EQ(gain.setParameter(GainUnit::kGain, 2.0f), noErr);
+    CFRef saved(copyState(gain.unit()));
+    CFRef state(CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0,
+                                              static_cast<CFDictionaryRef>(saved.object)));
+    CFDictionaryRemoveValue(static_cast<CFMutableDictionaryRef>(const_cast<void*>(state.object)),
+                            CFSTR("data"));
+    ASSERT_EQ(gain.setParameter(GainUnit::kGain, 0.25f), noErr);
+    ASSERT_EQ(restore(gain.unit(), state.object), noErr);
+    EXPECT_EQ(gain.parameter(GainUnit::kGain), 0.25f);
+}
+
+// ---- Refused states ----
+
+using Mutation = std::function<void(CFMutableDictionaryRef)>;
+
+struct BadState {
+    const char* name;
+    Mutation mutate;
+};
+
+void setData(CFMutableDictionaryRef dict, const std::vector<UInt32>& data) {
+    CFRef cfData(copyData(data));
+    setValue(dict, "data", cfData.object);
+}
+
+// A data block that would change the gain, followed by what makes the state bad.
+std::vector<UInt32> gainThen(std::vector<UInt32> tail) {
+    std::vector<UInt32> data = {kAudioUnitScope_Global, 0, 1, GainUnit::kGain,
+                                std::bit_cast<UInt32>(0.5f)};
+    data.insert(data.end(), tail.begin(), tail.end());
+    return data;
+}
+
+const std::vector<BadState>& badStates() {
+    static const std::vector<BadState> states = {
+        {"version 1", [](CFMutableDictionaryRef d) { setInteger(d, "version", 1); }},
+        {"no version",
+         [](CFMutableDictionaryRef d) { CFDictionaryRemoveValue(d, CFSTR("version")); }},
+        {"version as text", [](CFMutableDictionaryRef d) { setValue(d, "version", CFSTR("0")); }},
+        {"no subtype",
+         [](CFMutableDictionaryRef d) { CFDictionaryRemoveValue(d, CFSTR("subtype")); }},
+        {"foreign subtype", [](CFMutableDictionaryRef d) { setInteger(d, "subtype", 0x63686f72); }},
+        {"no manufacturer",
+         [](CFMutableDictionaryRef d) { CFDictionaryRemoveValue(d, CFSTR("manufacturer")); }},
+        {"foreign manufacturer",
+         [](CFMutableDictionaryRef d) { setInteger(d, "manufacturer", 0x6170706c); }},
+        {"a part", [](CFMutableDictionaryRef d) { setInteger(d, "part", 0); }},
+        {"data as text", [](CFMutableDictionaryRef d) { setValue(d, "data", CFSTR("data")); }},
+        {"data not whole words",
+         [](CFMutableDictionaryRef d) {
+             const UInt8 bytes[] = {0, 0, 0, 0, 0, 0};
+             CFRef data(CFDataCreate(kCFAllocatorDefault, bytes, sizeof bytes));
+             setValue(d, "data", data.object);
+         }},
+        {"data header cut short",
+         [](CFMutableDictionaryRef d) {
+             setData(d, gainThen({0, 0}));
+         }},
+        {"data count beyond its end",
+         [](CFMutableDictionaryRef d) {
+             setData(d, gainThen({0, 0, 2, GainUnit::kOffset, 0}));
+         }},
+        {"data of an unknown scope",
+         [](CFMutableDictionaryRef d) {
+             setData(d, gainThen({7, 0, 1, 0, 0}));
+         }},
+        {"data with a NaN",
+         [](CFMutableDictionaryRef d) {
+             setData(d, gainThen({0, 0, 1, GainUnit::kOffset,
+                                  std::bit_cast<UInt32>(std::numeric_limits<float>::quiet_NaN())}));
+         }},
+        {"data with an infinity",
+         [](CFMutableDictionaryRef d) {
+             setData(d, gainThen({0, 0, 1, GainUnit::kOffset,
+                                  std::bit_cast<UInt32>(std::numeric_limits<float>::infinity())}));
+         }},
+        {"name not a string",
+         [](CFMutableDictionaryRef d) {
+             setData(d, gainThen({}));
+             setInteger(d, "name", 5);
+         }},
+        {"element names not a dictionary",
+         [](CFMutableDictionaryRef d) {
+             setData(d, gainThen({}));
+             setValue(d, "element-name", CFSTR("names"));
+         }},
+        {"element names of a scope not a dictionary",
+         [](CFMutableDictionaryRef d) {
+             setData(d, gainThen({}));
+             CFRef names(CFDictionaryCreateMutable(kCFAllocatorDefault, 0,
+                                                   &kCFTypeDictionaryKeyCallBacks,
+                                                   &kCFTypeDictionaryValueCallBacks));
+             setValue(static_cast<CFMutableDictionaryRef>(const_cast<void*>(names.object)), "1",
+                      CFSTR("Side"));
+             setValue(d, "element-name", names.object);
+         }},
+        {"element name not a string",
+         [](CFMutableDictionaryRef d) {
+             setData(d, gainThen({}));
+             CFRef inputNames(CFDictionaryCreateMutable(kCFAllocatorDefault, 0,
+                                                        &kCFTypeDictionaryKeyCallBacks,
+                                                        &kCFTypeDictionaryValueCallBacks));
+             setInteger(static_cast<CFMutableDictionaryRef>(const_cast<void*>(inputNames.object)),
+                        "0", 1);
+             CFRef names(CFDictionaryCreateMutable(kCFAllocatorDefault, 0,
+                                                   &kCFTypeDictionaryKeyCallBacks,
+                                                   &kCFTypeDictionaryValueCallBacks));
+             setValue(static_cast<CFMutableDictionaryRef>(const_cast<void*>(names.object)), "1",
+                      inputNames.object);
+             setValue(d, "element-name", names.object);
+         }},
+    };
+    return states;
+}
+
+class BadStateTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(BadStateTest, IsRefusedAndChangesNothing) {
+    GainUnit gain;
+    setPresetName(gain.unit(), "Kept");
+    CFRef saved(copyState(gain.unit()));
+    CFRef state(CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0,
+                                              static_cast<CFDictionaryRef>(saved.object)));
+    CFRef otherName(
+        CFStringCreateWithCString(kCFAllocatorDefault, "Changed", kCFStringEncodingUTF8));
+    const auto dict = static_cast<CFMutableDictionaryRef>(const_cast<void*>(state.object));
+    setValue(dict, "name", otherName.object);
+    badStates()[GetParam()].mutate(dict);
+    ASSERT_EQ(gain.setParameter(GainUnit::kGain, 2.0f), noErr);
+
+    EXPECT_EQ(restore(gain.unit(), state.object), kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(gain.parameter(GainUnit::kGain), 2.0f);
+    EXPECT_EQ(gain.parameter(GainUnit::kOffset), 0.0f);
+    EXPECT_EQ(presetName(gain.unit()), "Kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(State, BadStateTest, ::testing::Range<std::size_t>(0, badStates().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             std::string name = badStates()[info.param].name;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+TEST(State, RefusesWhatIsNotADictionary) {
+    GainUnit gain;
+    CFRef array(CFArrayCreate(kCFAllocatorDefault, nullptr, 0, &kCFTypeArrayCallBacks));
+    for (CFPropertyListRef state :
+         {static_cast<CFPropertyListRef>(CFSTR("preset")),
+          static_cast<CFPropertyListRef>(array.object), static_cast<CFPropertyListRef>(nullptr)}) {
+        EXPECT_EQ(restore(gain.unit(), state), kAudioUnitErr_InvalidPropertyValue);
+    }
+    CFRef saved(copyState(gain.unit()));
+    EXPECT_EQ(AudioUnitSetProperty(gain.unit(), kAudioUnitProperty_ClassInfo,
+                                   kAudioUnitScope_Global, 0, &saved.object, 4),
+              kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(AudioUnitSetProperty(gain.unit(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Input,
+                                   0, &saved.object, sizeof saved.object),
+              kAudioUnitErr_InvalidScope);
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <CoreAudioTypes/CoreAudioTypes.h>
+
+#include <cstdint>
+#include <vector>
+
+// An AudioBufferList of a chosen buffer count, with memory of its own or null data pointers
+// for a unit to fill in.
+class TestBufferList {
+public:
+    TestBufferList(UInt32 buffers, UInt32 frames, bool withMemory = true);
+
+    AudioBufferList* get() noexcept { return list; }
+    // The samples behind the list's current pointer of `buffer`.
+    const float* data(UInt32 buffer) const noexcept {
+        return static_cast<const float*>(list->mBuffers[buffer].mData);
+    }
+    // The list's own memory, whatever the list points at now.
+    std::vector<float>& storage(UInt32 buffer) { return memory[buffer]; }
+
+private:
+    std::vector<std::uint64_t> raw;
+    std::vector<std::vector<float>> memory;
+    AudioBufferList* list;
+};

@@ -1,0 +1,61 @@
+// Parameters written from one thread while another renders (run under ThreadSanitizer too).
+
+#include "GainUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+TEST(Threads, ParametersSetWhileAnotherThreadRenders) {
+    GainUnit gain(1);
+    ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
+    const AudioUnit unit = gain.unit();
+
+    std::atomic<bool> done{false};
+    std::atomic<int> writes{0};
+    std::thread writer([&] {
+        for (int i = 0; !done.load(std::memory_order_relaxed); ++i) {
+            const float value = (i & 1) != 0 ? 2.0f : 0.5f;
+            if (AudioUnitSetParameter(unit, GainUnit::kGain, kAudioUnitScope_Global, 0, value, 0) ==
+                noErr) {
+                writes.fetch_add(1, std::memory_order_relaxed);
+            }
+            AudioUnitParameterValue readBack = 0;
+            AudioUnitGetParameter(unit, GainUnit::kOffset, kAudioUnitScope_Global, 0, &readBack);
+        }
+    });
+
+    // Overlap is guaranteed by counting, not by timing: rendering starts after the first write
+    // and goes on until both threads have done their share.
+    while (writes.load(std::memory_order_relaxed) == 0) {
+        std::this_thread::yield();
+    }
+    constexpr UInt32 kFrames = 64;
+    TestBufferList out(1, kFrames);
+    SInt64 firstFrame = 0;
+    bool consistent = true;
+    for (int slice = 0;
+         (slice < 2000 || writes.load(std::memory_order_relaxed) < 2000) && consistent; ++slice) {
+        ASSERT_EQ(gain.render(kFrames, out.get()), noErr);
+        // The effect reads the gain once per slice: the whole slice shows one written value.
+        const float* samples = out.data(0);
+        bool matched = false;
+        for (const float g : {1.0f, 0.5f, 2.0f}) {
+            bool all = true;
+            for (UInt32 i = 0; i < kFrames && all; ++i) {
+                all = samples[i] == GainUnit::source(0, firstFrame + i) * g;
+            }
+            matched = matched || all;
+        }
+        consistent = matched;
+        firstFrame += kFrames;
+    }
+    done.store(true, std::memory_order_relaxed);
+    writer.join();
+    EXPECT_TRUE(consistent) << "a slice mixed gains or showed a value never written";
+}
+
+} // namespace
