@@ -202,7 +202,9 @@ void NSRunLoop::runUntilDate(NSTimeInterval date) {
     now = nowNanoseconds();
     if (now >= deadline) break;
     if (!tasks_.empty()) continue;
-    long long wakeAt = std::min(deadline, nextDueNanoseconds());
-    wake_.wait_for(lock, std::chrono::nanoseconds(wakeAt - now));
+    // Waits are capped so that a far-off deadline never overflows the clock arithmetic.
+    constexpr long long kLongestWait = 3600LL * 1000 * 1000 * 1000;
+    const long long wakeAt = std::min(deadline, nextDueNanoseconds());
+    wake_.wait_for(lock, std::chrono::nanoseconds(std::min(wakeAt - now, kLongestWait)));
   }
 }

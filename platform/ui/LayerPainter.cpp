@@ -262,6 +262,10 @@ void LayerPainter::setSource(const CGColorRef& color, CGPoint tileOrigin) {
     return;
   }
   const auto& image = color->patternImage;
+  if (!(image->size().width > 0) || !(image->size().height > 0)) {
+    cairo_set_source_rgba(cr_, 0, 0, 0, 0);
+    return;
+  }
   cairo_surface_t* tile = image->surfaceAtScale(scale_);
   const double pixelsPerPoint = cairo_image_surface_get_width(tile) / image->size().width;
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
