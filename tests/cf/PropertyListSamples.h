@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CFHolder.h"
+
+#include <string>
+#include <vector>
+
+// Property lists and raw property list bytes shared by the property list tests.
+
+// A saved-state-like dictionary holding every property list type, nested.
+CFHolder<CFDictionaryRef> makeSampleState();
+
+CFHolder<CFDataRef> makeData(const std::string& bytes);
+
+// +1 property list read from `bytes`, or null; `error` receives the error when asked for.
+CFHolder<CFPropertyListRef> readPropertyList(const std::string& bytes, CFPropertyListFormat* format = nullptr,
+                                             CFHolder<CFErrorRef>* error = nullptr,
+                                             CFOptionFlags options = kCFPropertyListImmutable);
+
+std::string bytesOf(CFDataRef data);
+
+// A "bplist00" file with 4-byte offsets and 2-byte object references around `objects`.
+std::string binaryPlist(const std::vector<std::string>& objects, unsigned top);
+
+// A binary array object referring to the given object indices.
+std::string binaryArray(const std::vector<unsigned>& refs);
