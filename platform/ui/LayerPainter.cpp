@@ -143,7 +143,10 @@ void LayerPainter::paintWithShadow(const CALayer& layer, const NSView* hostView,
                           clampUnit(rgba[3]) * clampUnit(layer.shadowOpacity()));
     cairo_mask_surface(cr_, mask, x0 + dx, y0 + dy);
     cairo_set_source_surface(cr_, recording, 0, 0);
-    cairo_paint(cr_);
+    // Bounded by the ink: painting an unbounded recording would leave an enclosing recording
+    // (a shadowed layer inside a shadowed layer) without ink extents, so it would draw nothing.
+    cairo_rectangle(cr_, x, y, width, height);
+    cairo_fill(cr_);
     cairo_restore(cr_);
     if (opacity < 1) {
       cairo_pop_group_to_source(cr_);
