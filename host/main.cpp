@@ -1,3 +1,4 @@
+#include "host/EditorCommand.h"
 #include "host/HostError.h"
 #include "host/InfoCommand.h"
 #include "host/RenderCommand.h"
@@ -12,13 +13,14 @@
 using namespace Quavelle::Host;
 
 int main(int argc, char** argv) {
-    CLI::App app{"quavelle: renders audio through the Quavelle chorus plug-in, describes it and "
-                 "checks it"};
+    CLI::App app{"quavelle: renders audio through the Quavelle chorus plug-in, describes it, "
+                 "checks it and pictures its editor"};
     app.require_subcommand(1);
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(std::make_unique<RenderCommand>(app));
     commands.push_back(std::make_unique<InfoCommand>(app));
     commands.push_back(std::make_unique<ValidateCommand>(app));
+    commands.push_back(std::make_unique<EditorCommand>(app));
 
     try {
         app.parse(argc, argv);

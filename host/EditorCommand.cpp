@@ -1,0 +1,117 @@
+#include "host/EditorCommand.h"
+
+#include "host/EditorControls.h"
+#include "host/HostError.h"
+#include "host/KnobDrag.h"
+#include "host/ParameterResolver.h"
+#include "host/PluginEditor.h"
+#include "host/PluginHost.h"
+
+#include <AppKit/LayerRenderer.h>
+#include <AppKit/NSScreen.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace Quavelle::Host {
+
+namespace {
+
+// Long enough for several of the editor's 0.05 s polls and the main-queue turns after them.
+constexpr double kSettleSeconds = 0.2;
+
+// Asked for by the host and, for a fixed-size editor, ignored.
+constexpr NSSize kPreferredSize = NSMakeSize(400, 640);
+
+std::string knobList() {
+    std::string text;
+    for (const std::string& name : KnobDrag::knobNames())
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+// Refused before anything is drawn, so a bad path costs no work and leaves nothing behind.
+void checkWritable(const std::string& path) {
+    const std::filesystem::path target(path);
+    std::error_code error;
+    if (std::filesystem::is_directory(target, error))
+        throw HostError("cannot write '" + path + "': it is a folder");
+    const std::filesystem::path folder =
+        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    if (!std::filesystem::is_directory(folder, error) || ::access(folder.c_str(), W_OK) != 0)
+        throw HostError("cannot write '" + path + "': no writable folder '" + folder.string() +
+                        "'");
+}
+
+} // namespace
+
+EditorCommand::EditorCommand(CLI::App& app) {
+    command = app.add_subcommand(
+        "editor", "Open the plug-in's editor as a host does and write a picture of it");
+    command->add_option("--png", pngPath, "The PNG file to write")->required();
+    command->add_option("--plugin", pluginPath, "The plug-in bundle (default: the one built)");
+    command->add_flag("--advanced", advanced,
+                      "Click the ADVANCED toggle first, showing the six small knobs");
+    command
+        ->add_option("--set", assignments,
+                     "Set a parameter through the host API, by name (any case) or ID: mix=0.8 "
+                     "(repeatable); the editor picks it up at its next poll")
+        ->allow_extra_args(false)
+        ->take_all();
+    command
+        ->add_option("--drag", drags,
+                     "Drag a knob DY points up (negative: down), after any --set; 200 points "
+                     "sweep the whole range (repeatable). Knobs: " +
+                         knobList() + "; the last six need --advanced")
+        ->allow_extra_args(false)
+        ->take_all();
+    command->add_option("--scale", scale, "Pixels per point of the picture")
+        ->check(CLI::Range(0.25, kMaximumScale))
+        ->capture_default_str();
+}
+
+int EditorCommand::run() {
+    std::vector<KnobDrag> gestures;
+    for (const std::string& text : drags) {
+        gestures.push_back(KnobDrag::parse(text));
+        if (!advanced && !KnobDrag::inBasicMode(gestures.back().knob))
+            throw HostError("--drag '" + text + "': the " + gestures.back().knob +
+                            " knob shows only in advanced mode; add --advanced");
+    }
+    checkWritable(pngPath);
+
+    const PluginHost plugin = PluginHost::forOption(pluginPath);
+    // Declared first so it goes last: the editor polls the unit while it exists.
+    UnitHandle unit = plugin.open();
+    const ParameterResolver resolver(unit.parameters());
+    std::vector<ParameterSetting> settings;
+    for (const std::string& assignment : assignments)
+        settings.push_back(resolver.resolve(assignment));
+
+    // Text is rasterised at the screen's scale; a picture at another scale would be blurred.
+    NSScreen::mainScreen()->setBackingScaleFactor(scale);
+    PluginEditor editor(unit.get(), kPreferredSize);
+    const EditorControls controls(*editor.view());
+
+    // As automation would: through the host API, for the editor's poll to find.
+    for (const ParameterSetting& setting : settings)
+        unit.setParameter(setting.id, setting.value, "the plug-in refuses " + setting.name);
+    PluginEditor::runMainLoop(kSettleSeconds);
+
+    if (advanced)
+        editor.click(EditorControls::centreInWindow(controls.toggle()));
+    for (const KnobDrag& gesture : gestures)
+        editor.drag(EditorControls::centreInWindow(controls.knob(gesture.knob)), gesture.dy);
+    PluginEditor::runMainLoop(kSettleSeconds);
+
+    if (!LayerRenderer::writeViewPNG(*editor.view(), pngPath, scale))
+        throw HostError("cannot write '" + pngPath + "'");
+    const NSRect frame = editor.view()->frame();
+    std::printf("wrote %s: %s mode, %.0f x %.0f points at %gx\n", pngPath.c_str(),
+                advanced ? "advanced" : "basic", NSWidth(frame), NSHeight(frame), scale);
+    return 0;
+}
+
+} // namespace Quavelle::Host

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "host/Command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+namespace Quavelle::Host {
+
+// `quavelle editor --png FILE ...`: opens the plug-in's editor as a host does, optionally
+// switches it to advanced mode with a click on its toggle, sets parameters through the host
+// API, drags knobs, lets the editor catch up with the unit, and writes a picture of it.
+class EditorCommand final : public Command {
+public:
+    static constexpr double kDefaultScale = 2;
+    static constexpr double kMaximumScale = 8;
+
+    explicit EditorCommand(CLI::App& app);
+
+    bool chosen() const override { return command->parsed(); }
+    int run() override;
+
+private:
+    CLI::App* command;
+    std::string pluginPath;
+    std::string pngPath;
+    std::vector<std::string> assignments;
+    std::vector<std::string> drags;
+    double scale = kDefaultScale;
+    bool advanced = false;
+};
+
+} // namespace Quavelle::Host

@@ -1,0 +1,118 @@
+#include "host/PluginEditor.h"
+
+#include "host/CFRef.h"
+#include "host/CFText.h"
+#include "host/CodeText.h"
+#include "host/HostError.h"
+
+#include <AppKit/AUCocoaUIBase.h>
+#include <Foundation/NSRunLoop.h>
+#include <Foundation/ObjCClass.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace Quavelle::Host {
+
+namespace {
+
+// A drag is sent as moves of at most this many points, as a hand would make it.
+constexpr double kDragStep = 5;
+
+std::string pathOf(CFURLRef url) {
+    const CFRef<CFStringRef> path(CFURLCopyFileSystemPath(url, kCFURLPOSIXPathStyle));
+    return textOf(path.get());
+}
+
+// The property's contents: the bundle URL and one or more class names, all owned here.
+struct CocoaViewInfo {
+    CFRef<CFURLRef> bundle;
+    std::vector<CFRef<CFStringRef>> classNames;
+};
+
+CocoaViewInfo readCocoaViewInfo(AudioUnit unit) {
+    UInt32 size = 0;
+    Boolean writable = false;
+    OSStatus status = AudioUnitGetPropertyInfo(unit, kAudioUnitProperty_CocoaUI,
+                                               kAudioUnitScope_Global, 0, &size, &writable);
+    if (status != noErr)
+        throw HostError("the plug-in offers no editor: " + statusText(status));
+    if (size < sizeof(AudioUnitCocoaViewInfo))
+        throw HostError("the plug-in's editor property is " + std::to_string(size) +
+                        " bytes, too small to name an editor");
+
+    // The record ends in an array of class names as long as the size says.
+    const std::size_t names = (size - sizeof(CFURLRef)) / sizeof(CFStringRef);
+    std::vector<std::uintptr_t> storage(1 + names, 0);
+    auto* record = reinterpret_cast<AudioUnitCocoaViewInfo*>(storage.data());
+    status = AudioUnitGetProperty(unit, kAudioUnitProperty_CocoaUI, kAudioUnitScope_Global, 0,
+                                  record, &size);
+    CocoaViewInfo info;
+    info.bundle = CFRef<CFURLRef>(record->mCocoaAUViewBundleLocation);
+    for (std::size_t i = 0; i < names; ++i)
+        info.classNames.emplace_back(reinterpret_cast<CFStringRef*>(&storage[1])[i]);
+    if (status != noErr)
+        throw HostError("the plug-in cannot say where its editor is: " + statusText(status));
+    if (!info.bundle || info.classNames.empty() || !info.classNames.front())
+        throw HostError("the plug-in's editor property names no bundle or no class");
+    return info;
+}
+
+} // namespace
+
+PluginEditor::PluginEditor(AudioUnit unit, NSSize preferredSize) {
+    const CocoaViewInfo info = readCocoaViewInfo(unit);
+    const std::string bundlePath = pathOf(info.bundle.get());
+    const CFRef<CFBundleRef> bundle(CFBundleCreate(kCFAllocatorDefault, info.bundle.get()));
+    if (!bundle)
+        throw HostError("no editor bundle at '" + bundlePath + "'");
+    CFRef<CFErrorRef> loadError;
+    if (!CFBundleLoadExecutableAndReturnError(bundle.get(), loadError.receive())) {
+        const CFRef<CFStringRef> reason(loadError ? CFErrorCopyDescription(loadError.get())
+                                                  : nullptr);
+        throw HostError("cannot load the editor bundle '" + bundlePath + "'" +
+                        (reason ? ": " + textOf(reason.get()) : std::string()));
+    }
+
+    const std::string className = textOf(info.classNames.front().get());
+    const Class factoryClass = NSClassFromString(className);
+    if (!factoryClass)
+        throw HostError("the editor bundle '" + bundlePath + "' has no class '" + className + "'");
+    const std::shared_ptr<NSObject> factoryObject = factoryClass->create();
+    const auto factory = std::dynamic_pointer_cast<AUCocoaUIBase>(factoryObject);
+    if (!factory)
+        throw HostError("'" + className + "' is not an editor view factory");
+    description = factoryObject->description();
+
+    editorView = factory->uiViewForAudioUnit(unit, preferredSize);
+    if (!editorView)
+        throw HostError("the editor's view factory '" + className + "' made no view");
+    const NSRect frame = editorView->frame();
+    window = NSObject::alloc<NSWindow>()->initWithContentRect(
+        NSMakeRect(0, 0, NSWidth(frame), NSHeight(frame)));
+    window->setContentView(editorView);
+}
+
+PluginEditor::~PluginEditor() = default;
+
+void PluginEditor::click(NSPoint point) {
+    window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDown, point));
+    window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseUp, point));
+}
+
+void PluginEditor::drag(NSPoint from, double dy) {
+    window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDown, from));
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(dy) / kDragStep)));
+    NSPoint at = from;
+    for (int step = 1; step <= steps; ++step) {
+        at = NSMakePoint(from.x, from.y + dy * step / steps);
+        window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDragged, at));
+    }
+    window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseUp, at));
+}
+
+void PluginEditor::runMainLoop(double seconds) { NSRunLoop::mainRunLoop()->runForInterval(seconds); }
+
+} // namespace Quavelle::Host

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <AppKit/NSView.h>
+#include <AppKit/NSWindow.h>
+#include <AudioToolbox/AudioToolbox.h>
+
+#include <memory>
+#include <string>
+
+namespace Quavelle::Host {
+
+// A plug-in's editor, opened the way a host opens it: from the unit's Cocoa view property (the
+// bundle URL and the factory class name), by loading that bundle, looking the class up by name
+// in the class registry and asking an instance for a view, which is shown in a window that
+// routes the tool's mouse events to it. Main thread only. Must go before the unit does: the
+// editor polls the unit for as long as its view exists.
+class PluginEditor {
+public:
+    // HostError naming the step that failed.
+    PluginEditor(AudioUnit unit, NSSize preferredSize);
+    ~PluginEditor();
+    PluginEditor(const PluginEditor&) = delete;
+    PluginEditor& operator=(const PluginEditor&) = delete;
+
+    const std::shared_ptr<NSView>& view() const { return editorView; }
+    const std::string& factoryDescription() const { return description; }
+
+    // A press and release at a point in window coordinates.
+    void click(NSPoint point);
+    // A press at `from`, a drag of dy points upwards in steps, and a release.
+    void drag(NSPoint from, double dy);
+
+    // Runs the main run loop (timers and main-queue tasks) for that long.
+    static void runMainLoop(double seconds);
+
+private:
+    std::shared_ptr<NSView> editorView;
+    std::shared_ptr<NSWindow> window;
+    std::string description;
+};
+
+} // namespace Quavelle::Host
