@@ -104,6 +104,11 @@ void AUParameterTree::removeParameterObserver(AUParameterObserverToken token) {
   callsFinished_.wait(lock, [&] { return entry->pending == ownPending; });
 }
 
+std::size_t AUParameterTree::observerCount() {
+  std::lock_guard lock(observersMutex_);
+  return observers_.size();
+}
+
 void AUParameterTree::notifyObservers(AUParameterAddress address, AUValue value,
                                       AUParameterObserverToken originator) {
   std::vector<std::shared_ptr<ObserverEntry>> targets;

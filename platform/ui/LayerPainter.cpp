@@ -145,7 +145,9 @@ void LayerPainter::paintWithShadow(const CALayer& layer, const NSView* hostView,
     cairo_set_source_surface(cr_, recording, 0, 0);
     // Bounded by the ink: painting an unbounded recording would leave an enclosing recording
     // (a shadowed layer inside a shadowed layer) without ink extents, so it would draw nothing.
-    cairo_rectangle(cr_, x, y, width, height);
+    // Whole pixels, so the edge of the ink is not antialiased a second time.
+    cairo_rectangle(cr_, std::floor(x), std::floor(y), std::ceil(x + width) - std::floor(x),
+                    std::ceil(y + height) - std::floor(y));
     cairo_fill(cr_);
     cairo_restore(cr_);
     if (opacity < 1) {

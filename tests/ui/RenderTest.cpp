@@ -188,6 +188,21 @@ TEST_F(RenderTest, ShadowFallsBelowAndIsBlurred) {
   expectColor(at(image, 20.5, 24.5), RGBA8{255, 255, 255, 255}, 1, "the box itself");
 }
 
+// The knob's pointer casts a shadow inside the knob's shadowed body.
+TEST_F(RenderTest, AShadowedLayerInsideAShadowedLayerDrawsBoth) {
+  auto view = makeView();
+  auto outer = solidLayer(CGRectMake(8, 8, 24, 24), rgba(1, 0, 0));
+  outer->setShadowOpacity(0.6f);
+  auto inner = solidLayer(CGRectMake(8, 8, 8, 8), rgba(0, 0, 1));
+  inner->setShadowOpacity(0.6f);
+  outer->addSublayer(inner);
+  view->layer()->addSublayer(outer);
+  const auto image = render(*view);
+  expectColor(at(image, 10.5, 29.5), kRed, 1, "outer");
+  expectColor(at(image, 20.5, 20.5), kBlue, 1, "inner");
+  EXPECT_GT(at(image, 20.5, 5.5).a, 0) << "outer shadow";
+}
+
 struct TextCase {
   const char* alignment;
   double expectedInkCentre;  // points; tolerance below

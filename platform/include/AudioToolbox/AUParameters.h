@@ -145,6 +145,8 @@ public:
   AUParameterObserverToken tokenByAddingParameterObserver(AUParameterObserver observer);
   // Unknown or already removed tokens are ignored.
   void removeParameterObserver(AUParameterObserverToken token);
+  // Observers added and not yet removed (not a platform call; for tests of their owners).
+  std::size_t observerCount();
 
 private:
   friend class AUParameter;
