@@ -225,7 +225,7 @@ std::vector<float> parameterValues(const UnitHandle& unit,
 
 std::string milliseconds(std::chrono::steady_clock::duration d) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f ms",
+    std::snprintf(text, sizeof text, "%.3f ms",
                   std::chrono::duration<double, std::milli>(d).count());
     return text;
 }

@@ -22,7 +22,7 @@ constexpr char kForeignPreset[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0">
 <dict>
 	<key>data</key><data></data>
-	<key>manufacturer</key><integer>1484421495</integer>
+	<key>manufacturer</key><integer>1484356215</integer>
 	<key>name</key><string>other</string>
 	<key>subtype</key><integer>1633837924</integer>
 	<key>type</key><integer>1635083896</integer>
@@ -45,6 +45,8 @@ struct BadInputCase {
     std::vector<std::string> arguments; // "@" stands for the test's folder
     const char* message;                // expected within the one line on stderr
 };
+
+void PrintTo(const BadInputCase& c, std::ostream* out) { *out << c.name; }
 
 class BadInput : public ::testing::TestWithParam<BadInputCase> {
 protected:

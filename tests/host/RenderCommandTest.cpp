@@ -47,6 +47,8 @@ struct EngineCase {
     bool monoAsStereo;
 };
 
+void PrintTo(const EngineCase& c, std::ostream* out) { *out << c.name; }
+
 class RenderMatchesEngine : public RenderCommand,
                             public ::testing::WithParamInterface<EngineCase> {};
 
