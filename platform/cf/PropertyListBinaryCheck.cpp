@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,8 @@ private:
     std::size_t payloadBytes = 0;
     std::size_t refsAt = 0;
     std::size_t refCount = 0;
+    // A dictionary's first refCount / 2 references are its keys.
+    std::size_t keyCount = 0;
     bool container = false;
   };
 
@@ -115,8 +118,16 @@ private:
       }
       case 0x2:
         return (nibble == 2 || nibble == 3) && fits(at, std::size_t{1} << nibble);
-      case 0x3:
-        return marker == 0x33 && fits(at, 8);
+      case 0x3: {
+        // libplist keeps whole seconds in 32 bits; a date beyond them would come out wrong.
+        if (marker != 0x33 || !fits(at, 8)) {
+          return false;
+        }
+        const std::uint64_t bits = unsignedAt(at, 8);
+        double seconds;
+        std::memcpy(&seconds, &bits, sizeof seconds);
+        return seconds >= -2147483648.0 && seconds < 2147483647.0;
+      }
       case 0x4:
       case 0x5:
       case 0x6: {
@@ -128,6 +139,16 @@ private:
         const std::uint64_t unitSize = (marker >> 4) == 0x6 ? 2 : 1;
         if (count > objectsEnd_ || !fits(at, count * unitSize)) {
           return false;
+        }
+        // libplist keeps text as C strings and aborts on a dictionary key with a NUL inside,
+        // so text holding a NUL character is refused.
+        if ((marker >> 4) != 0x4) {
+          for (std::uint64_t i = 0; i < count; ++i) {
+            const std::size_t unit = at + static_cast<std::size_t>(i * unitSize);
+            if (byte(unit) == 0 && (unitSize == 1 || byte(unit + 1) == 0)) {
+              return false;
+            }
+          }
         }
         object.payloadBytes = static_cast<std::size_t>(count * (unitSize == 2 ? 3 : 1));
         return true;
@@ -145,11 +166,33 @@ private:
         object.container = true;
         object.refsAt = at;
         object.refCount = static_cast<std::size_t>(refs);
+        object.keyCount = (marker >> 4) == 0xD ? static_cast<std::size_t>(count) : 0;
         return true;
       }
       default:
         return false;
     }
+  }
+
+  // libplist asserts unless a dictionary key is a string without NUL characters.
+  bool isKeyString(std::size_t index) const {
+    const unsigned marker = byte(offsets_[index]);
+    const unsigned kind = marker >> 4;
+    std::size_t at = offsets_[index] + 1;
+    std::uint64_t count = 0;
+    if ((kind != 0x5 && kind != 0x6) || !length(marker & 0x0F, at, count)) {
+      return false;
+    }
+    const std::size_t unitSize = kind == 0x6 ? 2 : 1;
+    if (count > objectsEnd_ || !fits(at, count * unitSize)) {
+      return false;
+    }
+    for (std::size_t unit = 0; unit < count; ++unit) {
+      if (unsignedAt(at + unit * unitSize, unitSize) == 0) {
+        return false;
+      }
+    }
+    return true;
   }
 
   // Depth-first over the reference graph with an explicit stack, totalling each object's
@@ -175,14 +218,15 @@ private:
       return true;
     };
 
+    const std::size_t maxObjects = maxExpandedObjects(bytes_.size());
+    const std::size_t maxBytes = maxExpandedBytes(bytes_.size());
     // Adds a finished child's totals to the object being walked.
     const auto absorb = [&](std::size_t parentIndex, const Totals& child) {
       Totals& parent = totals[parentIndex];
       parent.objects += child.objects;
       parent.bytes += child.bytes;
       parent.depth = std::max(parent.depth, child.depth + 1);
-      return parent.objects <= kMaxExpandedObjects && parent.bytes <= kMaxExpandedBytes &&
-             parent.depth <= kMaxDepth;
+      return parent.objects <= maxObjects && parent.bytes <= maxBytes && parent.depth <= kMaxDepth;
     };
 
     if (!enter(top)) {
@@ -201,11 +245,15 @@ private:
       }
       const std::uint64_t ref =
           unsignedAt(frame.object.refsAt + frame.nextRef * refSize_, refSize_);
+      const bool isKey = frame.nextRef < frame.object.keyCount;
       ++frame.nextRef;
       if (ref >= offsets_.size()) {
         return false;
       }
       const auto child = static_cast<std::size_t>(ref);
+      if (isKey && !isKeyString(child)) {
+        return false;
+      }
       switch (state[child]) {
         case State::kOpen:
           return false;  // a cycle

@@ -401,6 +401,9 @@ private:
 
 }  // namespace
 
-bool isWellFormedXml(std::string_view text) { return XmlCheck(text).document(); }
+bool isWellFormedXml(std::string_view text) {
+  // XML has no NUL character, and libplist asserts on a key that holds one.
+  return text.find('\0') == std::string_view::npos && XmlCheck(text).document();
+}
 
 }  // namespace quavelle::cf::plist

@@ -2,9 +2,60 @@
 // through both writers and back. The binary form must come back equal.
 #include <CoreFoundation/CoreFoundation.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+// CFEqual, except that dates may differ by the microsecond that libplist's conversion between
+// its seconds-and-microseconds form and the file's double can drop.
+bool alike(CFTypeRef a, CFTypeRef b) {
+  if (CFGetTypeID(a) != CFGetTypeID(b)) {
+    return false;
+  }
+  if (CFGetTypeID(a) == CFDateGetTypeID()) {
+    return std::fabs(CFDateGetAbsoluteTime(static_cast<CFDateRef>(a)) -
+                     CFDateGetAbsoluteTime(static_cast<CFDateRef>(b))) <= 2e-6;
+  }
+  if (CFGetTypeID(a) == CFArrayGetTypeID()) {
+    const auto x = static_cast<CFArrayRef>(a);
+    const auto y = static_cast<CFArrayRef>(b);
+    if (CFArrayGetCount(x) != CFArrayGetCount(y)) {
+      return false;
+    }
+    for (CFIndex i = 0; i < CFArrayGetCount(x); ++i) {
+      if (!alike(CFArrayGetValueAtIndex(x, i), CFArrayGetValueAtIndex(y, i))) {
+        return false;
+      }
+    }
+    return true;
+  }
+  if (CFGetTypeID(a) == CFDictionaryGetTypeID()) {
+    const auto x = static_cast<CFDictionaryRef>(a);
+    const auto y = static_cast<CFDictionaryRef>(b);
+    const CFIndex count = CFDictionaryGetCount(x);
+    if (count != CFDictionaryGetCount(y)) {
+      return false;
+    }
+    std::vector<const void*> keys(static_cast<std::size_t>(count));
+    std::vector<const void*> values(static_cast<std::size_t>(count));
+    CFDictionaryGetKeysAndValues(x, keys.data(), values.data());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const void* other = nullptr;
+      if (!CFDictionaryGetValueIfPresent(y, keys[i], &other) || !alike(values[i], other)) {
+        return false;
+      }
+    }
+    return true;
+  }
+  return CFEqual(a, b);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   CFDataRef data = CFDataCreate(nullptr, bytes, static_cast<CFIndex>(size));
@@ -31,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (back == nullptr) {
       std::abort();  // what was written must read back
     }
-    if (format == kCFPropertyListBinaryFormat_v1_0 && !CFEqual(back, plist)) {
+    // XML dates keep whole seconds only.
+    if (format == kCFPropertyListBinaryFormat_v1_0 && !alike(back, plist)) {
       std::abort();
     }
     CFRelease(back);

@@ -65,6 +65,7 @@ TEST(CFPropertyListMalformed, RefusesBadXml) {
       wrap("<string>&#0;</string>"),
       wrap("<string>&#xD800;</string>"),
       wrap("<string>\xFF</string>"),
+      wrap("<dict><key>a\0b</key><true/></dict>"s),
       wrap("<string>unterminated"),
       wrap("<uid>1</uid>"),
       wrap("<array attr=\"x\"></array>"),
@@ -102,6 +103,8 @@ TEST(CFPropertyListMalformed, RefusesBadBinary) {
       binaryPlist({binaryArray({0})}, 0),            // an array holding itself
       binaryPlist({"\xD1\x00\x01\x00\x02"s, "\x10\x01"s, "\x10\x02"s}, 0),  // a number key
       binaryPlist({"\x51\xFF"}, 0),                  // invalid text
+      binaryPlist({"\xD1\x00\x01\x00\x02"s, "\x52k\x00"s, "\x10\x01"s}, 0),  // a NUL in a key
+      binaryPlist({"\x33\x44\x15\xAF\x1D\x78\xB5\x8C\x40"s}, 0),  // a date 1e20 s away
   };
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(testing::PrintToString(bytes));
