@@ -140,16 +140,6 @@ private:
         if (count > objectsEnd_ || !fits(at, count * unitSize)) {
           return false;
         }
-        // libplist keeps text as C strings and aborts on a dictionary key with a NUL inside,
-        // so text holding a NUL character is refused.
-        if ((marker >> 4) != 0x4) {
-          for (std::uint64_t i = 0; i < count; ++i) {
-            const std::size_t unit = at + static_cast<std::size_t>(i * unitSize);
-            if (byte(unit) == 0 && (unitSize == 1 || byte(unit + 1) == 0)) {
-              return false;
-            }
-          }
-        }
         object.payloadBytes = static_cast<std::size_t>(count * (unitSize == 2 ? 3 : 1));
         return true;
       }
