@@ -162,6 +162,8 @@ TEST_F(KnobBindingTest, RebindingDropsThePreviousObserver) {
     knob->bindToParameter(params.parameter(kMix), params.tree);
     knob->bindToParameter(second.parameter(kMix), second.tree);
     EXPECT_EQ(knob->value(), 0.2f);
+    EXPECT_EQ(params.tree->observerCount(), 0u);
+    EXPECT_EQ(second.tree->observerCount(), 1u);
 
     params.parameter(kMix)->setValue(0.9f, nullptr);
     runMainQueue();
@@ -200,6 +202,8 @@ TEST_F(KnobBindingTest, RebindingAfterANewStoredTreeRemovesFromTheObservedTree) 
 
     knob->setParameterTree(second.tree);
     knob->bindToParameter(nullptr, nullptr);
+    EXPECT_EQ(params.tree->observerCount(), 0u);
+    EXPECT_EQ(second.tree->observerCount(), 1u);
 
     second.parameter(kMix)->setValue(0.7f, nullptr);
     params.parameter(kMix)->setValue(0.9f, nullptr);
@@ -232,6 +236,7 @@ TEST_P(KnobUnbind, LeavesTheKnobWithItsValueAndDisplayAndNoObserver) {
     EXPECT_EQ(knob->value(), 3);
     EXPECT_EQ(knob->maxValue(), 10);
     EXPECT_EQ(valueTextOf(*knob)->string(), "3.00");
+    EXPECT_EQ(params.tree->observerCount(), 0u);
 
     params.parameter(kRate)->setValue(6, nullptr);
     params.parameter(kMix)->setValue(0.1f, nullptr);
@@ -291,12 +296,35 @@ TEST_F(KnobBindingTest, AKnobFreedWithAChangeOnTheWayIsSkipped) {
     EXPECT_EQ(params.parameter(kMix)->value(), 0.9f);
 }
 
-TEST_F(KnobBindingTest, AKnobFreedAfterItsTreeAttemptsNoRemoval) {
+TEST_F(KnobBindingTest, AFreedKnobRemovesItsObserver) {
+    auto other = makeKnob();
+    knob->bindToParameter(params.parameter(kMix), params.tree);
+    other->bindToParameter(params.parameter(kMix), params.tree);
+    EXPECT_EQ(params.tree->observerCount(), 2u);
+    knob.reset();
+    EXPECT_EQ(params.tree->observerCount(), 1u);
+    params.parameter(kMix)->setValue(0.9f, nullptr);
+    runMainQueue();
+    EXPECT_EQ(other->value(), 0.9f);
+}
+
+// Its own tree is gone, so nothing is removed anywhere: not from the tree it stores now,
+// where another knob's observer carries the same token.
+TEST_F(KnobBindingTest, AKnobFreedAfterItsTreeRemovesNothingElsewhere) {
     auto gone = std::make_unique<TestParameterTree>(
         std::vector<TestParameterTree::Spec>{{kMix, 0, 1, 0.5f}});
+    TestParameterTree second{{{kMix, 0, 1, 0.2f}}};
+    auto other = makeKnob();
     knob->bindToParameter(gone->parameter(kMix), gone->tree);
+    other->bindToParameter(second.parameter(kMix), second.tree);
+    knob->setParameterTree(second.tree);
     gone.reset();
+
     knob.reset();
+    EXPECT_EQ(second.tree->observerCount(), 1u);
+    second.parameter(kMix)->setValue(0.7f, nullptr);
+    runMainQueue();
+    EXPECT_EQ(other->value(), 0.7f);
 }
 
 } // namespace
