@@ -7,20 +7,21 @@
 // The two immortal objects kCFBooleanTrue and kCFBooleanFalse.
 struct __CFBoolean final : quavelle::cf::Object {
 public:
-  static constexpr CFTypeID kTypeID = quavelle::cf::kBooleanTypeID;
+    static constexpr CFTypeID kTypeID = quavelle::cf::kBooleanTypeID;
 
-  constexpr explicit __CFBoolean(bool value) noexcept : Object(kTypeID, ImmortalTag{}), value_(value) {}
+    constexpr explicit __CFBoolean(bool value) noexcept
+        : Object(kTypeID, ImmortalTag{}), value_(value) {}
 
-  static const __CFBoolean* of(bool value) noexcept;
+    static const __CFBoolean* of(bool value) noexcept;
 
-  bool value() const noexcept { return value_; }
+    bool value() const noexcept { return value_; }
 
-  CFHashCode hash() const noexcept override { return value_ ? 1 : 0; }
+    CFHashCode hash() const noexcept override { return value_ ? 1 : 0; }
 
 private:
-  bool value_ = false;
+    bool value_ = false;
 };
 
 namespace quavelle::cf {
 using Bool = ::__CFBoolean;
-}  // namespace quavelle::cf
+} // namespace quavelle::cf

@@ -15,41 +15,41 @@ struct link_map;
 
 // A bundle folder with its Info dictionary and, once loaded, its executable's handle.
 struct __CFBundle final : quavelle::cf::Object {
-  static constexpr CFTypeID kTypeID = quavelle::cf::kBundleTypeID;
+    static constexpr CFTypeID kTypeID = quavelle::cf::kBundleTypeID;
 
-  // +1 bundle for an existing folder; `path` is absolute with links resolved.
-  static __CFBundle* create(std::string path, const __CFDictionary& info);
+    // +1 bundle for an existing folder; `path` is absolute with links resolved.
+    static __CFBundle* create(std::string path, const __CFDictionary& info);
 
-  const std::string& path() const noexcept { return path_; }
-  const __CFURL& url() const noexcept { return *url_; }
-  const __CFDictionary& info() const noexcept { return *info_; }
-  const __CFString* identifier() const noexcept;
-  // Contents/MacOS/<CFBundleExecutable>, or empty when Info.plist names no plain file name.
-  std::string executablePath() const;
+    const std::string& path() const noexcept { return path_; }
+    const __CFURL& url() const noexcept { return *url_; }
+    const __CFDictionary& info() const noexcept { return *info_; }
+    const __CFString* identifier() const noexcept;
+    // Contents/MacOS/<CFBundleExecutable>, or empty when Info.plist names no plain file name.
+    std::string executablePath() const;
 
-  // Loads the executable once; on failure `problem` receives the loader's message.
-  bool load(std::string& problem);
-  bool isLoaded() const noexcept { return loaded_.load(std::memory_order_acquire); }
-  // The loaded executable's link map (null until loaded).
-  const link_map* linkMap() const noexcept { return isLoaded() ? linkMap_ : nullptr; }
-  // Loads the executable if needed.
-  void* symbol(const char* name);
+    // Loads the executable once; on failure `problem` receives the loader's message.
+    bool load(std::string& problem);
+    bool isLoaded() const noexcept { return loaded_.load(std::memory_order_acquire); }
+    // The loaded executable's link map (null until loaded).
+    const link_map* linkMap() const noexcept { return isLoaded() ? linkMap_ : nullptr; }
+    // Loads the executable if needed.
+    void* symbol(const char* name);
 
 private:
-  __CFBundle(std::string path, const __CFDictionary& info);
-  ~__CFBundle() override;
+    __CFBundle(std::string path, const __CFDictionary& info);
+    ~__CFBundle() override;
 
-  void willDeallocate() const noexcept override;
+    void willDeallocate() const noexcept override;
 
-  std::string path_;
-  const __CFURL* url_ = nullptr;
-  const __CFDictionary* info_ = nullptr;
-  std::mutex loadMutex_;
-  void* handle_ = nullptr;
-  const link_map* linkMap_ = nullptr;
-  std::atomic<bool> loaded_{false};
+    std::string path_;
+    const __CFURL* url_ = nullptr;
+    const __CFDictionary* info_ = nullptr;
+    std::mutex loadMutex_;
+    void* handle_ = nullptr;
+    const link_map* linkMap_ = nullptr;
+    std::atomic<bool> loaded_{false};
 };
 
 namespace quavelle::cf {
 using Bundle = ::__CFBundle;
-}  // namespace quavelle::cf
+} // namespace quavelle::cf

@@ -6,30 +6,38 @@ using quavelle::cf::cast;
 using quavelle::cf::Date;
 using quavelle::cf::Object;
 
-const Date* Date::create(CFAbsoluteTime time) { return new __CFDate(time); }
-
-bool Date::equals(const Object& other) const noexcept {
-  return time_ == static_cast<const Date&>(other).time_;
+const Date* Date::create(CFAbsoluteTime time) {
+    return new __CFDate(time);
 }
 
-CFHashCode Date::hash() const noexcept { return static_cast<CFHashCode>(static_cast<SInt64>(time_)); }
+bool Date::equals(const Object& other) const noexcept {
+    return time_ == static_cast<const Date&>(other).time_;
+}
+
+CFHashCode Date::hash() const noexcept {
+    return static_cast<CFHashCode>(static_cast<SInt64>(time_));
+}
 
 extern "C" {
 
 const CFTimeInterval kCFAbsoluteTimeIntervalSince1970 = 978307200.0;
 
 CFAbsoluteTime CFAbsoluteTimeGetCurrent(void) {
-  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-  return std::chrono::duration<double>(sinceEpoch).count() - kCFAbsoluteTimeIntervalSince1970;
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration<double>(sinceEpoch).count() - kCFAbsoluteTimeIntervalSince1970;
 }
 
-CFTypeID CFDateGetTypeID(void) { return Date::kTypeID; }
+CFTypeID CFDateGetTypeID(void) {
+    return Date::kTypeID;
+}
 
-CFDateRef CFDateCreate(CFAllocatorRef, CFAbsoluteTime at) { return Date::create(at); }
+CFDateRef CFDateCreate(CFAllocatorRef, CFAbsoluteTime at) {
+    return Date::create(at);
+}
 
 CFAbsoluteTime CFDateGetAbsoluteTime(CFDateRef theDate) {
-  const Date* date = cast<Date>(theDate);
-  return date != nullptr ? date->time() : 0.0;
+    const Date* date = cast<Date>(theDate);
+    return date != nullptr ? date->time() : 0.0;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -7,142 +7,155 @@ using quavelle::cf::Object;
 
 namespace {
 
-const void* retainType(CFAllocatorRef, const void* value) { return CFRetain(value); }
-void releaseType(CFAllocatorRef, const void* value) { CFRelease(value); }
-Boolean equalType(const void* a, const void* b) { return CFEqual(a, b); }
-CFHashCode hashType(const void* value) { return CFHash(value); }
+const void* retainType(CFAllocatorRef, const void* value) {
+    return CFRetain(value);
+}
+void releaseType(CFAllocatorRef, const void* value) {
+    CFRelease(value);
+}
+Boolean equalType(const void* a, const void* b) {
+    return CFEqual(a, b);
+}
+CFHashCode hashType(const void* value) {
+    return CFHash(value);
+}
 
 // The dictionary if it may be changed, else nullptr.
 Dictionary* mutableDictionary(CFMutableDictionaryRef theDict) {
-  Dictionary* dictionary = castMutable<Dictionary>(theDict);
-  return dictionary != nullptr && dictionary->isMutable() ? dictionary : nullptr;
+    Dictionary* dictionary = castMutable<Dictionary>(theDict);
+    return dictionary != nullptr && dictionary->isMutable() ? dictionary : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 __CFDictionary::__CFDictionary(const CFDictionaryKeyCallBacks* keyCallBacks,
                                const CFDictionaryValueCallBacks* valueCallBacks, bool isMutable)
     : Object(kTypeID), index_(0, KeyHash{this}, KeyEqual{this}), mutable_(isMutable) {
-  if (keyCallBacks != nullptr) {
-    keyCallBacks_ = *keyCallBacks;
-  }
-  if (valueCallBacks != nullptr) {
-    valueCallBacks_ = *valueCallBacks;
-  }
+    if (keyCallBacks != nullptr) {
+        keyCallBacks_ = *keyCallBacks;
+    }
+    if (valueCallBacks != nullptr) {
+        valueCallBacks_ = *valueCallBacks;
+    }
 }
 
-__CFDictionary::~__CFDictionary() { removeAll(); }
+__CFDictionary::~__CFDictionary() {
+    removeAll();
+}
 
 Dictionary* Dictionary::create(const CFDictionaryKeyCallBacks* keyCallBacks,
                                const CFDictionaryValueCallBacks* valueCallBacks, bool isMutable) {
-  return new __CFDictionary(keyCallBacks, valueCallBacks, isMutable);
+    return new __CFDictionary(keyCallBacks, valueCallBacks, isMutable);
 }
 
 Dictionary* Dictionary::createCopy(const Dictionary& source, bool isMutable) {
-  Dictionary* copy = create(&source.keyCallBacks_, &source.valueCallBacks_, isMutable);
-  copy->entries_.reserve(source.entries_.size());
-  for (const auto& [key, value] : source.entries_) {
-    copy->store(key, value, Mode::kAdd);
-  }
-  return copy;
+    Dictionary* copy = create(&source.keyCallBacks_, &source.valueCallBacks_, isMutable);
+    copy->entries_.reserve(source.entries_.size());
+    for (const auto& [key, value] : source.entries_) {
+        copy->store(key, value, Mode::kAdd);
+    }
+    return copy;
 }
 
 std::size_t Dictionary::KeyHash::operator()(const void* key) const {
-  return owner->keyCallBacks_.hash != nullptr ? owner->keyCallBacks_.hash(key)
-                                              : std::hash<const void*>{}(key);
+    return owner->keyCallBacks_.hash != nullptr ? owner->keyCallBacks_.hash(key)
+                                                : std::hash<const void*>{}(key);
 }
 
 bool Dictionary::KeyEqual::operator()(const void* a, const void* b) const {
-  return a == b || (owner->keyCallBacks_.equal != nullptr && owner->keyCallBacks_.equal(a, b));
+    return a == b || (owner->keyCallBacks_.equal != nullptr && owner->keyCallBacks_.equal(a, b));
 }
 
 bool Dictionary::valuesEqual(const void* a, const void* b) const {
-  return a == b || (valueCallBacks_.equal != nullptr && valueCallBacks_.equal(a, b));
+    return a == b || (valueCallBacks_.equal != nullptr && valueCallBacks_.equal(a, b));
 }
 
 void Dictionary::releaseEntry(const Entry& entry) const {
-  if (keyCallBacks_.release != nullptr) {
-    keyCallBacks_.release(nullptr, entry.first);
-  }
-  if (valueCallBacks_.release != nullptr) {
-    valueCallBacks_.release(nullptr, entry.second);
-  }
+    if (keyCallBacks_.release != nullptr) {
+        keyCallBacks_.release(nullptr, entry.first);
+    }
+    if (valueCallBacks_.release != nullptr) {
+        valueCallBacks_.release(nullptr, entry.second);
+    }
 }
 
 const Dictionary::Entry* Dictionary::find(const void* key) const {
-  const auto found = index_.find(key);
-  return found != index_.end() ? &entries_[found->second] : nullptr;
+    const auto found = index_.find(key);
+    return found != index_.end() ? &entries_[found->second] : nullptr;
 }
 
 bool Dictionary::containsValue(const void* value) const {
-  for (const auto& entry : entries_) {
-    if (valuesEqual(entry.second, value)) {
-      return true;
+    for (const auto& entry : entries_) {
+        if (valuesEqual(entry.second, value)) {
+            return true;
+        }
     }
-  }
-  return false;
+    return false;
 }
 
 void Dictionary::store(const void* key, const void* value, Mode mode) {
-  const auto found = index_.find(key);
-  if (found == index_.end() ? mode == Mode::kReplace : mode == Mode::kAdd) {
-    return;
-  }
-  const void* newValue = valueCallBacks_.retain != nullptr ? valueCallBacks_.retain(nullptr, value) : value;
-  if (found != index_.end()) {
-    Entry& entry = entries_[found->second];
-    const void* oldValue = entry.second;
-    entry.second = newValue;
-    if (valueCallBacks_.release != nullptr) {
-      valueCallBacks_.release(nullptr, oldValue);
+    const auto found = index_.find(key);
+    if (found == index_.end() ? mode == Mode::kReplace : mode == Mode::kAdd) {
+        return;
     }
-    return;
-  }
-  const void* newKey = keyCallBacks_.retain != nullptr ? keyCallBacks_.retain(nullptr, key) : key;
-  entries_.emplace_back(newKey, newValue);
-  index_.emplace(newKey, entries_.size() - 1);
+    const void* newValue =
+        valueCallBacks_.retain != nullptr ? valueCallBacks_.retain(nullptr, value) : value;
+    if (found != index_.end()) {
+        Entry& entry = entries_[found->second];
+        const void* oldValue = entry.second;
+        entry.second = newValue;
+        if (valueCallBacks_.release != nullptr) {
+            valueCallBacks_.release(nullptr, oldValue);
+        }
+        return;
+    }
+    const void* newKey = keyCallBacks_.retain != nullptr ? keyCallBacks_.retain(nullptr, key) : key;
+    entries_.emplace_back(newKey, newValue);
+    index_.emplace(newKey, entries_.size() - 1);
 }
 
 void Dictionary::remove(const void* key) {
-  const auto found = index_.find(key);
-  if (found == index_.end()) {
-    return;
-  }
-  const std::size_t position = found->second;
-  const Entry removed = entries_[position];
-  index_.erase(found);
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
-  for (std::size_t i = position; i < entries_.size(); ++i) {
-    index_[entries_[i].first] = i;
-  }
-  releaseEntry(removed);
+    const auto found = index_.find(key);
+    if (found == index_.end()) {
+        return;
+    }
+    const std::size_t position = found->second;
+    const Entry removed = entries_[position];
+    index_.erase(found);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
+    for (std::size_t i = position; i < entries_.size(); ++i) {
+        index_[entries_[i].first] = i;
+    }
+    releaseEntry(removed);
 }
 
 void Dictionary::removeAll() {
-  // Released after the dictionary is emptied, so a release that reaches back here sees it empty.
-  std::vector<Entry> old;
-  old.swap(entries_);
-  index_.clear();
-  for (const auto& entry : old) {
-    releaseEntry(entry);
-  }
+    // Released after the dictionary is emptied, so a release that reaches back here sees it empty.
+    std::vector<Entry> old;
+    old.swap(entries_);
+    index_.clear();
+    for (const auto& entry : old) {
+        releaseEntry(entry);
+    }
 }
 
 bool Dictionary::equals(const Object& other) const noexcept {
-  const auto& dictionary = static_cast<const Dictionary&>(other);
-  if (entries_.size() != dictionary.entries_.size()) {
-    return false;
-  }
-  for (const auto& [key, value] : entries_) {
-    const Entry* match = dictionary.find(key);
-    if (match == nullptr || !valuesEqual(value, match->second)) {
-      return false;
+    const auto& dictionary = static_cast<const Dictionary&>(other);
+    if (entries_.size() != dictionary.entries_.size()) {
+        return false;
     }
-  }
-  return true;
+    for (const auto& [key, value] : entries_) {
+        const Entry* match = dictionary.find(key);
+        if (match == nullptr || !valuesEqual(value, match->second)) {
+            return false;
+        }
+    }
+    return true;
 }
 
-CFHashCode Dictionary::hash() const noexcept { return entries_.size(); }
+CFHashCode Dictionary::hash() const noexcept {
+    return entries_.size();
+}
 
 extern "C" {
 
@@ -153,134 +166,136 @@ const CFDictionaryKeyCallBacks kCFCopyStringDictionaryKeyCallBacks = {
 const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0, retainType, releaseType,
                                                                     nullptr, equalType};
 
-CFTypeID CFDictionaryGetTypeID(void) { return Dictionary::kTypeID; }
+CFTypeID CFDictionaryGetTypeID(void) {
+    return Dictionary::kTypeID;
+}
 
 CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void** values,
                                    CFIndex numValues, const CFDictionaryKeyCallBacks* keyCallBacks,
                                    const CFDictionaryValueCallBacks* valueCallBacks) {
-  if (numValues < 0 || (numValues > 0 && (keys == nullptr || values == nullptr))) {
-    return nullptr;
-  }
-  Dictionary* dictionary = Dictionary::create(keyCallBacks, valueCallBacks, false);
-  for (CFIndex i = 0; i < numValues; ++i) {
-    dictionary->store(keys[i], values[i], Dictionary::Mode::kSet);
-  }
-  return dictionary;
+    if (numValues < 0 || (numValues > 0 && (keys == nullptr || values == nullptr))) {
+        return nullptr;
+    }
+    Dictionary* dictionary = Dictionary::create(keyCallBacks, valueCallBacks, false);
+    for (CFIndex i = 0; i < numValues; ++i) {
+        dictionary->store(keys[i], values[i], Dictionary::Mode::kSet);
+    }
+    return dictionary;
 }
 
 CFDictionaryRef CFDictionaryCreateCopy(CFAllocatorRef, CFDictionaryRef theDict) {
-  const Dictionary* source = cast<Dictionary>(theDict);
-  if (source == nullptr) {
-    return nullptr;
-  }
-  if (!source->isMutable()) {
-    source->retain();
-    return theDict;
-  }
-  return Dictionary::createCopy(*source, false);
+    const Dictionary* source = cast<Dictionary>(theDict);
+    if (source == nullptr) {
+        return nullptr;
+    }
+    if (!source->isMutable()) {
+        source->retain();
+        return theDict;
+    }
+    return Dictionary::createCopy(*source, false);
 }
 
 CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex,
                                                  const CFDictionaryKeyCallBacks* keyCallBacks,
                                                  const CFDictionaryValueCallBacks* valueCallBacks) {
-  return Dictionary::create(keyCallBacks, valueCallBacks, true);
+    return Dictionary::create(keyCallBacks, valueCallBacks, true);
 }
 
 CFMutableDictionaryRef CFDictionaryCreateMutableCopy(CFAllocatorRef, CFIndex,
                                                      CFDictionaryRef theDict) {
-  const Dictionary* source = cast<Dictionary>(theDict);
-  return source != nullptr ? Dictionary::createCopy(*source, true) : nullptr;
+    const Dictionary* source = cast<Dictionary>(theDict);
+    return source != nullptr ? Dictionary::createCopy(*source, true) : nullptr;
 }
 
 CFIndex CFDictionaryGetCount(CFDictionaryRef theDict) {
-  const Dictionary* dictionary = cast<Dictionary>(theDict);
-  return dictionary != nullptr ? dictionary->count() : 0;
+    const Dictionary* dictionary = cast<Dictionary>(theDict);
+    return dictionary != nullptr ? dictionary->count() : 0;
 }
 
 Boolean CFDictionaryGetValueIfPresent(CFDictionaryRef theDict, const void* key,
                                       const void** value) {
-  const Dictionary* dictionary = cast<Dictionary>(theDict);
-  const Dictionary::Entry* entry = dictionary != nullptr ? dictionary->find(key) : nullptr;
-  if (entry == nullptr) {
-    return false;
-  }
-  if (value != nullptr) {
-    *value = entry->second;
-  }
-  return true;
+    const Dictionary* dictionary = cast<Dictionary>(theDict);
+    const Dictionary::Entry* entry = dictionary != nullptr ? dictionary->find(key) : nullptr;
+    if (entry == nullptr) {
+        return false;
+    }
+    if (value != nullptr) {
+        *value = entry->second;
+    }
+    return true;
 }
 
 const void* CFDictionaryGetValue(CFDictionaryRef theDict, const void* key) {
-  const void* value = nullptr;
-  CFDictionaryGetValueIfPresent(theDict, key, &value);
-  return value;
+    const void* value = nullptr;
+    CFDictionaryGetValueIfPresent(theDict, key, &value);
+    return value;
 }
 
 Boolean CFDictionaryContainsKey(CFDictionaryRef theDict, const void* key) {
-  return CFDictionaryGetValueIfPresent(theDict, key, nullptr);
+    return CFDictionaryGetValueIfPresent(theDict, key, nullptr);
 }
 
 Boolean CFDictionaryContainsValue(CFDictionaryRef theDict, const void* value) {
-  const Dictionary* dictionary = cast<Dictionary>(theDict);
-  return dictionary != nullptr && dictionary->containsValue(value);
+    const Dictionary* dictionary = cast<Dictionary>(theDict);
+    return dictionary != nullptr && dictionary->containsValue(value);
 }
 
 void CFDictionaryGetKeysAndValues(CFDictionaryRef theDict, const void** keys, const void** values) {
-  const Dictionary* dictionary = cast<Dictionary>(theDict);
-  if (dictionary == nullptr) {
-    return;
-  }
-  std::size_t i = 0;
-  for (const auto& [key, value] : dictionary->entries()) {
-    if (keys != nullptr) {
-      keys[i] = key;
+    const Dictionary* dictionary = cast<Dictionary>(theDict);
+    if (dictionary == nullptr) {
+        return;
     }
-    if (values != nullptr) {
-      values[i] = value;
+    std::size_t i = 0;
+    for (const auto& [key, value] : dictionary->entries()) {
+        if (keys != nullptr) {
+            keys[i] = key;
+        }
+        if (values != nullptr) {
+            values[i] = value;
+        }
+        ++i;
     }
-    ++i;
-  }
 }
 
 void CFDictionaryApplyFunction(CFDictionaryRef theDict, CFDictionaryApplierFunction applier,
                                void* context) {
-  const Dictionary* dictionary = cast<Dictionary>(theDict);
-  if (dictionary == nullptr || applier == nullptr) {
-    return;
-  }
-  for (const auto& [key, value] : dictionary->entries()) {
-    applier(key, value, context);
-  }
+    const Dictionary* dictionary = cast<Dictionary>(theDict);
+    if (dictionary == nullptr || applier == nullptr) {
+        return;
+    }
+    for (const auto& [key, value] : dictionary->entries()) {
+        applier(key, value, context);
+    }
 }
 
 void CFDictionaryAddValue(CFMutableDictionaryRef theDict, const void* key, const void* value) {
-  if (Dictionary* dictionary = mutableDictionary(theDict)) {
-    dictionary->store(key, value, Dictionary::Mode::kAdd);
-  }
+    if (Dictionary* dictionary = mutableDictionary(theDict)) {
+        dictionary->store(key, value, Dictionary::Mode::kAdd);
+    }
 }
 
 void CFDictionarySetValue(CFMutableDictionaryRef theDict, const void* key, const void* value) {
-  if (Dictionary* dictionary = mutableDictionary(theDict)) {
-    dictionary->store(key, value, Dictionary::Mode::kSet);
-  }
+    if (Dictionary* dictionary = mutableDictionary(theDict)) {
+        dictionary->store(key, value, Dictionary::Mode::kSet);
+    }
 }
 
 void CFDictionaryReplaceValue(CFMutableDictionaryRef theDict, const void* key, const void* value) {
-  if (Dictionary* dictionary = mutableDictionary(theDict)) {
-    dictionary->store(key, value, Dictionary::Mode::kReplace);
-  }
+    if (Dictionary* dictionary = mutableDictionary(theDict)) {
+        dictionary->store(key, value, Dictionary::Mode::kReplace);
+    }
 }
 
 void CFDictionaryRemoveValue(CFMutableDictionaryRef theDict, const void* key) {
-  if (Dictionary* dictionary = mutableDictionary(theDict)) {
-    dictionary->remove(key);
-  }
+    if (Dictionary* dictionary = mutableDictionary(theDict)) {
+        dictionary->remove(key);
+    }
 }
 
 void CFDictionaryRemoveAllValues(CFMutableDictionaryRef theDict) {
-  if (Dictionary* dictionary = mutableDictionary(theDict)) {
-    dictionary->removeAll();
-  }
+    if (Dictionary* dictionary = mutableDictionary(theDict)) {
+        dictionary->removeAll();
+    }
 }
 
-}  // extern "C"
+} // extern "C"

@@ -13,22 +13,22 @@ namespace quavelle::cf {
 // The interned immortal strings behind CFSTR, one per distinct text.
 class ConstantStrings {
 public:
-  static ConstantStrings& shared();
+    static ConstantStrings& shared();
 
-  const String* get(std::string_view text);
+    const String* get(std::string_view text);
 
 private:
-  ConstantStrings() = default;
+    ConstantStrings() = default;
 
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
 
-  std::mutex mutex_;
-  std::unordered_map<std::string, const String*, TextHash, std::equal_to<>> strings_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, const String*, TextHash, std::equal_to<>> strings_;
 };
 
-}  // namespace quavelle::cf
+} // namespace quavelle::cf

@@ -9,26 +9,26 @@
 
 // A byte buffer, mutable or not.
 struct __CFData final : quavelle::cf::Object {
-  static constexpr CFTypeID kTypeID = quavelle::cf::kDataTypeID;
+    static constexpr CFTypeID kTypeID = quavelle::cf::kDataTypeID;
 
-  // +1 data holding a copy of `bytes`.
-  static __CFData* create(std::string_view bytes, bool isMutable);
+    // +1 data holding a copy of `bytes`.
+    static __CFData* create(std::string_view bytes, bool isMutable);
 
-  bool isMutable() const noexcept { return mutable_; }
-  std::string_view bytes() const noexcept;
-  std::vector<UInt8>& storage() noexcept { return bytes_; }
+    bool isMutable() const noexcept { return mutable_; }
+    std::string_view bytes() const noexcept;
+    std::vector<UInt8>& storage() noexcept { return bytes_; }
 
-  bool equals(const Object& other) const noexcept override;
-  CFHashCode hash() const noexcept override;
+    bool equals(const Object& other) const noexcept override;
+    CFHashCode hash() const noexcept override;
 
 private:
-  __CFData(std::string_view bytes, bool isMutable);
-  ~__CFData() override = default;
+    __CFData(std::string_view bytes, bool isMutable);
+    ~__CFData() override = default;
 
-  std::vector<UInt8> bytes_;
-  bool mutable_ = false;
+    std::vector<UInt8> bytes_;
+    bool mutable_ = false;
 };
 
 namespace quavelle::cf {
 using Data = ::__CFData;
-}  // namespace quavelle::cf
+} // namespace quavelle::cf

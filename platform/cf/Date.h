@@ -6,22 +6,22 @@
 
 // A point in time, in seconds relative to 2001-01-01 00:00:00 UTC.
 struct __CFDate final : quavelle::cf::Object {
-  static constexpr CFTypeID kTypeID = quavelle::cf::kDateTypeID;
+    static constexpr CFTypeID kTypeID = quavelle::cf::kDateTypeID;
 
-  static const __CFDate* create(CFAbsoluteTime time);
+    static const __CFDate* create(CFAbsoluteTime time);
 
-  CFAbsoluteTime time() const noexcept { return time_; }
+    CFAbsoluteTime time() const noexcept { return time_; }
 
-  bool equals(const Object& other) const noexcept override;
-  CFHashCode hash() const noexcept override;
+    bool equals(const Object& other) const noexcept override;
+    CFHashCode hash() const noexcept override;
 
 private:
-  explicit __CFDate(CFAbsoluteTime time) : Object(kTypeID), time_(time) {}
-  ~__CFDate() override = default;
+    explicit __CFDate(CFAbsoluteTime time) : Object(kTypeID), time_(time) {}
+    ~__CFDate() override = default;
 
-  CFAbsoluteTime time_ = 0.0;
+    CFAbsoluteTime time_ = 0.0;
 };
 
 namespace quavelle::cf {
 using Date = ::__CFDate;
-}  // namespace quavelle::cf
+} // namespace quavelle::cf

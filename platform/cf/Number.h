@@ -7,38 +7,38 @@
 // A number stored as a 64-bit integer or a double, remembering its fixed-size type.
 struct __CFNumber final : quavelle::cf::Object {
 public:
-  static constexpr CFTypeID kTypeID = quavelle::cf::kNumberTypeID;
+    static constexpr CFTypeID kTypeID = quavelle::cf::kNumberTypeID;
 
-  // +1 number, or nullptr for an unknown type.
-  static const __CFNumber* create(CFNumberType type, const void* value);
-  static const __CFNumber* createInteger(SInt64 value);
-  static const __CFNumber* createDouble(double value);
+    // +1 number, or nullptr for an unknown type.
+    static const __CFNumber* create(CFNumberType type, const void* value);
+    static const __CFNumber* createInteger(SInt64 value);
+    static const __CFNumber* createDouble(double value);
 
-  // One of kCFNumberSInt8Type..SInt64Type, kCFNumberFloat32Type, kCFNumberFloat64Type.
-  CFNumberType type() const noexcept { return type_; }
-  bool isFloat() const noexcept { return isFloat_; }
-  SInt64 integer() const noexcept { return integer_; }
-  double real() const noexcept { return real_; }
+    // One of kCFNumberSInt8Type..SInt64Type, kCFNumberFloat32Type, kCFNumberFloat64Type.
+    CFNumberType type() const noexcept { return type_; }
+    bool isFloat() const noexcept { return isFloat_; }
+    SInt64 integer() const noexcept { return integer_; }
+    double real() const noexcept { return real_; }
 
-  // Converts into the representation of `type`; false when information was lost or the type
-  // is unknown.
-  bool getValue(CFNumberType type, void* out) const noexcept;
-  CFComparisonResult compare(const __CFNumber& other) const noexcept;
+    // Converts into the representation of `type`; false when information was lost or the type
+    // is unknown.
+    bool getValue(CFNumberType type, void* out) const noexcept;
+    CFComparisonResult compare(const __CFNumber& other) const noexcept;
 
-  bool equals(const Object& other) const noexcept override;
-  CFHashCode hash() const noexcept override;
+    bool equals(const Object& other) const noexcept override;
+    CFHashCode hash() const noexcept override;
 
 private:
-  __CFNumber(CFNumberType type, SInt64 integer);
-  __CFNumber(CFNumberType type, double real);
-  ~__CFNumber() override = default;
+    __CFNumber(CFNumberType type, SInt64 integer);
+    __CFNumber(CFNumberType type, double real);
+    ~__CFNumber() override = default;
 
-  CFNumberType type_ = kCFNumberSInt64Type;
-  bool isFloat_ = false;
-  SInt64 integer_ = 0;
-  double real_ = 0.0;
+    CFNumberType type_ = kCFNumberSInt64Type;
+    bool isFloat_ = false;
+    SInt64 integer_ = 0;
+    double real_ = 0.0;
 };
 
 namespace quavelle::cf {
 using Number = ::__CFNumber;
-}  // namespace quavelle::cf
+} // namespace quavelle::cf

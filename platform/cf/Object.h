@@ -8,73 +8,72 @@ namespace quavelle::cf {
 
 // Type identifiers returned by the ...GetTypeID functions.
 enum : CFTypeID {
-  kStringTypeID = 7,
-  kURLTypeID,
-  kNumberTypeID,
-  kBooleanTypeID,
-  kDataTypeID,
-  kArrayTypeID,
-  kDictionaryTypeID,
-  kErrorTypeID,
-  kDateTypeID,
-  kBundleTypeID,
+    kStringTypeID = 7,
+    kURLTypeID,
+    kNumberTypeID,
+    kBooleanTypeID,
+    kDataTypeID,
+    kArrayTypeID,
+    kDictionaryTypeID,
+    kErrorTypeID,
+    kDateTypeID,
+    kBundleTypeID,
 };
 
-template <class T>
-union Immortal;
+template <class T> union Immortal;
 
 // Base of every CF object: a type identifier and an atomic reference count. Every CF
 // reference handed across the C API points at an Object (single inheritance, so the address
 // of the Object is the address of the whole object).
 class Object {
 public:
-  Object(const Object&) = delete;
-  Object& operator=(const Object&) = delete;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
 
-  CFTypeID typeID() const noexcept { return typeID_; }
+    CFTypeID typeID() const noexcept { return typeID_; }
 
-  void retain() const noexcept;
-  // Deletes the object when the last reference goes.
-  void release() const noexcept;
-  // Retains unless the object is already being destroyed (count at zero); lets a registry that
-  // holds objects without owning them hand them out safely.
-  bool tryRetain() const noexcept;
-  CFIndex retainCount() const noexcept;
+    void retain() const noexcept;
+    // Deletes the object when the last reference goes.
+    void release() const noexcept;
+    // Retains unless the object is already being destroyed (count at zero); lets a registry that
+    // holds objects without owning them hand them out safely.
+    bool tryRetain() const noexcept;
+    CFIndex retainCount() const noexcept;
 
-  // Only called with an object of the same type.
-  virtual bool equals(const Object& other) const noexcept;
-  virtual CFHashCode hash() const noexcept;
+    // Only called with an object of the same type.
+    virtual bool equals(const Object& other) const noexcept;
+    virtual CFHashCode hash() const noexcept;
 
 protected:
-  explicit Object(CFTypeID typeID) noexcept : typeID_(typeID), refs_(1) {}
-  struct ImmortalTag {};
-  // For objects that live as long as the process: retain and release do nothing.
-  constexpr Object(CFTypeID typeID, ImmortalTag) noexcept : typeID_(typeID), refs_(kImmortal) {}
-  virtual ~Object() = default;
+    explicit Object(CFTypeID typeID) noexcept : typeID_(typeID), refs_(1) {}
+    struct ImmortalTag {};
+    // For objects that live as long as the process: retain and release do nothing.
+    constexpr Object(CFTypeID typeID, ImmortalTag) noexcept : typeID_(typeID), refs_(kImmortal) {}
+    virtual ~Object() = default;
 
-  // Runs when the count has reached zero, just before deletion.
-  virtual void willDeallocate() const noexcept {}
+    // Runs when the count has reached zero, just before deletion.
+    virtual void willDeallocate() const noexcept {}
 
 private:
-  static constexpr CFIndex kImmortal = -1;
+    static constexpr CFIndex kImmortal = -1;
 
-  CFTypeID typeID_;
-  mutable std::atomic<CFIndex> refs_;
+    CFTypeID typeID_;
+    mutable std::atomic<CFIndex> refs_;
 };
 
-inline const Object* toObject(CFTypeRef ref) noexcept { return static_cast<const Object*>(ref); }
+inline const Object* toObject(CFTypeRef ref) noexcept {
+    return static_cast<const Object*>(ref);
+}
 
 // The object behind `ref` if it is a T, else nullptr.
-template <class T>
-const T* cast(CFTypeRef ref) noexcept {
-  const Object* object = toObject(ref);
-  return object != nullptr && object->typeID() == T::kTypeID ? static_cast<const T*>(object)
-                                                             : nullptr;
+template <class T> const T* cast(CFTypeRef ref) noexcept {
+    const Object* object = toObject(ref);
+    return object != nullptr && object->typeID() == T::kTypeID ? static_cast<const T*>(object)
+                                                               : nullptr;
 }
 
-template <class T>
-T* castMutable(CFTypeRef ref) noexcept {
-  return const_cast<T*>(cast<T>(ref));
+template <class T> T* castMutable(CFTypeRef ref) noexcept {
+    return const_cast<T*>(cast<T>(ref));
 }
 
-}  // namespace quavelle::cf
+} // namespace quavelle::cf

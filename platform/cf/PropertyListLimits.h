@@ -13,10 +13,10 @@ inline constexpr std::size_t kMaxDepth = 512;
 // values, so a file may expand beyond its size, but not by the orders of magnitude that a
 // file whose every level refers twice to the next one does.
 constexpr std::size_t maxExpandedObjects(std::size_t fileSize) {
-  return std::min<std::size_t>(std::size_t{1} << 20, 4 * fileSize + 65536);
+    return std::min<std::size_t>(std::size_t{1} << 20, 4 * fileSize + 65536);
 }
 constexpr std::size_t maxExpandedBytes(std::size_t fileSize) {
-  return std::min<std::size_t>(std::size_t{1} << 26, 16 * fileSize + (std::size_t{1} << 20));
+    return std::min<std::size_t>(std::size_t{1} << 26, 16 * fileSize + (std::size_t{1} << 20));
 }
 
-}  // namespace quavelle::cf::plist
+} // namespace quavelle::cf::plist

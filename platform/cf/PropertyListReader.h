@@ -11,4 +11,4 @@ namespace quavelle::cf::plist {
 // of the kCFPropertyList... mutability options.
 CFPropertyListRef fromLibplist(plist_t node, CFOptionFlags mutability);
 
-}  // namespace quavelle::cf::plist
+} // namespace quavelle::cf::plist

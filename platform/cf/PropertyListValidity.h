@@ -14,4 +14,4 @@ namespace quavelle::cf::plist {
 bool isValidPropertyList(CFTypeRef value, CFPropertyListFormat format, bool forWriting,
                          std::string* problem);
 
-}  // namespace quavelle::cf::plist
+} // namespace quavelle::cf::plist

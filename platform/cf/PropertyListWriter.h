@@ -10,4 +10,4 @@ namespace quavelle::cf::plist {
 // Dictionary keys are added in sorted order, so the output does not depend on insertion order.
 plist_t toLibplist(CFPropertyListRef value);
 
-}  // namespace quavelle::cf::plist
+} // namespace quavelle::cf::plist

@@ -12,4 +12,4 @@ namespace quavelle::cf::plist {
 // nesting libplist will build.
 bool isWellFormedXml(std::string_view text);
 
-}  // namespace quavelle::cf::plist
+} // namespace quavelle::cf::plist

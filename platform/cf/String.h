@@ -10,47 +10,43 @@
 // An immutable string held as well-formed, NUL-terminated UTF-8.
 struct __CFString final : quavelle::cf::Object {
 public:
-  static constexpr CFTypeID kTypeID = quavelle::cf::kStringTypeID;
+    static constexpr CFTypeID kTypeID = quavelle::cf::kStringTypeID;
 
-  // +1 string; `utf8` must be well formed.
-  static const __CFString* create(std::string_view utf8);
-  // An immortal string (retain and release do nothing) with any invalid UTF-8 replaced by
-  // U+FFFD; it is never freed.
-  static const __CFString* createImmortal(std::string_view bytes);
+    // +1 string; `utf8` must be well formed.
+    static const __CFString* create(std::string_view utf8);
+    // An immortal string (retain and release do nothing) with any invalid UTF-8 replaced by
+    // U+FFFD; it is never freed.
+    static const __CFString* createImmortal(std::string_view bytes);
 
-  // An immortal string over an ASCII literal, for statically initialised constants.
-  constexpr explicit __CFString(const char* asciiLiteral) noexcept
-      : Object(kTypeID, ImmortalTag{}),
-        bytes_(asciiLiteral),
-        size_(std::char_traits<char>::length(asciiLiteral)),
-        utf16Length_(static_cast<CFIndex>(size_)),
-        ascii_(true),
-        owned_(false) {}
+    // An immortal string over an ASCII literal, for statically initialised constants.
+    constexpr explicit __CFString(const char* asciiLiteral) noexcept
+        : Object(kTypeID, ImmortalTag{}), bytes_(asciiLiteral),
+          size_(std::char_traits<char>::length(asciiLiteral)),
+          utf16Length_(static_cast<CFIndex>(size_)), ascii_(true), owned_(false) {}
 
-  std::string_view utf8() const noexcept { return {bytes_, size_}; }
-  const char* cString() const noexcept { return bytes_; }
-  CFIndex utf16Length() const noexcept { return utf16Length_; }
-  bool isASCII() const noexcept { return ascii_; }
+    std::string_view utf8() const noexcept { return {bytes_, size_}; }
+    const char* cString() const noexcept { return bytes_; }
+    CFIndex utf16Length() const noexcept { return utf16Length_; }
+    bool isASCII() const noexcept { return ascii_; }
 
-  bool equals(const Object& other) const noexcept override;
-  CFHashCode hash() const noexcept override;
+    bool equals(const Object& other) const noexcept override;
+    CFHashCode hash() const noexcept override;
 
 private:
-  explicit __CFString(std::string_view utf8);
-  __CFString(std::string_view utf8, ImmortalTag);
-  ~__CFString() override;
-  template <class>
-  friend union quavelle::cf::Immortal;
+    explicit __CFString(std::string_view utf8);
+    __CFString(std::string_view utf8, ImmortalTag);
+    ~__CFString() override;
+    template <class> friend union quavelle::cf::Immortal;
 
-  void adopt(std::string_view utf8);
+    void adopt(std::string_view utf8);
 
-  const char* bytes_ = nullptr;
-  std::size_t size_ = 0;
-  CFIndex utf16Length_ = 0;
-  bool ascii_ = true;
-  bool owned_ = false;
+    const char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    CFIndex utf16Length_ = 0;
+    bool ascii_ = true;
+    bool owned_ = false;
 };
 
 namespace quavelle::cf {
 using String = ::__CFString;
-}  // namespace quavelle::cf
+} // namespace quavelle::cf

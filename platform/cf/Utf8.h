@@ -25,4 +25,4 @@ void append(std::string& out, char32_t codePoint);
 // Well-formed text with each maximal invalid sequence replaced by U+FFFD.
 std::string sanitized(std::string_view text);
 
-}  // namespace quavelle::cf::utf8
+} // namespace quavelle::cf::utf8

@@ -37,12 +37,6 @@ typedef UInt32 UTF32Char;
 typedef UInt16 UTF16Char;
 typedef UInt8 UTF8Char;
 
-enum {
-  noErr = 0,
-  kNilOptions = 0,
-  unimpErr = -4,
-  paramErr = -50,
-  memFullErr = -108
-};
+enum { noErr = 0, kNilOptions = 0, unimpErr = -4, paramErr = -50, memFullErr = -108 };
 
 #endif

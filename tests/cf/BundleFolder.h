@@ -10,22 +10,22 @@
 // loaded bundles.
 class BundleFolder {
 public:
-  BundleFolder();
-  ~BundleFolder();
-  BundleFolder(const BundleFolder&) = delete;
-  BundleFolder& operator=(const BundleFolder&) = delete;
+    BundleFolder();
+    ~BundleFolder();
+    BundleFolder(const BundleFolder&) = delete;
+    BundleFolder& operator=(const BundleFolder&) = delete;
 
-  // <root>/<name>.component with Info.plist, the test executable and two resources.
-  std::filesystem::path make(const std::string& name);
-  // The same, with this exact Info.plist text.
-  std::filesystem::path make(const std::string& name, const std::string& infoPlist);
+    // <root>/<name>.component with Info.plist, the test executable and two resources.
+    std::filesystem::path make(const std::string& name);
+    // The same, with this exact Info.plist text.
+    std::filesystem::path make(const std::string& name, const std::string& infoPlist);
 
-  const std::string& lastIdentifier() const { return identifier_; }
-  const std::filesystem::path& root() const { return root_; }
+    const std::string& lastIdentifier() const { return identifier_; }
+    const std::filesystem::path& root() const { return root_; }
 
-  static CFHolder<CFURLRef> url(const std::filesystem::path& path);
+    static CFHolder<CFURLRef> url(const std::filesystem::path& path);
 
 private:
-  std::filesystem::path root_;
-  std::string identifier_;
+    std::filesystem::path root_;
+    std::string identifier_;
 };

@@ -14,183 +14,204 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string pathOf(CFURLRef url) {
-  UInt8 buffer[PATH_MAX];
-  return url != nullptr && CFURLGetFileSystemRepresentation(url, true, buffer, sizeof buffer)
-             ? std::string(reinterpret_cast<char*>(buffer))
-             : std::string("<none>");
+    UInt8 buffer[PATH_MAX];
+    return url != nullptr && CFURLGetFileSystemRepresentation(url, true, buffer, sizeof buffer)
+               ? std::string(reinterpret_cast<char*>(buffer))
+               : std::string("<none>");
 }
 
 std::string textOf(CFTypeRef string) {
-  return CFStringGetCStringPtr(static_cast<CFStringRef>(string), kCFStringEncodingUTF8);
+    return CFStringGetCStringPtr(static_cast<CFStringRef>(string), kCFStringEncodingUTF8);
 }
 
-int localFunction() { return 1; }
+int localFunction() {
+    return 1;
+}
 
 class CFBundleTest : public testing::Test {
 protected:
-  BundleFolder folder_;
+    BundleFolder folder_;
 };
 
 TEST_F(CFBundleTest, ReadsTheInfoDictionary) {
-  const fs::path path = folder_.make("Reader");
-  const auto bundle = hold(CFBundleCreate(nullptr, BundleFolder::url(path).get()));
-  ASSERT_TRUE(bundle);
-  EXPECT_EQ(textOf(CFBundleGetIdentifier(bundle.get())), folder_.lastIdentifier());
-  EXPECT_EQ(textOf(CFBundleGetValueForInfoDictionaryKey(bundle.get(), kCFBundleNameKey)), "Reader");
-  EXPECT_EQ(textOf(CFBundleGetValueForInfoDictionaryKey(bundle.get(), kCFBundleVersionKey)), "3.1.4");
-  EXPECT_EQ(textOf(CFBundleGetValueForInfoDictionaryKey(bundle.get(), kCFBundleExecutableKey)), "TestCode");
-  EXPECT_EQ(textOf(CFBundleGetValueForInfoDictionaryKey(bundle.get(), kCFBundleInfoDictionaryVersionKey)), "6.0");
-  EXPECT_EQ(textOf(CFBundleGetValueForInfoDictionaryKey(bundle.get(), CFSTR("CFBundleShortVersionString"))), "3.1");
-  EXPECT_EQ(CFBundleGetValueForInfoDictionaryKey(bundle.get(), CFSTR("Missing")), nullptr);
-  EXPECT_EQ(CFDictionaryGetCount(CFBundleGetInfoDictionary(bundle.get())), 6);
+    const fs::path path = folder_.make("Reader");
+    const auto bundle = hold(CFBundleCreate(nullptr, BundleFolder::url(path).get()));
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(textOf(CFBundleGetIdentifier(bundle.get())), folder_.lastIdentifier());
+    EXPECT_EQ(textOf(CFBundleGetValueForInfoDictionaryKey(bundle.get(), kCFBundleNameKey)),
+              "Reader");
+    EXPECT_EQ(textOf(CFBundleGetValueForInfoDictionaryKey(bundle.get(), kCFBundleVersionKey)),
+              "3.1.4");
+    EXPECT_EQ(textOf(CFBundleGetValueForInfoDictionaryKey(bundle.get(), kCFBundleExecutableKey)),
+              "TestCode");
+    EXPECT_EQ(textOf(CFBundleGetValueForInfoDictionaryKey(bundle.get(),
+                                                          kCFBundleInfoDictionaryVersionKey)),
+              "6.0");
+    EXPECT_EQ(textOf(CFBundleGetValueForInfoDictionaryKey(bundle.get(),
+                                                          CFSTR("CFBundleShortVersionString"))),
+              "3.1");
+    EXPECT_EQ(CFBundleGetValueForInfoDictionaryKey(bundle.get(), CFSTR("Missing")), nullptr);
+    EXPECT_EQ(CFDictionaryGetCount(CFBundleGetInfoDictionary(bundle.get())), 6);
 }
 
 TEST_F(CFBundleTest, LocatesItsFiles) {
-  const fs::path path = folder_.make("Files");
-  const auto bundle = hold(CFBundleCreate(nullptr, BundleFolder::url(path).get()));
-  ASSERT_TRUE(bundle);
-  const std::string real = fs::canonical(path).string();
-  EXPECT_EQ(pathOf(hold(CFBundleCopyBundleURL(bundle.get())).get()), real);
-  EXPECT_EQ(pathOf(hold(CFBundleCopyExecutableURL(bundle.get())).get()), real + "/Contents/MacOS/TestCode");
-  EXPECT_EQ(pathOf(hold(CFBundleCopyResourcesDirectoryURL(bundle.get())).get()), real + "/Contents/Resources");
+    const fs::path path = folder_.make("Files");
+    const auto bundle = hold(CFBundleCreate(nullptr, BundleFolder::url(path).get()));
+    ASSERT_TRUE(bundle);
+    const std::string real = fs::canonical(path).string();
+    EXPECT_EQ(pathOf(hold(CFBundleCopyBundleURL(bundle.get())).get()), real);
+    EXPECT_EQ(pathOf(hold(CFBundleCopyExecutableURL(bundle.get())).get()),
+              real + "/Contents/MacOS/TestCode");
+    EXPECT_EQ(pathOf(hold(CFBundleCopyResourcesDirectoryURL(bundle.get())).get()),
+              real + "/Contents/Resources");
 
-  const std::string resources = real + "/Contents/Resources/";
-  const struct {
-    CFStringRef name;
-    CFStringRef type;
-    CFStringRef subdirectory;
-    std::string expected;
-  } cases[] = {{CFSTR("hello"), CFSTR("txt"), nullptr, resources + "hello.txt"},
-               {CFSTR("hello.txt"), nullptr, nullptr, resources + "hello.txt"},
-               {CFSTR("hello"), CFSTR(".txt"), CFSTR(""), resources + "hello.txt"},
-               {CFSTR("nested"), CFSTR("txt"), CFSTR("sub"), resources + "sub/nested.txt"},
-               {CFSTR("sub"), nullptr, nullptr, resources + "sub"},
-               {CFSTR("nested"), CFSTR("txt"), nullptr, "<none>"},
-               {CFSTR("missing"), CFSTR("png"), nullptr, "<none>"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.expected);
-    const auto resource = hold(CFBundleCopyResourceURL(bundle.get(), c.name, c.type, c.subdirectory));
-    EXPECT_EQ(pathOf(resource.get()), c.expected);
-  }
+    const std::string resources = real + "/Contents/Resources/";
+    const struct {
+        CFStringRef name;
+        CFStringRef type;
+        CFStringRef subdirectory;
+        std::string expected;
+    } cases[] = {{CFSTR("hello"), CFSTR("txt"), nullptr, resources + "hello.txt"},
+                 {CFSTR("hello.txt"), nullptr, nullptr, resources + "hello.txt"},
+                 {CFSTR("hello"), CFSTR(".txt"), CFSTR(""), resources + "hello.txt"},
+                 {CFSTR("nested"), CFSTR("txt"), CFSTR("sub"), resources + "sub/nested.txt"},
+                 {CFSTR("sub"), nullptr, nullptr, resources + "sub"},
+                 {CFSTR("nested"), CFSTR("txt"), nullptr, "<none>"},
+                 {CFSTR("missing"), CFSTR("png"), nullptr, "<none>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const auto resource =
+            hold(CFBundleCopyResourceURL(bundle.get(), c.name, c.type, c.subdirectory));
+        EXPECT_EQ(pathOf(resource.get()), c.expected);
+    }
 }
 
 TEST_F(CFBundleTest, OneBundlePerFolder) {
-  const fs::path path = folder_.make("Shared");
-  const auto first = hold(CFBundleCreate(nullptr, BundleFolder::url(path).get()));
-  ASSERT_TRUE(first);
-  EXPECT_EQ(CFGetRetainCount(first.get()), 1);
-  // Another spelling of the same folder finds the same bundle.
-  const auto second = hold(CFBundleCreate(
-      nullptr, BundleFolder::url(path.parent_path() / "." / path.filename()).get()));
-  EXPECT_EQ(second.get(), first.get());
-  EXPECT_EQ(CFGetRetainCount(first.get()), 2);
-  const auto other = hold(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("Other")).get()));
-  EXPECT_NE(other.get(), first.get());
+    const fs::path path = folder_.make("Shared");
+    const auto first = hold(CFBundleCreate(nullptr, BundleFolder::url(path).get()));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(CFGetRetainCount(first.get()), 1);
+    // Another spelling of the same folder finds the same bundle.
+    const auto second = hold(CFBundleCreate(
+        nullptr, BundleFolder::url(path.parent_path() / "." / path.filename()).get()));
+    EXPECT_EQ(second.get(), first.get());
+    EXPECT_EQ(CFGetRetainCount(first.get()), 2);
+    const auto other =
+        hold(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("Other")).get()));
+    EXPECT_NE(other.get(), first.get());
 }
 
 TEST_F(CFBundleTest, ABundleThatDiesIsCreatedAfresh) {
-  const fs::path path = folder_.make("Again");
-  CFBundleRef first = CFBundleCreate(nullptr, BundleFolder::url(path).get());
-  ASSERT_NE(first, nullptr);
-  CFRelease(first);
-  // The folder's Info.plist is read again, so a change shows.
-  std::ofstream(path / "Contents" / "Info.plist")
-      << "<plist><dict><key>CFBundleIdentifier</key><string>changed</string></dict></plist>";
-  const auto second = hold(CFBundleCreate(nullptr, BundleFolder::url(path).get()));
-  ASSERT_TRUE(second);
-  EXPECT_EQ(CFGetRetainCount(second.get()), 1);
-  EXPECT_EQ(textOf(CFBundleGetIdentifier(second.get())), "changed");
+    const fs::path path = folder_.make("Again");
+    CFBundleRef first = CFBundleCreate(nullptr, BundleFolder::url(path).get());
+    ASSERT_NE(first, nullptr);
+    CFRelease(first);
+    // The folder's Info.plist is read again, so a change shows.
+    std::ofstream(path / "Contents" / "Info.plist")
+        << "<plist><dict><key>CFBundleIdentifier</key><string>changed</string></dict></plist>";
+    const auto second = hold(CFBundleCreate(nullptr, BundleFolder::url(path).get()));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(CFGetRetainCount(second.get()), 1);
+    EXPECT_EQ(textOf(CFBundleGetIdentifier(second.get())), "changed");
 }
 
 TEST_F(CFBundleTest, NoBundleWithoutAReadableInfoDictionary) {
-  const fs::path missingInfo = folder_.make("NoInfo");
-  fs::remove(missingInfo / "Contents" / "Info.plist");
-  const struct {
-    const char* name;
-    fs::path path;
-  } cases[] = {
-      {"no Info.plist", missingInfo},
-      {"malformed Info.plist", folder_.make("Malformed", "<plist><dict><key>x</key></dict>")},
-      {"Info.plist not a dictionary", folder_.make("Array", "<plist><array/></plist>")},
-      {"no such folder", folder_.root() / "Nowhere.component"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(CFBundleCreate(nullptr, BundleFolder::url(c.path).get()), nullptr);
-  }
-  EXPECT_EQ(CFBundleCreate(nullptr, nullptr), nullptr);
+    const fs::path missingInfo = folder_.make("NoInfo");
+    fs::remove(missingInfo / "Contents" / "Info.plist");
+    const struct {
+        const char* name;
+        fs::path path;
+    } cases[] = {
+        {"no Info.plist", missingInfo},
+        {"malformed Info.plist", folder_.make("Malformed", "<plist><dict><key>x</key></dict>")},
+        {"Info.plist not a dictionary", folder_.make("Array", "<plist><array/></plist>")},
+        {"no such folder", folder_.root() / "Nowhere.component"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CFBundleCreate(nullptr, BundleFolder::url(c.path).get()), nullptr);
+    }
+    EXPECT_EQ(CFBundleCreate(nullptr, nullptr), nullptr);
 }
 
 TEST_F(CFBundleTest, LoadsTheExecutableAndFindsItsSymbols) {
-  const auto bundle = hold(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("Code")).get()));
-  ASSERT_TRUE(bundle);
-  const auto identifier = makeString(folder_.lastIdentifier().c_str());
-  EXPECT_FALSE(CFBundleIsExecutableLoaded(bundle.get()));
-  EXPECT_EQ(CFBundleGetBundleWithIdentifier(identifier.get()), nullptr);
+    const auto bundle =
+        hold(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("Code")).get()));
+    ASSERT_TRUE(bundle);
+    const auto identifier = makeString(folder_.lastIdentifier().c_str());
+    EXPECT_FALSE(CFBundleIsExecutableLoaded(bundle.get()));
+    EXPECT_EQ(CFBundleGetBundleWithIdentifier(identifier.get()), nullptr);
 
-  ASSERT_TRUE(CFBundleLoadExecutable(bundle.get()));
-  EXPECT_TRUE(CFBundleIsExecutableLoaded(bundle.get()));
-  EXPECT_TRUE(CFBundleLoadExecutable(bundle.get()));
-  EXPECT_EQ(CFBundleGetBundleWithIdentifier(identifier.get()), bundle.get());
-  EXPECT_EQ(CFBundleGetBundleWithIdentifier(CFSTR("org.quavelle.cftest.nobody")), nullptr);
+    ASSERT_TRUE(CFBundleLoadExecutable(bundle.get()));
+    EXPECT_TRUE(CFBundleIsExecutableLoaded(bundle.get()));
+    EXPECT_TRUE(CFBundleLoadExecutable(bundle.get()));
+    EXPECT_EQ(CFBundleGetBundleWithIdentifier(identifier.get()), bundle.get());
+    EXPECT_EQ(CFBundleGetBundleWithIdentifier(CFSTR("org.quavelle.cftest.nobody")), nullptr);
 
-  using Answer = int (*)();
-  const auto answer =
-      reinterpret_cast<Answer>(CFBundleGetFunctionPointerForName(bundle.get(), CFSTR("CFTestBundleAnswer")));
-  ASSERT_NE(answer, nullptr);
-  EXPECT_EQ(answer(), 42);
-  const auto number =
-      static_cast<const int*>(CFBundleGetDataPointerForName(bundle.get(), CFSTR("CFTestBundleNumber")));
-  ASSERT_NE(number, nullptr);
-  EXPECT_EQ(*number, 7);
-  EXPECT_EQ(CFBundleGetFunctionPointerForName(bundle.get(), CFSTR("NoSuchFunction")), nullptr);
+    using Answer = int (*)();
+    const auto answer = reinterpret_cast<Answer>(
+        CFBundleGetFunctionPointerForName(bundle.get(), CFSTR("CFTestBundleAnswer")));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+    const auto number = static_cast<const int*>(
+        CFBundleGetDataPointerForName(bundle.get(), CFSTR("CFTestBundleNumber")));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(*number, 7);
+    EXPECT_EQ(CFBundleGetFunctionPointerForName(bundle.get(), CFSTR("NoSuchFunction")), nullptr);
 
-  EXPECT_EQ(QCFBundleGetBundleContainingAddress(reinterpret_cast<const void*>(answer)), bundle.get());
-  EXPECT_EQ(QCFBundleGetBundleContainingAddress(number), bundle.get());
-  EXPECT_EQ(QCFBundleGetBundleContainingAddress(reinterpret_cast<const void*>(&localFunction)), nullptr);
-  EXPECT_EQ(QCFBundleGetBundleContainingAddress(reinterpret_cast<const void*>(&CFRetain)), nullptr);
-  EXPECT_EQ(QCFBundleGetBundleContainingAddress(nullptr), nullptr);
+    EXPECT_EQ(QCFBundleGetBundleContainingAddress(reinterpret_cast<const void*>(answer)),
+              bundle.get());
+    EXPECT_EQ(QCFBundleGetBundleContainingAddress(number), bundle.get());
+    EXPECT_EQ(QCFBundleGetBundleContainingAddress(reinterpret_cast<const void*>(&localFunction)),
+              nullptr);
+    EXPECT_EQ(QCFBundleGetBundleContainingAddress(reinterpret_cast<const void*>(&CFRetain)),
+              nullptr);
+    EXPECT_EQ(QCFBundleGetBundleContainingAddress(nullptr), nullptr);
 }
 
 TEST_F(CFBundleTest, EachLoadedCopyIsItsOwnBundle) {
-  const auto first = hold(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("First")).get()));
-  const auto second = hold(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("Second")).get()));
-  // Looking a symbol up loads the executable on demand.
-  void* inFirst = CFBundleGetFunctionPointerForName(first.get(), CFSTR("CFTestBundleAnswer"));
-  void* inSecond = CFBundleGetFunctionPointerForName(second.get(), CFSTR("CFTestBundleAnswer"));
-  ASSERT_NE(inFirst, nullptr);
-  ASSERT_NE(inSecond, nullptr);
-  EXPECT_NE(inFirst, inSecond);
-  EXPECT_EQ(QCFBundleGetBundleContainingAddress(inFirst), first.get());
-  EXPECT_EQ(QCFBundleGetBundleContainingAddress(inSecond), second.get());
+    const auto first =
+        hold(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("First")).get()));
+    const auto second =
+        hold(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("Second")).get()));
+    // Looking a symbol up loads the executable on demand.
+    void* inFirst = CFBundleGetFunctionPointerForName(first.get(), CFSTR("CFTestBundleAnswer"));
+    void* inSecond = CFBundleGetFunctionPointerForName(second.get(), CFSTR("CFTestBundleAnswer"));
+    ASSERT_NE(inFirst, nullptr);
+    ASSERT_NE(inSecond, nullptr);
+    EXPECT_NE(inFirst, inSecond);
+    EXPECT_EQ(QCFBundleGetBundleContainingAddress(inFirst), first.get());
+    EXPECT_EQ(QCFBundleGetBundleContainingAddress(inSecond), second.get());
 }
 
 TEST_F(CFBundleTest, ReportsWhyAnExecutableDoesNotLoad) {
-  const fs::path broken = folder_.make("Broken");
-  std::ofstream(broken / "Contents" / "MacOS" / "TestCode", std::ios::trunc) << "not a shared object";
-  const auto bundle = hold(CFBundleCreate(nullptr, BundleFolder::url(broken).get()));
-  CFErrorRef rawError = nullptr;
-  EXPECT_FALSE(CFBundleLoadExecutableAndReturnError(bundle.get(), &rawError));
-  const auto error = hold(rawError);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(CFErrorGetCode(error.get()), 3587);
-  const std::string description = textOf(hold(CFErrorCopyDescription(error.get())).get());
-  EXPECT_NE(description.find("TestCode"), std::string::npos) << description;
-  EXPECT_FALSE(CFBundleIsExecutableLoaded(bundle.get()));
-  EXPECT_EQ(CFBundleGetFunctionPointerForName(bundle.get(), CFSTR("CFTestBundleAnswer")), nullptr);
+    const fs::path broken = folder_.make("Broken");
+    std::ofstream(broken / "Contents" / "MacOS" / "TestCode", std::ios::trunc)
+        << "not a shared object";
+    const auto bundle = hold(CFBundleCreate(nullptr, BundleFolder::url(broken).get()));
+    CFErrorRef rawError = nullptr;
+    EXPECT_FALSE(CFBundleLoadExecutableAndReturnError(bundle.get(), &rawError));
+    const auto error = hold(rawError);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(CFErrorGetCode(error.get()), 3587);
+    const std::string description = textOf(hold(CFErrorCopyDescription(error.get())).get());
+    EXPECT_NE(description.find("TestCode"), std::string::npos) << description;
+    EXPECT_FALSE(CFBundleIsExecutableLoaded(bundle.get()));
+    EXPECT_EQ(CFBundleGetFunctionPointerForName(bundle.get(), CFSTR("CFTestBundleAnswer")),
+              nullptr);
 
-  const fs::path missing = folder_.make("Missing");
-  fs::remove(missing / "Contents" / "MacOS" / "TestCode");
-  const auto withoutCode = hold(CFBundleCreate(nullptr, BundleFolder::url(missing).get()));
-  EXPECT_EQ(CFBundleCopyExecutableURL(withoutCode.get()), nullptr);
-  EXPECT_FALSE(CFBundleLoadExecutable(withoutCode.get()));
+    const fs::path missing = folder_.make("Missing");
+    fs::remove(missing / "Contents" / "MacOS" / "TestCode");
+    const auto withoutCode = hold(CFBundleCreate(nullptr, BundleFolder::url(missing).get()));
+    EXPECT_EQ(CFBundleCopyExecutableURL(withoutCode.get()), nullptr);
+    EXPECT_FALSE(CFBundleLoadExecutable(withoutCode.get()));
 
-  const auto unnamed = hold(CFBundleCreate(
-      nullptr, BundleFolder::url(folder_.make("Unnamed", "<plist><dict/></plist>")).get()));
-  ASSERT_TRUE(unnamed);
-  EXPECT_EQ(CFBundleGetIdentifier(unnamed.get()), nullptr);
-  EXPECT_EQ(CFBundleCopyExecutableURL(unnamed.get()), nullptr);
-  EXPECT_FALSE(CFBundleLoadExecutable(unnamed.get()));
+    const auto unnamed = hold(CFBundleCreate(
+        nullptr, BundleFolder::url(folder_.make("Unnamed", "<plist><dict/></plist>")).get()));
+    ASSERT_TRUE(unnamed);
+    EXPECT_EQ(CFBundleGetIdentifier(unnamed.get()), nullptr);
+    EXPECT_EQ(CFBundleCopyExecutableURL(unnamed.get()), nullptr);
+    EXPECT_FALSE(CFBundleLoadExecutable(unnamed.get()));
 }
 
-}  // namespace
+} // namespace

@@ -6,9 +6,9 @@ int cfCApiCheck(void);
 
 /* The UTF-16 length of a constant string, after a retain and release through the C API. */
 int cfCApiCheck(void) {
-  CFStringRef text = CFSTR("C11 \xC3\xA9");
-  CFRetain(text);
-  CFRelease(text);
-  CFRange whole = CFRangeMake(0, CFStringGetLength(text));
-  return (int)whole.length;
+    CFStringRef text = CFSTR("C11 \xC3\xA9");
+    CFRetain(text);
+    CFRelease(text);
+    CFRange whole = CFRangeMake(0, CFStringGetLength(text));
+    return (int)whole.length;
 }

@@ -14,81 +14,80 @@ namespace {
 // CFEqual, except that dates may differ by the microsecond that libplist's conversion between
 // its seconds-and-microseconds form and the file's double can drop.
 bool alike(CFTypeRef a, CFTypeRef b) {
-  if (CFGetTypeID(a) != CFGetTypeID(b)) {
-    return false;
-  }
-  if (CFGetTypeID(a) == CFDateGetTypeID()) {
-    return std::fabs(CFDateGetAbsoluteTime(static_cast<CFDateRef>(a)) -
-                     CFDateGetAbsoluteTime(static_cast<CFDateRef>(b))) <= 2e-6;
-  }
-  if (CFGetTypeID(a) == CFArrayGetTypeID()) {
-    const auto x = static_cast<CFArrayRef>(a);
-    const auto y = static_cast<CFArrayRef>(b);
-    if (CFArrayGetCount(x) != CFArrayGetCount(y)) {
-      return false;
-    }
-    for (CFIndex i = 0; i < CFArrayGetCount(x); ++i) {
-      if (!alike(CFArrayGetValueAtIndex(x, i), CFArrayGetValueAtIndex(y, i))) {
+    if (CFGetTypeID(a) != CFGetTypeID(b)) {
         return false;
-      }
     }
-    return true;
-  }
-  if (CFGetTypeID(a) == CFDictionaryGetTypeID()) {
-    const auto x = static_cast<CFDictionaryRef>(a);
-    const auto y = static_cast<CFDictionaryRef>(b);
-    const CFIndex count = CFDictionaryGetCount(x);
-    if (count != CFDictionaryGetCount(y)) {
-      return false;
+    if (CFGetTypeID(a) == CFDateGetTypeID()) {
+        return std::fabs(CFDateGetAbsoluteTime(static_cast<CFDateRef>(a)) -
+                         CFDateGetAbsoluteTime(static_cast<CFDateRef>(b))) <= 2e-6;
     }
-    std::vector<const void*> keys(static_cast<std::size_t>(count));
-    std::vector<const void*> values(static_cast<std::size_t>(count));
-    CFDictionaryGetKeysAndValues(x, keys.data(), values.data());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      const void* other = nullptr;
-      if (!CFDictionaryGetValueIfPresent(y, keys[i], &other) || !alike(values[i], other)) {
-        return false;
-      }
+    if (CFGetTypeID(a) == CFArrayGetTypeID()) {
+        const auto x = static_cast<CFArrayRef>(a);
+        const auto y = static_cast<CFArrayRef>(b);
+        if (CFArrayGetCount(x) != CFArrayGetCount(y)) {
+            return false;
+        }
+        for (CFIndex i = 0; i < CFArrayGetCount(x); ++i) {
+            if (!alike(CFArrayGetValueAtIndex(x, i), CFArrayGetValueAtIndex(y, i))) {
+                return false;
+            }
+        }
+        return true;
     }
-    return true;
-  }
-  return CFEqual(a, b);
+    if (CFGetTypeID(a) == CFDictionaryGetTypeID()) {
+        const auto x = static_cast<CFDictionaryRef>(a);
+        const auto y = static_cast<CFDictionaryRef>(b);
+        const CFIndex count = CFDictionaryGetCount(x);
+        if (count != CFDictionaryGetCount(y)) {
+            return false;
+        }
+        std::vector<const void*> keys(static_cast<std::size_t>(count));
+        std::vector<const void*> values(static_cast<std::size_t>(count));
+        CFDictionaryGetKeysAndValues(x, keys.data(), values.data());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const void* other = nullptr;
+            if (!CFDictionaryGetValueIfPresent(y, keys[i], &other) || !alike(values[i], other)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    return CFEqual(a, b);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  CFDataRef data = CFDataCreate(nullptr, bytes, static_cast<CFIndex>(size));
-  CFErrorRef error = nullptr;
-  CFPropertyListRef plist =
-      CFPropertyListCreateWithData(nullptr, data, kCFPropertyListMutableContainersAndLeaves,
-                                   nullptr, &error);
-  CFRelease(data);
-  if (plist == nullptr) {
-    if (error == nullptr) {
-      std::abort();  // a failure must say why
+    CFDataRef data = CFDataCreate(nullptr, bytes, static_cast<CFIndex>(size));
+    CFErrorRef error = nullptr;
+    CFPropertyListRef plist = CFPropertyListCreateWithData(
+        nullptr, data, kCFPropertyListMutableContainersAndLeaves, nullptr, &error);
+    CFRelease(data);
+    if (plist == nullptr) {
+        if (error == nullptr) {
+            std::abort(); // a failure must say why
+        }
+        CFRelease(error);
+        return 0;
     }
-    CFRelease(error);
+    for (const CFPropertyListFormat format :
+         {kCFPropertyListXMLFormat_v1_0, kCFPropertyListBinaryFormat_v1_0}) {
+        CFDataRef written = CFPropertyListCreateData(nullptr, plist, format, 0, nullptr);
+        if (written == nullptr) {
+            continue; // e.g. a string holding NUL, which libplist cannot store
+        }
+        CFPropertyListRef back = CFPropertyListCreateWithData(
+            nullptr, written, kCFPropertyListImmutable, nullptr, nullptr);
+        if (back == nullptr) {
+            std::abort(); // what was written must read back
+        }
+        // XML dates keep whole seconds only.
+        if (format == kCFPropertyListBinaryFormat_v1_0 && !alike(back, plist)) {
+            std::abort();
+        }
+        CFRelease(back);
+        CFRelease(written);
+    }
+    CFRelease(plist);
     return 0;
-  }
-  for (const CFPropertyListFormat format :
-       {kCFPropertyListXMLFormat_v1_0, kCFPropertyListBinaryFormat_v1_0}) {
-    CFDataRef written = CFPropertyListCreateData(nullptr, plist, format, 0, nullptr);
-    if (written == nullptr) {
-      continue;  // e.g. a string holding NUL, which libplist cannot store
-    }
-    CFPropertyListRef back =
-        CFPropertyListCreateWithData(nullptr, written, kCFPropertyListImmutable, nullptr, nullptr);
-    if (back == nullptr) {
-      std::abort();  // what was written must read back
-    }
-    // XML dates keep whole seconds only.
-    if (format == kCFPropertyListBinaryFormat_v1_0 && !alike(back, plist)) {
-      std::abort();
-    }
-    CFRelease(back);
-    CFRelease(written);
-  }
-  CFRelease(plist);
-  return 0;
 }

@@ -13,7 +13,8 @@ CFHolder<CFDictionaryRef> makeSampleState();
 CFHolder<CFDataRef> makeData(const std::string& bytes);
 
 // +1 property list read from `bytes`, or null; `error` receives the error when asked for.
-CFHolder<CFPropertyListRef> readPropertyList(const std::string& bytes, CFPropertyListFormat* format = nullptr,
+CFHolder<CFPropertyListRef> readPropertyList(const std::string& bytes,
+                                             CFPropertyListFormat* format = nullptr,
                                              CFHolder<CFErrorRef>* error = nullptr,
                                              CFOptionFlags options = kCFPropertyListImmutable);
 

@@ -10,45 +10,46 @@
 namespace {
 
 std::string text(CFStringRef string) {
-  const char* pointer = CFStringGetCStringPtr(string, kCFStringEncodingUTF8);
-  return pointer != nullptr ? pointer : "<null>";
+    const char* pointer = CFStringGetCStringPtr(string, kCFStringEncodingUTF8);
+    return pointer != nullptr ? pointer : "<null>";
 }
 
 CFHolder<CFURLRef> fileURL(const char* path, bool isDirectory) {
-  return hold(CFURLCreateWithFileSystemPath(nullptr, makeString(path).get(), kCFURLPOSIXPathStyle,
-                                            isDirectory));
+    return hold(CFURLCreateWithFileSystemPath(nullptr, makeString(path).get(), kCFURLPOSIXPathStyle,
+                                              isDirectory));
 }
 
 struct PathCase {
-  const char* path;
-  bool isDirectory;
-  const char* fileSystemPath;
-  const char* string;
-  const char* lastComponent;
-  const char* parent;
+    const char* path;
+    bool isDirectory;
+    const char* fileSystemPath;
+    const char* string;
+    const char* lastComponent;
+    const char* parent;
 };
 
 class URLPaths : public testing::TestWithParam<PathCase> {};
 
 TEST_P(URLPaths, SplitAndJoin) {
-  const PathCase& c = GetParam();
-  const auto url = fileURL(c.path, c.isDirectory);
-  ASSERT_TRUE(url);
-  EXPECT_EQ(text(hold(CFURLCopyFileSystemPath(url.get(), kCFURLPOSIXPathStyle)).get()),
-            c.fileSystemPath);
-  EXPECT_EQ(text(CFURLGetString(url.get())), c.string);
-  EXPECT_EQ(text(hold(CFURLCopyLastPathComponent(url.get())).get()), c.lastComponent);
-  const auto parent = hold(CFURLCreateCopyDeletingLastPathComponent(nullptr, url.get()));
-  EXPECT_EQ(text(hold(CFURLCopyFileSystemPath(parent.get(), kCFURLPOSIXPathStyle)).get()),
-            c.parent);
-  EXPECT_TRUE(CFURLHasDirectoryPath(parent.get()));
-  EXPECT_EQ(CFURLHasDirectoryPath(url.get()), c.isDirectory || std::string(c.path) == "/");
+    const PathCase& c = GetParam();
+    const auto url = fileURL(c.path, c.isDirectory);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(text(hold(CFURLCopyFileSystemPath(url.get(), kCFURLPOSIXPathStyle)).get()),
+              c.fileSystemPath);
+    EXPECT_EQ(text(CFURLGetString(url.get())), c.string);
+    EXPECT_EQ(text(hold(CFURLCopyLastPathComponent(url.get())).get()), c.lastComponent);
+    const auto parent = hold(CFURLCreateCopyDeletingLastPathComponent(nullptr, url.get()));
+    EXPECT_EQ(text(hold(CFURLCopyFileSystemPath(parent.get(), kCFURLPOSIXPathStyle)).get()),
+              c.parent);
+    EXPECT_TRUE(CFURLHasDirectoryPath(parent.get()));
+    EXPECT_EQ(CFURLHasDirectoryPath(url.get()), c.isDirectory || std::string(c.path) == "/");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, URLPaths,
     testing::Values(PathCase{"/", true, "/", "file:///", "/", "/"},
-                    PathCase{"/tmp/x.txt", false, "/tmp/x.txt", "file:///tmp/x.txt", "x.txt", "/tmp"},
+                    PathCase{"/tmp/x.txt", false, "/tmp/x.txt", "file:///tmp/x.txt", "x.txt",
+                             "/tmp"},
                     PathCase{"/tmp/dir/", true, "/tmp/dir", "file:///tmp/dir/", "dir", "/tmp"},
                     PathCase{"/tmp/dir/", false, "/tmp/dir", "file:///tmp/dir", "dir", "/tmp"},
                     PathCase{"/a", false, "/a", "file:///a", "a", "/"},
@@ -59,79 +60,84 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"a/..", true, "a/..", "a/../", "..", "a/../.."}));
 
 TEST(CFURL, AppendsComponentsThatMayHoldSlashes) {
-  const auto bundle = fileURL("/b/X.component", true);
-  const auto info = hold(CFURLCreateCopyAppendingPathComponent(
-      nullptr, bundle.get(), CFSTR("Contents/Info.plist"), false));
-  EXPECT_EQ(text(CFURLGetString(info.get())), "file:///b/X.component/Contents/Info.plist");
-  const auto folder = hold(CFURLCreateCopyAppendingPathComponent(nullptr, bundle.get(),
-                                                                 CFSTR("Contents"), true));
-  EXPECT_EQ(text(CFURLGetString(folder.get())), "file:///b/X.component/Contents/");
-  const auto root = fileURL("/", true);
-  const auto top = hold(CFURLCreateCopyAppendingPathComponent(nullptr, root.get(), CFSTR("etc"), true));
-  EXPECT_EQ(text(CFURLGetString(top.get())), "file:///etc/");
+    const auto bundle = fileURL("/b/X.component", true);
+    const auto info = hold(CFURLCreateCopyAppendingPathComponent(
+        nullptr, bundle.get(), CFSTR("Contents/Info.plist"), false));
+    EXPECT_EQ(text(CFURLGetString(info.get())), "file:///b/X.component/Contents/Info.plist");
+    const auto folder =
+        hold(CFURLCreateCopyAppendingPathComponent(nullptr, bundle.get(), CFSTR("Contents"), true));
+    EXPECT_EQ(text(CFURLGetString(folder.get())), "file:///b/X.component/Contents/");
+    const auto root = fileURL("/", true);
+    const auto top =
+        hold(CFURLCreateCopyAppendingPathComponent(nullptr, root.get(), CFSTR("etc"), true));
+    EXPECT_EQ(text(CFURLGetString(top.get())), "file:///etc/");
 }
 
 TEST(CFURL, RelativePathsResolveAgainstTheWorkingDirectory) {
-  char cwd[PATH_MAX];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  const auto url = fileURL("rel/x", false);
-  UInt8 buffer[PATH_MAX];
-  ASSERT_TRUE(CFURLGetFileSystemRepresentation(url.get(), true, buffer, sizeof buffer));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer)), std::string(cwd) + "/rel/x");
-  ASSERT_TRUE(CFURLGetFileSystemRepresentation(url.get(), false, buffer, sizeof buffer));
-  EXPECT_STREQ(reinterpret_cast<char*>(buffer), "rel/x");
-  const auto absolute = hold(CFURLCopyAbsoluteURL(url.get()));
-  EXPECT_EQ(text(hold(CFURLCopyFileSystemPath(absolute.get(), kCFURLPOSIXPathStyle)).get()),
-            std::string(cwd) + "/rel/x");
+    char cwd[PATH_MAX];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const auto url = fileURL("rel/x", false);
+    UInt8 buffer[PATH_MAX];
+    ASSERT_TRUE(CFURLGetFileSystemRepresentation(url.get(), true, buffer, sizeof buffer));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer)), std::string(cwd) + "/rel/x");
+    ASSERT_TRUE(CFURLGetFileSystemRepresentation(url.get(), false, buffer, sizeof buffer));
+    EXPECT_STREQ(reinterpret_cast<char*>(buffer), "rel/x");
+    const auto absolute = hold(CFURLCopyAbsoluteURL(url.get()));
+    EXPECT_EQ(text(hold(CFURLCopyFileSystemPath(absolute.get(), kCFURLPOSIXPathStyle)).get()),
+              std::string(cwd) + "/rel/x");
 
-  const auto alreadyAbsolute = fileURL("/abs", false);
-  EXPECT_EQ(hold(CFURLCopyAbsoluteURL(alreadyAbsolute.get())).get(), alreadyAbsolute.get());
+    const auto alreadyAbsolute = fileURL("/abs", false);
+    EXPECT_EQ(hold(CFURLCopyAbsoluteURL(alreadyAbsolute.get())).get(), alreadyAbsolute.get());
 }
 
 TEST(CFURL, FileSystemRepresentationRoundTrip) {
-  const char path[] = "/tmp/some dir";
-  const auto url = hold(CFURLCreateFromFileSystemRepresentation(
-      nullptr, reinterpret_cast<const UInt8*>(path), sizeof path - 1, true));
-  EXPECT_EQ(text(CFURLGetString(url.get())), "file:///tmp/some%20dir/");
-  UInt8 buffer[64];
-  ASSERT_TRUE(CFURLGetFileSystemRepresentation(url.get(), true, buffer, sizeof buffer));
-  EXPECT_STREQ(reinterpret_cast<char*>(buffer), path);
-  // The path and its terminator must both fit.
-  EXPECT_FALSE(CFURLGetFileSystemRepresentation(url.get(), true, buffer, sizeof path - 1));
-  EXPECT_TRUE(CFURLGetFileSystemRepresentation(url.get(), true, buffer, sizeof path));
+    const char path[] = "/tmp/some dir";
+    const auto url = hold(CFURLCreateFromFileSystemRepresentation(
+        nullptr, reinterpret_cast<const UInt8*>(path), sizeof path - 1, true));
+    EXPECT_EQ(text(CFURLGetString(url.get())), "file:///tmp/some%20dir/");
+    UInt8 buffer[64];
+    ASSERT_TRUE(CFURLGetFileSystemRepresentation(url.get(), true, buffer, sizeof buffer));
+    EXPECT_STREQ(reinterpret_cast<char*>(buffer), path);
+    // The path and its terminator must both fit.
+    EXPECT_FALSE(CFURLGetFileSystemRepresentation(url.get(), true, buffer, sizeof path - 1));
+    EXPECT_TRUE(CFURLGetFileSystemRepresentation(url.get(), true, buffer, sizeof path));
 }
 
 TEST(CFURL, PathExtension) {
-  const struct {
-    const char* path;
-    const char* extension;
-  } cases[] = {{"/p/Preset.aupreset", "aupreset"}, {"/p/a.tar.gz", "gz"}, {"/p/.hidden", nullptr},
-               {"/p/plain", nullptr}, {"/p/trailing.", nullptr}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    const auto extension = hold(CFURLCopyPathExtension(fileURL(c.path, false).get()));
-    if (c.extension == nullptr) {
-      EXPECT_FALSE(extension);
-    } else {
-      EXPECT_EQ(text(extension.get()), c.extension);
+    const struct {
+        const char* path;
+        const char* extension;
+    } cases[] = {{"/p/Preset.aupreset", "aupreset"},
+                 {"/p/a.tar.gz", "gz"},
+                 {"/p/.hidden", nullptr},
+                 {"/p/plain", nullptr},
+                 {"/p/trailing.", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto extension = hold(CFURLCopyPathExtension(fileURL(c.path, false).get()));
+        if (c.extension == nullptr) {
+            EXPECT_FALSE(extension);
+        } else {
+            EXPECT_EQ(text(extension.get()), c.extension);
+        }
     }
-  }
 }
 
 TEST(CFURL, RefusesWhatIsNotAFilePath) {
-  EXPECT_EQ(CFURLCreateWithFileSystemPath(nullptr, CFSTR(""), kCFURLPOSIXPathStyle, false), nullptr);
-  EXPECT_EQ(CFURLCreateWithFileSystemPath(nullptr, CFSTR("/a"), kCFURLWindowsPathStyle, false),
-            nullptr);
-  const UInt8 invalid[] = {'/', 0xFF};
-  EXPECT_EQ(CFURLCreateFromFileSystemRepresentation(nullptr, invalid, 2, false), nullptr);
-  const auto url = fileURL("/a", false);
-  EXPECT_EQ(CFURLCopyFileSystemPath(url.get(), kCFURLHFSPathStyle), nullptr);
+    EXPECT_EQ(CFURLCreateWithFileSystemPath(nullptr, CFSTR(""), kCFURLPOSIXPathStyle, false),
+              nullptr);
+    EXPECT_EQ(CFURLCreateWithFileSystemPath(nullptr, CFSTR("/a"), kCFURLWindowsPathStyle, false),
+              nullptr);
+    const UInt8 invalid[] = {'/', 0xFF};
+    EXPECT_EQ(CFURLCreateFromFileSystemRepresentation(nullptr, invalid, 2, false), nullptr);
+    const auto url = fileURL("/a", false);
+    EXPECT_EQ(CFURLCopyFileSystemPath(url.get(), kCFURLHFSPathStyle), nullptr);
 }
 
 TEST(CFURL, EqualityNeedsTheSamePathAndKind) {
-  EXPECT_TRUE(CFEqual(fileURL("/a/b", false).get(), fileURL("/a/b/", false).get()));
-  EXPECT_FALSE(CFEqual(fileURL("/a/b", false).get(), fileURL("/a/b", true).get()));
-  EXPECT_FALSE(CFEqual(fileURL("/a/b", false).get(), fileURL("/a/c", false).get()));
+    EXPECT_TRUE(CFEqual(fileURL("/a/b", false).get(), fileURL("/a/b/", false).get()));
+    EXPECT_FALSE(CFEqual(fileURL("/a/b", false).get(), fileURL("/a/b", true).get()));
+    EXPECT_FALSE(CFEqual(fileURL("/a/b", false).get(), fileURL("/a/c", false).get()));
 }
 
-}  // namespace
+} // namespace

@@ -35,26 +35,23 @@ typedef const struct __CFAllocator* CFAllocatorRef;
 typedef const struct __CFString* CFStringRef;
 
 typedef CFIndex CFComparisonResult;
-enum {
-  kCFCompareLessThan = -1,
-  kCFCompareEqualTo = 0,
-  kCFCompareGreaterThan = 1
-};
+enum { kCFCompareLessThan = -1, kCFCompareEqualTo = 0, kCFCompareGreaterThan = 1 };
 
-typedef CFComparisonResult (*CFComparatorFunction)(const void* val1, const void* val2, void* context);
+typedef CFComparisonResult (*CFComparatorFunction)(const void* val1, const void* val2,
+                                                   void* context);
 
 enum { kCFNotFound = -1 };
 
 typedef struct {
-  CFIndex location;
-  CFIndex length;
+    CFIndex location;
+    CFIndex length;
 } CFRange;
 
 static inline CFRange CFRangeMake(CFIndex location, CFIndex length) {
-  CFRange range;
-  range.location = location;
-  range.length = length;
-  return range;
+    CFRange range;
+    range.location = location;
+    range.length = length;
+    return range;
 }
 
 /* Every allocator argument is accepted and ignored: all objects come from the C++ heap. */

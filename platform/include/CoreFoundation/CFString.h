@@ -7,20 +7,20 @@ CF_EXTERN_C_BEGIN
 
 typedef UInt32 CFStringEncoding;
 enum {
-  kCFStringEncodingMacRoman = 0,
-  kCFStringEncodingASCII = 0x0600,
-  kCFStringEncodingUTF8 = 0x08000100
+    kCFStringEncodingMacRoman = 0,
+    kCFStringEncodingASCII = 0x0600,
+    kCFStringEncodingUTF8 = 0x08000100
 };
 #define kCFStringEncodingInvalidId (0xffffffffU)
 
 typedef CFOptionFlags CFStringCompareFlags;
 enum {
-  kCFCompareCaseInsensitive = 1,
-  kCFCompareBackwards = 4,
-  kCFCompareAnchored = 8,
-  kCFCompareNonliteral = 16,
-  kCFCompareLocalized = 32,
-  kCFCompareNumerically = 64
+    kCFCompareCaseInsensitive = 1,
+    kCFCompareBackwards = 4,
+    kCFCompareAnchored = 8,
+    kCFCompareNonliteral = 16,
+    kCFCompareLocalized = 32,
+    kCFCompareNumerically = 64
 };
 
 CF_EXPORT CFTypeID CFStringGetTypeID(void);

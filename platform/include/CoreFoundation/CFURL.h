@@ -11,11 +11,7 @@ CF_EXTERN_C_BEGIN
 typedef const struct __CFURL* CFURLRef;
 
 typedef CFIndex CFURLPathStyle;
-enum {
-  kCFURLPOSIXPathStyle = 0,
-  kCFURLHFSPathStyle = 1,
-  kCFURLWindowsPathStyle = 2
-};
+enum { kCFURLPOSIXPathStyle = 0, kCFURLHFSPathStyle = 1, kCFURLWindowsPathStyle = 2 };
 
 CF_EXPORT CFTypeID CFURLGetTypeID(void);
 
@@ -38,8 +34,7 @@ CF_EXPORT CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL);
 CF_EXPORT Boolean CFURLHasDirectoryPath(CFURLRef anURL);
 
 /* "/a/b/c" gives "/a/b/"; "/" stays "/". */
-CF_EXPORT CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef allocator,
-                                                            CFURLRef url);
+CF_EXPORT CFURLRef CFURLCreateCopyDeletingLastPathComponent(CFAllocatorRef allocator, CFURLRef url);
 /* pathComponent may itself contain slashes ("Contents/Info.plist"). */
 CF_EXPORT CFURLRef CFURLCreateCopyAppendingPathComponent(CFAllocatorRef allocator, CFURLRef url,
                                                          CFStringRef pathComponent,
