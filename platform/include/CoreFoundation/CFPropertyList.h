@@ -33,16 +33,22 @@ enum {
     kCFPropertyListWriteStreamError = 3851
 };
 
-/* Reads an XML or binary property list. Anything malformed, nested deeper than 512 levels,
-   or holding a value with no CF type (keyed-archiver UIDs, integers beyond 64 bits) gives NULL
-   and, when error is not NULL, a +1 error with kCFPropertyListReadCorruptError. format, when
-   not NULL, receives the format that was read. */
+/* Reads an XML or binary ("bplist00") property list. Refused, with NULL and (when error is not
+   NULL) a +1 error with kCFPropertyListReadCorruptError: anything malformed, containers nested
+   deeper than 512 levels, a binary file whose shared objects would expand far beyond its size,
+   values with no CF type (null, sets, keyed-archiver UIDs, integers outside the signed 64-bit
+   range, dates beyond 2^31 seconds from 2001), and text that is not UTF-8 or holds NUL in a key.
+   XML is read strictly: one <plist> holding one value, every key followed by a value, numbers,
+   dates and base64 in their documented forms, comments only between elements. format, when not
+   NULL, receives the format that was read. */
 CF_EXPORT CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef allocator, CFDataRef data,
                                                          CFOptionFlags options,
                                                          CFPropertyListFormat* format,
                                                          CFErrorRef* error);
-/* Writes XML or binary; an invalid property list or another format gives NULL and, when error
-   is not NULL, a +1 error. Dictionary keys are written in sorted order. */
+/* Writes XML or binary; an invalid property list, a string holding NUL, a date beyond 2^31
+   seconds from 2001 or another format gives NULL and, when error is not NULL, a +1 error.
+   Dictionary keys are written in sorted order. XML dates keep whole seconds, binary ones
+   microseconds. */
 CF_EXPORT CFDataRef CFPropertyListCreateData(CFAllocatorRef allocator,
                                              CFPropertyListRef propertyList,
                                              CFPropertyListFormat format, CFOptionFlags options,

@@ -56,7 +56,8 @@ CF_EXPORT CFComparisonResult CFStringCompare(CFStringRef theString1, CFStringRef
                                              CFStringCompareFlags compareOptions);
 
 /* The string behind CFSTR: one immortal object per distinct text, for the life of the process.
-   Retaining or releasing it has no effect. Invalid UTF-8 is replaced by U+FFFD. */
+   Retaining or releasing it has no effect. Invalid UTF-8 is replaced by U+FFFD. Each use looks
+   the text up under a lock (and the first allocates), so keep CFSTR off the render thread. */
 CF_EXPORT CFStringRef __CFStringMakeConstantString(const char* cStr);
 #define CFSTR(cStr) __CFStringMakeConstantString("" cStr "")
 
