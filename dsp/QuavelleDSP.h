@@ -1,6 +1,8 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/ChorusRenderer.h"
+#include "dsp/ChorusScratch.h"
 #include "dsp/ChorusVoice.h"
 
 #include <array>
@@ -32,6 +34,11 @@ public:
     void processStereo(const float* inL, const float* inR, float* outL, float* outR, int frames);
     void process(const float* in, float* outL, float* outR, int frames);
 
+    // The implementation the two processing calls run; by default the fastest one for this
+    // processor. Every renderer gives the output of ChorusReference.
+    const ChorusRenderer& renderer() const { return *renderer_; }
+    void setRenderer(const ChorusRenderer& renderer) { renderer_ = &renderer; }
+
     // Parameters, written directly by the effect component.
     float rate = 1.0f;
     float depth = 0.5f;
@@ -48,6 +55,10 @@ public:
     Biquad lowPassR;
     float feedbackL = 0.0f;
     float feedbackR = 0.0f;
+
+private:
+    const ChorusRenderer* renderer_ = &ChorusRenderer::fastest();
+    ChorusScratch scratch_;  // sized by setSampleRate
 };
 
 } // namespace Quavelle

@@ -1,0 +1,407 @@
+// The block renderer's passes in AVX2, compiled for that target function by function so the
+// rest of the program, and every inline function it shares with this file, stays baseline.
+#include "dsp/ChorusRenderer.h"
+
+#if defined(__x86_64__)
+
+#include "dsp/ChorusBlock.h"
+#include "dsp/ChorusPasses.h"
+
+#include <immintrin.h>
+
+#define QUAVELLE_AVX2 __attribute__((target("avx2,fma")))
+
+// The C library's vector entry points (x86-64 vector ABI, AVX2 variants).
+extern "C" {
+QUAVELLE_AVX2 __m256d _ZGVdN4v_sin(__m256d);
+QUAVELLE_AVX2 __m256 _ZGVdN8v_sinf(__m256);
+QUAVELLE_AVX2 __m256 _ZGVdN8v_cosf(__m256);
+}
+
+namespace Quavelle {
+
+namespace {
+
+QUAVELLE_AVX2 inline void transpose8(__m256 (&r)[8]) {
+    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]);
+    const __m256 t1 = _mm256_unpackhi_ps(r[0], r[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]);
+    const __m256 t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]);
+    const __m256 t5 = _mm256_unpackhi_ps(r[4], r[5]);
+    const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]);
+    const __m256 t7 = _mm256_unpackhi_ps(r[6], r[7]);
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 u4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 u6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 u7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
+    r[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
+    r[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
+    r[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
+    r[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
+    r[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
+    r[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
+    r[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
+    r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
+}
+
+// Single-precision products and sums per lane, so every result equals the scalar one.
+QUAVELLE_AVX2 inline __m256 cvtDoubleProduct(__m256 value, __m256d factor) {
+    const __m256d lo = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(value)), factor);
+    const __m256d hi = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(value, 1)), factor);
+    return _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
+}
+
+template <bool kVectorMath>
+struct Avx2Passes : ChorusPasses {
+    // 0.5 + 0.5 sin(2 pi sum) for eight phase sums, the sine in double.
+    QUAVELLE_AVX2 static __m256 unitSines(__m256 sums) {
+        const __m256d twoPi = _mm256_set1_pd(kTwoPi);
+        const __m256d half = _mm256_set1_pd(0.5);
+        __m256d lo = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(sums)), twoPi);
+        __m256d hi = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(sums, 1)), twoPi);
+        if constexpr (kVectorMath) {
+            lo = _ZGVdN4v_sin(lo);
+            hi = _ZGVdN4v_sin(hi);
+        } else {
+            lo = scalarSines(lo);
+            hi = scalarSines(hi);
+        }
+        lo = _mm256_add_pd(_mm256_mul_pd(half, lo), half);
+        hi = _mm256_add_pd(_mm256_mul_pd(half, hi), half);
+        return _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
+    }
+
+    QUAVELLE_AVX2 static __m256d scalarSines(__m256d x) {
+        alignas(32) double lanes[4];
+        _mm256_store_pd(lanes, x);
+        for (double& lane : lanes)
+            lane = std::sin(lane);
+        return _mm256_load_pd(lanes);
+    }
+
+    QUAVELLE_AVX2 static void sinCos(__m256 angle, __m256& sine, __m256& cosine) {
+        if constexpr (kVectorMath) {
+            sine = _ZGVdN8v_sinf(angle);
+            cosine = _ZGVdN8v_cosf(angle);
+        } else {
+            alignas(32) float a[8];
+            alignas(32) float s[8];
+            alignas(32) float c[8];
+            _mm256_store_ps(a, angle);
+            for (int i = 0; i < 8; ++i)
+                ::sincosf(a[i], &s[i], &c[i]);
+            sine = _mm256_load_ps(s);
+            cosine = _mm256_load_ps(c);
+        }
+    }
+
+    // In passes over the chunk, each eight frames wide. The library's sine routines are long
+    // dependency chains; in a loop doing little else, consecutive calls overlap. Groups run
+    // whole into the scratch's spare room, so a frame gets the same routines wherever a block
+    // boundary falls.
+    QUAVELLE_AVX2 static float modulation(Oscillators& osc, const VoiceShape (&voices)[4],
+                                          const Modulation& out, int count) {
+        phaseSums(osc, out.sums, count);
+        for (float* sums : out.sums)
+            for (int n = 0; n < count; n += 8)
+                _mm256_storeu_ps(sums + n, unitSines(_mm256_loadu_ps(sums + n)));
+        float smallest = std::numeric_limits<float>::infinity();
+        for (int v = 0; v < 4; ++v) {
+            smallest = std::min(smallest, voiceModulation(voices[v], out.sums[v], out.sums[4 + v],
+                                                          out.delay[v], out.gainR[v], count));
+            for (int n = 0; n < count; n += 8) {
+                __m256 sine;
+                __m256 cosine;
+                sinCos(_mm256_loadu_ps(out.gainR[v] + n), sine, cosine);
+                _mm256_storeu_ps(out.gainR[v] + n, sine);
+                _mm256_storeu_ps(out.gainL[v] + n, cosine);
+            }
+        }
+        return smallest;
+    }
+
+    // The oscillators step frame by frame in one vector across the eight of them; each group
+    // of eight frames is then turned into one vector per oscillator. Idle lanes of a short
+    // last group hold zero.
+    QUAVELLE_AVX2 static void phaseSums(Oscillators& osc, float* const sums[kOscillators],
+                                        int count) {
+        __m256 p = _mm256_loadu_ps(osc.phase);
+        const __m256 increment = _mm256_loadu_ps(osc.increment);
+        const __m256 offset = _mm256_loadu_ps(osc.offset);
+        for (int n = 0; n < count; n += 8) {
+            const int frames = std::min(8, count - n);
+            __m256 rows[8];
+            for (int i = 0; i < 8; ++i)
+                rows[i] = i < frames ? stepPhases(p, increment, offset) : _mm256_setzero_ps();
+            transpose8(rows);
+            for (int k = 0; k < kOscillators; ++k)
+                _mm256_storeu_ps(sums[k] + n, rows[k]);
+        }
+        _mm256_storeu_ps(osc.phase, p);
+    }
+
+    // Delay and pan angle per frame, angles into angle; returns the smallest delay of the
+    // count frames.
+    QUAVELLE_AVX2 static float voiceModulation(const VoiceShape& v, const float* sweep,
+                                               const float* drift, float* delay, float* angle,
+                                               int count) {
+        const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        __m256 smallest = infinity;
+        for (int n = 0; n < count; n += 8) {
+            const __m256 d = delaySamples(v, _mm256_loadu_ps(sweep + n));
+            const __m256 used = _mm256_castsi256_ps(
+                _mm256_cmpgt_epi32(_mm256_set1_epi32(count - n), lane));
+            smallest = _mm256_min_ps(smallest, _mm256_blendv_ps(infinity, d, used));
+            _mm256_storeu_ps(delay + n, d);
+            _mm256_storeu_ps(angle + n, panAngles(v, _mm256_loadu_ps(drift + n)));
+        }
+        alignas(32) float lanes[8];
+        _mm256_store_ps(lanes, smallest);
+        return *std::min_element(lanes, lanes + 8);
+    }
+
+    // The phase sums of this frame, then one step of every oscillator.
+    QUAVELLE_AVX2 static __m256 stepPhases(__m256& p, __m256 increment, __m256 offset) {
+        const __m256 sums = _mm256_add_ps(offset, p);
+        const __m256 one = _mm256_set1_ps(1.0f);
+        const __m256 next = _mm256_add_ps(p, increment);
+        p = _mm256_blendv_ps(_mm256_sub_ps(next, one), next, _mm256_cmp_ps(next, one, _CMP_LT_OQ));
+        return sums;
+    }
+
+    QUAVELLE_AVX2 static __m256 delaySamples(const VoiceShape& v, __m256 sweep) {
+        const __m256 ms = _mm256_add_ps(
+            _mm256_set1_ps(v.baseDelayMs),
+            _mm256_mul_ps(_mm256_set1_ps(v.depth),
+                          _mm256_sub_ps(_mm256_mul_ps(sweep, _mm256_set1_ps(6.0f)),
+                                        _mm256_set1_ps(3.0f))));
+        const __m256 samples = cvtDoubleProduct(ms, _mm256_set1_pd(v.samplesPerMs));
+        // max and min return their second operand for a NaN, as the scalar clamp does.
+        return _mm256_min_ps(_mm256_set1_ps(v.maxDelay),
+                             _mm256_max_ps(samples, _mm256_set1_ps(1.0f)));
+    }
+
+    QUAVELLE_AVX2 static __m256 panAngles(const VoiceShape& v, __m256 drift) {
+        const __m256 r4 = _mm256_set1_ps(v.random * 0.25f);
+        const __m256 a = _mm256_add_ps(
+            _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), drift), r4), r4),
+            _mm256_set1_ps(0.25f));
+        return cvtDoubleProduct(a, _mm256_set1_pd(kPi));
+    }
+
+    QUAVELLE_AVX2 static void wetSignal(const Tap (&voices)[4], float spread, float* wetL,
+                                        float* wetR, int count) {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256 zero = _mm256_setzero_ps();
+        const __m256 scale = _mm256_set1_ps(kWetScale);
+        const __m256 half = _mm256_set1_ps(0.5f);
+        const __m256 spreadV = _mm256_set1_ps(spread);
+        int n = 0;
+        for (; n + 8 <= count; n += 8) {
+            __m256 sumL = zero;
+            __m256 sumR = zero;
+            for (const Tap& v : voices) {
+                const __m256i length = _mm256_set1_epi32(v.length);
+                const __m256i last = _mm256_set1_epi32(v.length - 1);
+                const __m256 lengthF = _mm256_set1_ps(static_cast<float>(v.length));
+                // The write index after each frame's write; a stretch wraps at most once.
+                __m256i w = _mm256_add_epi32(_mm256_set1_epi32(v.writeIndex + 1 + n), lane);
+                w = _mm256_sub_epi32(w, _mm256_and_si256(_mm256_cmpgt_epi32(w, last), length));
+
+                __m256 r = _mm256_sub_ps(_mm256_cvtepi32_ps(w), _mm256_loadu_ps(v.delay + n));
+                const __m256 behind = _mm256_cmp_ps(r, zero, _CMP_NGE_UQ);
+                __m256 wrapped = _mm256_add_ps(r, lengthF);
+                wrapped = _mm256_and_ps(wrapped, _mm256_cmp_ps(wrapped, lengthF, _CMP_LT_OQ));
+                r = _mm256_blendv_ps(r, wrapped, behind);
+
+                const __m256i i0 = _mm256_cvttps_epi32(r);
+                const __m256 frac =
+                    _mm256_sub_ps(r, _mm256_round_ps(r, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+                __m256 b0;
+                __m256 b1;
+                readPairs(v, i0, last, b0, b1);
+                const __m256 tap = _mm256_add_ps(b0, _mm256_mul_ps(frac, _mm256_sub_ps(b1, b0)));
+                sumL = _mm256_add_ps(sumL, _mm256_mul_ps(_mm256_loadu_ps(v.gainL + n), tap));
+                sumR = _mm256_add_ps(sumR, _mm256_mul_ps(_mm256_loadu_ps(v.gainR + n), tap));
+            }
+            const __m256 wL = _mm256_mul_ps(sumL, scale);
+            const __m256 wR = _mm256_mul_ps(sumR, scale);
+            const __m256 mid = _mm256_mul_ps(_mm256_add_ps(wL, wR), half);
+            _mm256_storeu_ps(wetL + n, _mm256_add_ps(mid, _mm256_mul_ps(_mm256_sub_ps(wL, mid), spreadV)));
+            _mm256_storeu_ps(wetR + n, _mm256_add_ps(mid, _mm256_mul_ps(_mm256_sub_ps(wR, mid), spreadV)));
+        }
+        for (; n < count; ++n)
+            wetFrame(voices, n, spread, wetL[n], wetR[n]);
+    }
+
+    // buffer[i0] and buffer[i1] per lane, i1 the slot after i0. The eight read positions of a
+    // group advance by about one slot a frame, so they mostly fall in one window of sixteen
+    // slots (seventeen with the slot after): loads and lane permutes instead of a gather.
+    QUAVELLE_AVX2 static void readPairs(const Tap& v, __m256i i0, __m256i last, __m256& b0,
+                                        __m256& b1) {
+        const int first = _mm_cvtsi128_si32(_mm256_castsi256_si128(i0));
+        const __m256i rel = _mm256_sub_epi32(i0, _mm256_set1_epi32(first));
+        const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(rel, _mm256_set1_epi32(14)),
+                                                _mm256_cmpgt_epi32(_mm256_setzero_si256(), rel));
+        if (first + 17 <= v.length && _mm256_testz_si256(outside, outside)) {
+            const float* const window = v.buffer + first;
+            const __m256 low = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(8), rel));
+            b0 = _mm256_blendv_ps(_mm256_permutevar8x32_ps(_mm256_loadu_ps(window + 8), rel),
+                                  _mm256_permutevar8x32_ps(_mm256_loadu_ps(window), rel), low);
+            b1 = _mm256_blendv_ps(_mm256_permutevar8x32_ps(_mm256_loadu_ps(window + 9), rel),
+                                  _mm256_permutevar8x32_ps(_mm256_loadu_ps(window + 1), rel), low);
+            return;
+        }
+        __m256i i1 = _mm256_add_epi32(i0, _mm256_set1_epi32(1));
+        i1 = _mm256_andnot_si256(_mm256_cmpgt_epi32(i1, last), i1);
+        b0 = _mm256_i32gather_ps(v.buffer, i0, 4);
+        b1 = _mm256_i32gather_ps(v.buffer, i1, 4);
+    }
+
+    // The four filters side by side in one vector: one dependency chain per frame.
+    struct FilterLanes {
+        __m256d b0, b1, b2, a1, a2, z1, z2;
+    };
+
+    QUAVELLE_AVX2 static FilterLanes loadLanes(const Filters& f) {
+        const Biquad (&q)[4] = f.lane;
+        return FilterLanes{_mm256_setr_pd(q[0].b0, q[1].b0, q[2].b0, q[3].b0),
+                           _mm256_setr_pd(q[0].b1, q[1].b1, q[2].b1, q[3].b1),
+                           _mm256_setr_pd(q[0].b2, q[1].b2, q[2].b2, q[3].b2),
+                           _mm256_setr_pd(q[0].a1, q[1].a1, q[2].a1, q[3].a1),
+                           _mm256_setr_pd(q[0].a2, q[1].a2, q[2].a2, q[3].a2),
+                           _mm256_setr_pd(q[0].z1, q[1].z1, q[2].z1, q[3].z1),
+                           _mm256_setr_pd(q[0].z2, q[1].z2, q[2].z2, q[3].z2)};
+    }
+
+    QUAVELLE_AVX2 static void storeStates(const FilterLanes& l, Filters& f, bool keepLane1) {
+        alignas(32) double z1[4];
+        alignas(32) double z2[4];
+        _mm256_store_pd(z1, l.z1);
+        _mm256_store_pd(z2, l.z2);
+        for (int i = 0; i < 4; ++i) {
+            if (i == 1 && keepLane1)
+                continue;
+            f.lane[i].z1 = z1[i];
+            f.lane[i].z2 = z2[i];
+        }
+    }
+
+    QUAVELLE_AVX2 static __m128 filterStep(FilterLanes& l, __m128 input) {
+        const __m256d x = _mm256_cvtps_pd(input);
+        const __m256d y = _mm256_add_pd(_mm256_mul_pd(l.b0, x), l.z1);
+        l.z1 = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(l.b1, x), l.z2), _mm256_mul_pd(l.a1, y));
+        l.z2 = _mm256_sub_pd(_mm256_mul_pd(l.b2, x), _mm256_mul_pd(l.a2, y));
+        return _mm256_cvtpd_ps(y);
+    }
+
+    QUAVELLE_AVX2 static void filterStereo(Filters& f, const float* inL, const float* inR,
+                                           const float* wetL, const float* wetR, float* dryL,
+                                           float* dryR, float* feedbackL, float* feedbackR,
+                                           int count) {
+        FilterLanes l = loadLanes(f);
+        for (int n = 0; n < count; ++n) {
+            const __m128 y = filterStep(l, _mm_setr_ps(inL[n], inR[n], wetL[n], wetR[n]));
+            _mm_store_ss(dryL + n, y);
+            _mm_store_ss(dryR + n, _mm_shuffle_ps(y, y, 1));
+            _mm_store_ss(feedbackL + n, _mm_shuffle_ps(y, y, 2));
+            _mm_store_ss(feedbackR + n, _mm_shuffle_ps(y, y, 3));
+        }
+        storeStates(l, f, false);
+    }
+
+    QUAVELLE_AVX2 static void filterMono(Filters& f, const float* in, const float* wetL,
+                                         const float* wetR, float* dry, float* feedbackL,
+                                         float* feedbackR, int count) {
+        Filters idle = f;
+        idle.lane[1] = Biquad{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        FilterLanes l = loadLanes(idle);
+        for (int n = 0; n < count; ++n) {
+            const __m128 y = filterStep(l, _mm_setr_ps(in[n], 0.0f, wetL[n], wetR[n]));
+            _mm_store_ss(dry + n, y);
+            _mm_store_ss(feedbackL + n, _mm_shuffle_ps(y, y, 2));
+            _mm_store_ss(feedbackR + n, _mm_shuffle_ps(y, y, 3));
+        }
+        storeStates(l, f, true);
+    }
+
+    QUAVELLE_AVX2 static void delayInputStereo(const float* dryL, const float* dryR,
+                                               const float* previousL, const float* previousR,
+                                               float feedback, float* input, int count) {
+        const __m256 fb = _mm256_set1_ps(feedback);
+        const __m256 half = _mm256_set1_ps(0.5f);
+        int n = 0;
+        for (; n + 8 <= count; n += 8) {
+            const __m256 dry = _mm256_add_ps(_mm256_loadu_ps(dryL + n), _mm256_loadu_ps(dryR + n));
+            const __m256 back =
+                _mm256_add_ps(_mm256_loadu_ps(previousL + n), _mm256_loadu_ps(previousR + n));
+            _mm256_storeu_ps(input + n,
+                             _mm256_mul_ps(_mm256_add_ps(dry, _mm256_mul_ps(fb, back)), half));
+        }
+        ChorusPasses::delayInputStereo(dryL + n, dryR + n, previousL + n, previousR + n, feedback,
+                                       input + n, count - n);
+    }
+
+    QUAVELLE_AVX2 static void delayInputMono(const float* dry, const float* previousL,
+                                             const float* previousR, float feedback, float* input,
+                                             int count) {
+        const __m256 share = _mm256_set1_ps(0.5f * feedback);
+        int n = 0;
+        for (; n + 8 <= count; n += 8) {
+            const __m256 back =
+                _mm256_add_ps(_mm256_loadu_ps(previousL + n), _mm256_loadu_ps(previousR + n));
+            _mm256_storeu_ps(input + n,
+                             _mm256_add_ps(_mm256_loadu_ps(dry + n), _mm256_mul_ps(back, share)));
+        }
+        ChorusPasses::delayInputMono(dry + n, previousL + n, previousR + n, feedback, input + n,
+                                     count - n);
+    }
+
+    QUAVELLE_AVX2 static void mixOutput(const float* dry, const float* wet, float mix, float g,
+                                        float* out, int count) {
+        const __m256 m = _mm256_set1_ps(mix);
+        const __m256 gain = _mm256_set1_ps(g);
+        int n = 0;
+        for (; n + 8 <= count; n += 8) {
+            const __m256 d = _mm256_loadu_ps(dry + n);
+            const __m256 crossfade =
+                _mm256_add_ps(d, _mm256_mul_ps(m, _mm256_sub_ps(_mm256_loadu_ps(wet + n), d)));
+            _mm256_storeu_ps(out + n, _mm256_add_ps(crossfade, _mm256_mul_ps(gain, crossfade)));
+        }
+        ChorusPasses::mixOutput(dry + n, wet + n, mix, g, out + n, count - n);
+    }
+};
+
+using VectorMath = ChorusBlock<Avx2Passes<true>>;
+using ScalarMath = ChorusBlock<Avx2Passes<false>>;
+
+constexpr ChorusRenderer kAvx2VectorMath{"avx2", &VectorMath::processStereo, &VectorMath::process};
+constexpr ChorusRenderer kAvx2ScalarMath{"avx2-scalar-sines", &ScalarMath::processStereo,
+                                         &ScalarMath::process};
+
+} // namespace
+
+const ChorusRenderer* ChorusRenderer::avx2(bool vectorMath) {
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+        return nullptr;
+    return vectorMath ? &kAvx2VectorMath : &kAvx2ScalarMath;
+}
+
+} // namespace Quavelle
+
+#else
+
+namespace Quavelle {
+
+const ChorusRenderer* ChorusRenderer::avx2(bool) { return nullptr; }
+
+} // namespace Quavelle
+
+#endif

@@ -1,0 +1,244 @@
+#pragma once
+
+#include "dsp/ChorusConstants.h"
+#include "dsp/ChorusPasses.h"
+#include "dsp/ChorusReference.h"
+#include "dsp/ChorusScratch.h"
+#include "dsp/QuavelleDSP.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+
+namespace Quavelle {
+
+// The sample loop reorganised for speed, on the passes of Passes (ChorusPasses or a vector
+// version of it). The modulation does not depend on the signal, so for a chunk of frames all
+// oscillators, delays and pan gains come first. A voice only reads samples written at least
+// its delay ago, so within a stretch shorter than the smallest delay every tap can be read
+// before any of the stretch's inputs is written; then only the filters run frame by frame.
+// Where a delay is too short for that (low sample rates, parameters out of range) the chunk
+// runs in the per-sample order on the same modulation.
+template <class Passes>
+class ChorusBlock {
+public:
+    static void processStereo(QuavelleDSP& dsp, ChorusScratch& scratch, const float* inL,
+                              const float* inR, float* outL, float* outR, int frames) {
+        if (frames < 1)
+            return;
+        if (!ready(dsp, scratch)) {
+            ChorusReference::processStereo(dsp, inL, inR, outL, outR, frames);
+            return;
+        }
+        render<true>(dsp, scratch, inL, inR, outL, outR, frames);
+    }
+
+    static void process(QuavelleDSP& dsp, ChorusScratch& scratch, const float* in, float* outL,
+                        float* outR, int frames) {
+        if (frames < 1)
+            return;
+        if (!ready(dsp, scratch)) {
+            ChorusReference::process(dsp, in, outL, outR, frames);
+            return;
+        }
+        render<false>(dsp, scratch, in, nullptr, outL, outR, frames);
+    }
+
+private:
+    static constexpr int kVoices = QuavelleDSP::kNumVoices;
+    // Below this a stretch buys nothing over the per-sample order.
+    static constexpr int kMinStretch = 16;
+    // Read positions are rounded in single precision; these slots of margin keep a stretch
+    // clear of the slots it writes whatever the rounding.
+    static constexpr int kStretchMargin = 3;
+    // Write indices and read positions must be exact in single precision and in int.
+    static constexpr std::size_t kMaxLength = std::size_t{1} << 24;
+
+    using Tap = ChorusPasses::Tap;
+    using Filters = ChorusPasses::Filters;
+
+    static bool ready(const QuavelleDSP& dsp, const ChorusScratch& scratch) {
+        if (!scratch.prepared())
+            return false;
+        for (const ChorusVoice& v : dsp.voices) {
+            const std::size_t length = v.delay.buffer.size();
+            if (length < 4 || length > kMaxLength || v.delay.writeIndex >= length)
+                return false;
+        }
+        return true;
+    }
+
+    template <bool kStereo>
+    static void render(QuavelleDSP& dsp, ChorusScratch& scratch, const float* inL,
+                       const float* inR, float* outL, float* outR, int frames) {
+        // The loudness factor depends on mix alone, which no frame changes.
+        const float g = std::sin(dsp.mix * kPiSingle) * 0.4f;
+        for (int done = 0; done < frames;) {
+            const int count = std::min(frames - done, ChorusScratch::kChunk);
+            const float smallestDelay = modulate(dsp, scratch, count);
+            const int stretch = static_cast<int>(
+                std::min(std::floor(smallestDelay) - static_cast<float>(kStretchMargin),
+                         static_cast<float>(ChorusScratch::kChunk)));
+            if (stretch >= kMinStretch) {
+                for (int k = 0; k < count;) {
+                    const int length = std::min(stretch, count - k);
+                    renderStretch<kStereo>(dsp, scratch, k, length, inL + done + k,
+                                           kStereo ? inR + done + k : nullptr, outL + done + k,
+                                           outR + done + k, g);
+                    k += length;
+                }
+            } else {
+                renderPerSample<kStereo>(dsp, scratch, count, inL + done,
+                                         kStereo ? inR + done : nullptr, outL + done,
+                                         outR + done, g);
+            }
+            done += count;
+        }
+    }
+
+    // Advances all oscillators by count frames and leaves each voice's delays and pan gains in
+    // the scratch. Returns the smallest delay of the chunk.
+    static float modulate(QuavelleDSP& dsp, ChorusScratch& scratch, int count) {
+        ChorusPasses::Oscillators osc;
+        ChorusPasses::VoiceShape shapes[kVoices];
+        ChorusPasses::Modulation out;
+        for (int v = 0; v < kVoices; ++v) {
+            const ChorusVoice& voice = dsp.voices[v];
+            osc.phase[v] = voice.lfo.phase;
+            osc.increment[v] = voice.lfo.increment;
+            osc.offset[v] = voice.lfo.phaseOffset;
+            osc.phase[kVoices + v] = voice.drift.phase;
+            osc.increment[kVoices + v] = voice.drift.increment;
+            osc.offset[kVoices + v] = voice.drift.phaseOffset;
+            shapes[v] = ChorusPasses::VoiceShape{voice.baseDelayMs, voice.depth, voice.random,
+                                                 voice.delay.sampleRate * 0.001,
+                                                 static_cast<float>(voice.delay.buffer.size() - 2)};
+            out.delay[v] = scratch.delay(v);
+            out.gainL[v] = scratch.gainL(v);
+            out.gainR[v] = scratch.gainR(v);
+        }
+        for (int k = 0; k < ChorusPasses::kOscillators; ++k)
+            out.sums[k] = scratch.phaseSums(k);
+        const float smallest = Passes::modulation(osc, shapes, out, count);
+        for (int v = 0; v < kVoices; ++v) {
+            dsp.voices[v].lfo.phase = osc.phase[v];
+            dsp.voices[v].drift.phase = osc.phase[kVoices + v];
+        }
+        return smallest;
+    }
+
+    static Filters loadFilters(const QuavelleDSP& dsp) {
+        return Filters{{dsp.highPassL, dsp.highPassR, dsp.lowPassL, dsp.lowPassR}};
+    }
+
+    template <bool kStereo>
+    static void renderStretch(QuavelleDSP& dsp, ChorusScratch& scratch, int first, int length,
+                              const float* inL, const float* inR, float* outL, float* outR,
+                              float g) {
+        Tap taps[kVoices];
+        for (int v = 0; v < kVoices; ++v) {
+            const DelayLine& line = dsp.voices[v].delay;
+            taps[v] = Tap{line.buffer.data(), static_cast<int>(line.buffer.size()),
+                          static_cast<int>(line.writeIndex), scratch.delay(v) + first,
+                          scratch.gainL(v) + first, scratch.gainR(v) + first};
+        }
+        float* const wetL = scratch.wetL();
+        float* const wetR = scratch.wetR();
+        Passes::wetSignal(taps, dsp.spread, wetL, wetR, length);
+
+        float* const feedbackL = scratch.feedbackL();
+        float* const feedbackR = scratch.feedbackR();
+        feedbackL[0] = dsp.feedbackL;
+        feedbackR[0] = dsp.feedbackR;
+        Filters filters = loadFilters(dsp);
+        float* const dryL = scratch.dryL();
+        float* const dryR = kStereo ? scratch.dryR() : dryL;
+        float* const input = scratch.delayInput();
+        if constexpr (kStereo) {
+            Passes::filterStereo(filters, inL, inR, wetL, wetR, dryL, dryR, feedbackL + 1,
+                                 feedbackR + 1, length);
+            dsp.highPassR = filters.lane[1];
+            Passes::delayInputStereo(dryL, dryR, feedbackL, feedbackR, dsp.feedback, input, length);
+        } else {
+            Passes::filterMono(filters, inL, wetL, wetR, dryL, feedbackL + 1, feedbackR + 1,
+                               length);
+            Passes::delayInputMono(dryL, feedbackL, feedbackR, dsp.feedback, input, length);
+        }
+        dsp.highPassL = filters.lane[0];
+        dsp.lowPassL = filters.lane[2];
+        dsp.lowPassR = filters.lane[3];
+        dsp.feedbackL = feedbackL[length];
+        dsp.feedbackR = feedbackR[length];
+
+        for (ChorusVoice& v : dsp.voices)
+            writeInputs(v.delay, input, length);
+
+        Passes::mixOutput(dryL, wetL, dsp.mix, g, outL, length);
+        Passes::mixOutput(dryR, wetR, dsp.mix, g, outR, length);
+    }
+
+    // The stretch's delay inputs into the circular buffer; a stretch is shorter than the line.
+    static void writeInputs(DelayLine& line, const float* input, int length) {
+        const std::size_t size = line.buffer.size();
+        const std::size_t count = static_cast<std::size_t>(length);
+        const std::size_t start = line.writeIndex;
+        const std::size_t head = std::min(count, size - start);
+        float* const buffer = line.buffer.data();
+        std::memcpy(buffer + start, input, head * sizeof(float));
+        std::memcpy(buffer, input + head, (count - head) * sizeof(float));
+        line.writeIndex = start + count >= size ? start + count - size : start + count;
+    }
+
+    // The per-sample order of the reference, on the modulation already in the scratch.
+    template <bool kStereo>
+    static void renderPerSample(QuavelleDSP& dsp, ChorusScratch& scratch, int count,
+                                const float* inL, const float* inR, float* outL, float* outR,
+                                float g) {
+        for (int n = 0; n < count; ++n) {
+            const double xL = inL[n];
+            const double yL = dsp.highPassL.output(xL);
+            const float dryL = static_cast<float>(yL);
+            double xR = 0.0;
+            double yR = 0.0;
+            float dryR = dryL;
+            float input = 0.0f;
+            if constexpr (kStereo) {
+                xR = inR[n];
+                yR = dsp.highPassR.output(xR);
+                dryR = static_cast<float>(yR);
+                input = ((dryL + dryR) + dsp.feedback * (dsp.feedbackL + dsp.feedbackR)) * 0.5f;
+            } else {
+                input = dryL + (dsp.feedbackL + dsp.feedbackR) * (0.5f * dsp.feedback);
+            }
+
+            float sumL = 0.0f;
+            float sumR = 0.0f;
+            for (int v = 0; v < kVoices; ++v) {
+                DelayLine& line = dsp.voices[v].delay;
+                const std::size_t size = line.buffer.size();
+                line.buffer[line.writeIndex] = input;
+                line.writeIndex = line.writeIndex + 1 >= size ? 0 : line.writeIndex + 1;
+                const float tap = ChorusPasses::readTap(line.buffer.data(), size, line.writeIndex,
+                                                        scratch.delay(v)[n]);
+                sumL = sumL + scratch.gainL(v)[n] * tap;
+                sumR = sumR + scratch.gainR(v)[n] * tap;
+            }
+
+            dsp.highPassL.advance(xL, yL);
+            if constexpr (kStereo)
+                dsp.highPassR.advance(xR, yR);
+
+            float wetL = 0.0f;
+            float wetR = 0.0f;
+            ChorusPasses::spreadWet(sumL, sumR, dsp.spread, wetL, wetR);
+            dsp.feedbackL = ChorusPasses::filterStep(dsp.lowPassL, wetL);
+            dsp.feedbackR = ChorusPasses::filterStep(dsp.lowPassR, wetR);
+            outL[n] = ChorusPasses::mixSample(dryL, wetL, dsp.mix, g);
+            outR[n] = ChorusPasses::mixSample(dryR, wetR, dsp.mix, g);
+        }
+    }
+};
+
+} // namespace Quavelle

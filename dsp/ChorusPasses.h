@@ -1,0 +1,223 @@
+#pragma once
+
+#include "dsp/Biquad.h"
+#include "dsp/ChorusConstants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace Quavelle {
+
+// The passes the block renderer splits the sample loop into, in portable scalar form. Each
+// computes its quantities with exactly the operations and precision of the per-sample loop, so
+// a renderer built on them gives the reference's output bit for bit. Vector versions derive
+// from this and fall back to it for their tails.
+struct ChorusPasses {
+    static constexpr int kOscillators = 8;  // delay sweeps of voices 0-3, then pan drifts 0-3
+
+    struct Oscillators {
+        float phase[kOscillators] = {};
+        float increment[kOscillators] = {};
+        float offset[kOscillators] = {};
+    };
+
+    struct VoiceShape {
+        float baseDelayMs = 0.0f;
+        float depth = 0.0f;
+        float random = 0.0f;
+        double samplesPerMs = 0.0;  // the delay line's sampleRate x 0.001
+        float maxDelay = 0.0f;      // buffer length - 2
+    };
+
+    // One voice as the tap pass sees it; writeIndex is the slot the stretch's first frame writes.
+    struct Tap {
+        const float* buffer = nullptr;
+        int length = 0;
+        int writeIndex = 0;
+        const float* delay = nullptr;
+        const float* gainL = nullptr;
+        const float* gainR = nullptr;
+    };
+
+    // High-pass left and right, low-pass left and right; mono leaves lane 1 alone.
+    struct Filters {
+        Biquad lane[4];
+    };
+
+    // Where the modulation pass leaves each voice's delays and pan gains; sums are working
+    // arrays, one per oscillator.
+    struct Modulation {
+        float* delay[4] = {};
+        float* gainL[4] = {};
+        float* gainR[4] = {};
+        float* sums[kOscillators] = {};
+    };
+
+    // Advances the oscillators by count frames and writes every voice's clamped delay in
+    // samples and pan gains per frame. Returns the smallest delay.
+    static float modulation(Oscillators& osc, const VoiceShape (&voices)[4], const Modulation& out,
+                            int count) {
+        for (int k = 0; k < kOscillators; ++k) {
+            float p = osc.phase[k];
+            for (int n = 0; n < count; ++n) {
+                out.sums[k][n] = osc.offset[k] + p;
+                p = advancePhase(p, osc.increment[k]);
+            }
+            osc.phase[k] = p;
+        }
+        float smallest = std::numeric_limits<float>::infinity();
+        for (int v = 0; v < 4; ++v) {
+            for (int n = 0; n < count; ++n) {
+                const float delay = delaySamples(voices[v], unitSine(out.sums[v][n]));
+                out.delay[v][n] = delay;
+                smallest = std::min(smallest, delay);
+                const float angle = panAngle(voices[v], unitSine(out.sums[4 + v][n]));
+                ::sincosf(angle, &out.gainR[v][n], &out.gainL[v][n]);
+            }
+        }
+        return smallest;
+    }
+
+    static float advancePhase(float phase, float increment) {
+        const float next = phase + increment;
+        return next < 1.0f ? next : next - 1.0f;
+    }
+
+    // 0.5 + 0.5 sin(2 pi sum), the sine in double.
+    static float unitSine(float phaseSum) {
+        const double sine = std::sin(static_cast<double>(phaseSum) * kTwoPi);
+        return static_cast<float>(0.5 * sine + 0.5);
+    }
+
+    static float delaySamples(const VoiceShape& v, float sweep) {
+        const float delayMs = v.baseDelayMs + v.depth * (sweep * 6.0f - 3.0f);
+        float samples = static_cast<float>(v.samplesPerMs * static_cast<double>(delayMs));
+        if (!(samples >= 1.0f))
+            samples = 1.0f;
+        return std::min(samples, v.maxDelay);
+    }
+
+    static float panAngle(const VoiceShape& v, float drift) {
+        const float r4 = v.random * 0.25f;
+        const float a = 2.0f * drift * r4 - r4 + 0.25f;
+        return static_cast<float>(static_cast<double>(a) * kPi);
+    }
+
+    // Linear interpolation at the read position of delaySamples behind the advanced write
+    // index w.
+    static float readTap(const float* buffer, std::size_t length, std::size_t w,
+                         float delaySamples) {
+        float r = static_cast<float>(w) - delaySamples;
+        if (!(r >= 0.0f)) {
+            r += static_cast<float>(length);
+            if (!(r < static_cast<float>(length)))
+                r = 0.0f;
+        }
+        const std::size_t i0 = static_cast<std::size_t>(r);
+        const std::size_t i1 = i0 + 1 >= length ? 0 : i0 + 1;
+        const float frac = r - std::trunc(r);
+        return buffer[i0] + frac * (buffer[i1] - buffer[i0]);
+    }
+
+    static void spreadWet(float sumL, float sumR, float spread, float& wetL, float& wetR) {
+        const float wL = sumL * kWetScale;
+        const float wR = sumR * kWetScale;
+        const float mid = (wL + wR) * 0.5f;
+        wetL = mid + (wL - mid) * spread;
+        wetR = mid + (wR - mid) * spread;
+    }
+
+    // The four voices' panned taps summed and spread, for frames that only read samples
+    // written before the first of them.
+    static void wetSignal(const Tap (&voices)[4], float spread, float* wetL, float* wetR,
+                          int count) {
+        for (int n = 0; n < count; ++n)
+            wetFrame(voices, n, spread, wetL[n], wetR[n]);
+    }
+
+    static void wetFrame(const Tap (&voices)[4], int n, float spread, float& wetL, float& wetR) {
+        float sumL = 0.0f;
+        float sumR = 0.0f;
+        for (const Tap& v : voices) {
+            const std::size_t length = static_cast<std::size_t>(v.length);
+            std::size_t w = static_cast<std::size_t>(v.writeIndex) + 1 + static_cast<std::size_t>(n);
+            while (w >= length)
+                w -= length;
+            const float tap = readTap(v.buffer, length, w, v.delay[n]);
+            sumL = sumL + v.gainL[n] * tap;
+            sumR = sumR + v.gainR[n] * tap;
+        }
+        spreadWet(sumL, sumR, spread, wetL, wetR);
+    }
+
+    static float filterStep(Biquad& f, float input) {
+        const double x = input;
+        const double y = f.output(x);
+        f.advance(x, y);
+        return static_cast<float>(y);
+    }
+
+    // Input high-passes and feedback low-passes, the only strictly sequential work.
+    static void filterStereo(Filters& f, const float* inL, const float* inR, const float* wetL,
+                             const float* wetR, float* dryL, float* dryR, float* feedbackL,
+                             float* feedbackR, int count) {
+        Biquad hl = f.lane[0];
+        Biquad hr = f.lane[1];
+        Biquad ll = f.lane[2];
+        Biquad lr = f.lane[3];
+        for (int n = 0; n < count; ++n) {
+            dryL[n] = filterStep(hl, inL[n]);
+            dryR[n] = filterStep(hr, inR[n]);
+            feedbackL[n] = filterStep(ll, wetL[n]);
+            feedbackR[n] = filterStep(lr, wetR[n]);
+        }
+        f.lane[0] = hl;
+        f.lane[1] = hr;
+        f.lane[2] = ll;
+        f.lane[3] = lr;
+    }
+
+    static void filterMono(Filters& f, const float* in, const float* wetL, const float* wetR,
+                           float* dry, float* feedbackL, float* feedbackR, int count) {
+        Biquad h = f.lane[0];
+        Biquad ll = f.lane[2];
+        Biquad lr = f.lane[3];
+        for (int n = 0; n < count; ++n) {
+            dry[n] = filterStep(h, in[n]);
+            feedbackL[n] = filterStep(ll, wetL[n]);
+            feedbackR[n] = filterStep(lr, wetR[n]);
+        }
+        f.lane[0] = h;
+        f.lane[2] = ll;
+        f.lane[3] = lr;
+    }
+
+    // previousL/R[n] is the feedback memory as frame n finds it.
+    static void delayInputStereo(const float* dryL, const float* dryR, const float* previousL,
+                                 const float* previousR, float feedback, float* input, int count) {
+        for (int n = 0; n < count; ++n)
+            input[n] = ((dryL[n] + dryR[n]) + feedback * (previousL[n] + previousR[n])) * 0.5f;
+    }
+
+    static void delayInputMono(const float* dry, const float* previousL, const float* previousR,
+                               float feedback, float* input, int count) {
+        const float share = 0.5f * feedback;
+        for (int n = 0; n < count; ++n)
+            input[n] = dry[n] + (previousL[n] + previousR[n]) * share;
+    }
+
+    static float mixSample(float dry, float wet, float mix, float g) {
+        const float m = dry + mix * (wet - dry);
+        return m + g * m;
+    }
+
+    static void mixOutput(const float* dry, const float* wet, float mix, float g, float* out,
+                          int count) {
+        for (int n = 0; n < count; ++n)
+            out[n] = mixSample(dry[n], wet[n], mix, g);
+    }
+};
+
+} // namespace Quavelle

@@ -1,0 +1,30 @@
+#pragma once
+
+namespace Quavelle {
+
+class QuavelleDSP;
+struct ChorusScratch;
+
+// One implementation of the engine's two processing calls. All give the output of
+// ChorusReference: exactly where they use the platform's scalar sine routines, within the last
+// bits of the sines where they use vector ones.
+struct ChorusRenderer {
+    using StereoFunction = void (*)(QuavelleDSP&, ChorusScratch&, const float* inL,
+                                    const float* inR, float* outL, float* outR, int frames);
+    using MonoFunction = void (*)(QuavelleDSP&, ChorusScratch&, const float* in, float* outL,
+                                  float* outR, int frames);
+
+    const char* name = "";
+    StereoFunction processStereo = nullptr;
+    MonoFunction process = nullptr;
+
+    // Block renderer in portable C++ with the platform's scalar sines; runs anywhere.
+    static const ChorusRenderer& portable();
+    // Block renderer in AVX2 with the C library's vector sines (vectorMath) or its scalar ones;
+    // null where the build or the processor has no AVX2 and FMA.
+    static const ChorusRenderer* avx2(bool vectorMath);
+    // The fastest one this processor runs, chosen once.
+    static const ChorusRenderer& fastest();
+};
+
+} // namespace Quavelle
