@@ -10,7 +10,6 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -59,26 +59,6 @@ CFHashCode __CFString::hash() const noexcept {
     return value;
 }
 
-namespace quavelle::cf {
-
-ConstantStrings& ConstantStrings::shared() {
-    // Never destroyed, so the strings stay reachable (and valid) until the process ends.
-    static auto* table = new ConstantStrings;
-    return *table;
-}
-
-const String* ConstantStrings::get(std::string_view text) {
-    std::lock_guard lock(mutex_);
-    if (auto found = strings_.find(text); found != strings_.end()) {
-        return found->second;
-    }
-    const String* string = String::createImmortal(text);
-    strings_.emplace(std::string(text), string);
-    return string;
-}
-
-} // namespace quavelle::cf
-
 namespace {
 
 // The text in `encoding` as UTF-8, or false when the bytes are not valid in that encoding.
