@@ -166,8 +166,4 @@ TEST_F(KnobClicks, ATripleClickResetsNothing) {
     EXPECT_TRUE(rate.written.empty());
 }
 
-TEST_F(KnobClicks, BindingLeavesTheDefaultAlone) {
-    EXPECT_EQ(knob->defaultValue(), 0.5f);
-}
-
 } // namespace

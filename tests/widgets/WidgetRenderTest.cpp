@@ -119,33 +119,29 @@ constexpr NSPoint kLedCentre{32, 25};
 constexpr NSPoint kBarEnd{106, 25};
 constexpr NSPoint kBesideLed{26.5, 25};
 
-struct ButtonPictures {
-    LayerBitmap off{0, 0}, on{0, 0}, pressed{0, 0};
 };
 
 TEST(ButtonPictures, LightTheLedAndTheBarWhenOnAndDarkenTheBarWhenPressed) {
     auto button =
         NSObject::alloc<SSButton>()->initWithFrame(NSMakeRect(20, 10, 90, 30), "ADVANCED");
     const Panel panel(NSMakeSize(130, 50), button);
-    ButtonPictures pictures;
-    pictures.off = panel.render("button-off");
+    const LayerBitmap off = panel.render("button-off");
     button->setIsOn(true);
-    pictures.on = panel.render("button-on");
+    const LayerBitmap on = panel.render("button-on");
     button->mouseDown(NSEvent::mouseEvent(NSEventTypeLeftMouseDown, NSMakePoint(65, 25)));
-    pictures.pressed = panel.render("button-pressed");
+    const LayerBitmap pressed = panel.render("button-pressed");
 
-    const RGBA8 ledOff = panel.pixel(pictures.off, kLedCentre);
-    const RGBA8 ledOn = panel.pixel(pictures.on, kLedCentre);
+    const RGBA8 ledOff = panel.pixel(off, kLedCentre);
+    const RGBA8 ledOn = panel.pixel(on, kLedCentre);
     EXPECT_LT(std::abs(purpleness(ledOff)), 4) << "a grey LED when off";
     EXPECT_GT(purpleness(ledOn), 40) << "a purple LED when on";
     EXPECT_GT(brightness(ledOn), brightness(ledOff) + 40);
-    EXPECT_GT(purpleness(panel.pixel(pictures.on, kBesideLed)),
-              purpleness(panel.pixel(pictures.off, kBesideLed)) + 5)
+    EXPECT_GT(purpleness(panel.pixel(on, kBesideLed)), purpleness(panel.pixel(off, kBesideLed)) + 5)
         << "a glow around the lit LED";
 
-    const int barOff = brightness(panel.pixel(pictures.off, kBarEnd));
-    const int barOn = brightness(panel.pixel(pictures.on, kBarEnd));
-    const int barPressed = brightness(panel.pixel(pictures.pressed, kBarEnd));
+    const int barOff = brightness(panel.pixel(off, kBarEnd));
+    const int barOn = brightness(panel.pixel(on, kBarEnd));
+    const int barPressed = brightness(panel.pixel(pressed, kBarEnd));
     EXPECT_GT(barOn, barOff + 5);
     EXPECT_LT(barPressed, barOff - 10);
 }
