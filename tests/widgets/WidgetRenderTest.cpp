@@ -119,8 +119,6 @@ constexpr NSPoint kLedCentre{32, 25};
 constexpr NSPoint kBarEnd{106, 25};
 constexpr NSPoint kBesideLed{26.5, 25};
 
-};
-
 TEST(ButtonPictures, LightTheLedAndTheBarWhenOnAndDarkenTheBarWhenPressed) {
     auto button =
         NSObject::alloc<SSButton>()->initWithFrame(NSMakeRect(20, 10, 90, 30), "ADVANCED");
