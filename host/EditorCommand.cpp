@@ -64,7 +64,9 @@ EditorCommand::EditorCommand(CLI::App& app) {
         ->add_option("--drag", drags,
                      "Drag a knob DY points up (negative: down), after any --set; 200 points "
                      "sweep the whole range (repeatable). Knobs: " +
-                         knobList() + "; the last six need --advanced")
+                         knobList() +
+                         ". The large ones are dragged in basic mode, the small ones (which "
+                         "need --advanced) after the switch")
         ->allow_extra_args(false)
         ->take_all();
     command->add_option("--scale", scale, "Pixels per point of the picture")
@@ -100,10 +102,20 @@ int EditorCommand::run() {
         unit.setParameter(setting.id, setting.value, "the plug-in refuses " + setting.name);
     PluginEditor::runMainLoop(kSettleSeconds);
 
-    if (advanced)
+    // Each knob is dragged while it is shown: the large ones before the switch to advanced
+    // mode, the small ones after it.
+    auto dragKnobs = [&](bool large) {
+        for (const KnobDrag& gesture : gestures)
+            if (KnobDrag::inBasicMode(gesture.knob) == large)
+                editor.drag(EditorControls::centreInWindow(controls.knob(gesture.knob)),
+                            gesture.dy);
+    };
+    dragKnobs(true);
+    if (advanced) {
+        PluginEditor::runMainLoop(kSettleSeconds);
         editor.click(EditorControls::centreInWindow(controls.toggle()));
-    for (const KnobDrag& gesture : gestures)
-        editor.drag(EditorControls::centreInWindow(controls.knob(gesture.knob)), gesture.dy);
+        dragKnobs(false);
+    }
     PluginEditor::runMainLoop(kSettleSeconds);
 
     if (!LayerRenderer::writeViewPNG(*editor.view(), pngPath, scale))

@@ -19,7 +19,7 @@ struct KnobDrag {
     // The editor's knobs in the order the editor creates them, which is the order of its knob
     // subviews: the three large knobs of basic mode, then the six small ones of advanced mode.
     static const std::vector<std::string>& knobNames();
-    // The knobs shown in basic mode; the others need --advanced.
+    // The large knobs, shown in basic mode; the others show in advanced mode only.
     static bool inBasicMode(std::string_view knob);
 };
 

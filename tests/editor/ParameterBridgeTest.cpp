@@ -1,5 +1,6 @@
 #include "EffectBundle.h"
 #include "MainLoop.h"
+#include "ObserverCount.h"
 #include "ScriptedUnit.h"
 
 #include "editor/AUv2ParameterBridge.h"
@@ -20,35 +21,6 @@ namespace {
 std::shared_ptr<AUv2ParameterBridge> makeBridge(AudioUnit unit) {
     return NSObject::alloc<AUv2ParameterBridge>()->initWithAudioUnit(unit);
 }
-
-// Counts the tree's observer calls per address.
-class ObserverCount {
-public:
-    explicit ObserverCount(const std::shared_ptr<AUParameterTree>& observed) : tree(observed) {
-        token = tree->tokenByAddingParameterObserver(
-            [this](AUParameterAddress address, AUValue value) {
-                ++calls.at(address);
-                lastValue.at(address) = value;
-            });
-    }
-    ~ObserverCount() { tree->removeParameterObserver(token); }
-    ObserverCount(const ObserverCount&) = delete;
-    ObserverCount& operator=(const ObserverCount&) = delete;
-
-    int total() const {
-        int sum = 0;
-        for (int count : calls)
-            sum += count;
-        return sum;
-    }
-
-    std::array<int, 7> calls{};
-    std::array<AUValue, 7> lastValue{};
-
-private:
-    std::shared_ptr<AUParameterTree> tree;
-    AUParameterObserverToken token = nullptr;
-};
 
 struct TreeRow {
     const char* keyPath;

@@ -1,0 +1,153 @@
+// The editor as users see it: both modes rendered at the default backing scale, checked at a
+// few pixels, and written beside this program (editor-basic.png, editor-advanced.png) for a
+// person to look at.
+
+#include "EffectBundle.h"
+#include "MainLoop.h"
+
+#include "editor/QuavelleView.h"
+#include "host/EditorControls.h"
+#include "host/PluginEditor.h"
+
+#include "EffectHost.h"
+
+#include <AppKit/LayerBitmap.h>
+#include <AppKit/LayerRenderer.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace Quavelle::test {
+namespace {
+
+constexpr CGFloat kScale = 2;
+constexpr CGFloat kHeight = 640;
+
+struct Rgb {
+    double r, g, b;
+};
+
+// The body's gradient at a height measured from the top, 8-bit.
+Rgb gradientAt(CGFloat fromTop) {
+    const double t = fromTop / kHeight;
+    return {255 * (0.50 - 0.20 * t), 255 * (0.38 - 0.16 * t), 255 * (0.55 - 0.20 * t)};
+}
+
+// A point of the panel (y up) in the bitmap.
+RGBA8 pixelAt(const LayerBitmap& bitmap, NSPoint point) {
+    return bitmap.pixel(int(std::floor(point.x * kScale)),
+                        int(std::floor((kHeight - point.y) * kScale)));
+}
+
+int luminance(RGBA8 p) { return (p.r * 299 + p.g * 587 + p.b * 114) / 1000; }
+
+// Where a knob's pointer bar is, 15 points out from the body's centre along the bar: the body
+// centre lies K/2 + 20 below the top of the knob's frame, and the bar turns from straight up
+// by 120 degrees at the minimum to -120 at the maximum.
+NSPoint pointerPoint(const SSKnob& knob) {
+    const NSRect frame = knob.frame();
+    const NSPoint centre =
+        NSMakePoint(NSMidX(frame), NSMaxY(frame) - knob.knobSize() / 2 - 20);
+    const double angle = 2 * std::numbers::pi / 3 - 4 * std::numbers::pi / 3 * knob.normalizedValue();
+    return NSMakePoint(centre.x - 15 * std::sin(angle), centre.y + 15 * std::cos(angle));
+}
+
+class EditorPicture : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        ASSERT_NE(effectComponent(), nullptr);
+        effect = std::make_unique<EffectHost>(effectComponent());
+        ASSERT_EQ(effect->openStatus(), noErr);
+        editor = std::make_unique<Host::PluginEditor>(effect->unit(), NSMakeSize(400, 640));
+        panel = std::dynamic_pointer_cast<QuavelleView>(editor->view());
+        ASSERT_NE(panel, nullptr);
+        // Values that turn the pointers away from straight up.
+        ASSERT_EQ(effect->setParameter(3, 0.8f), noErr);
+        ASSERT_EQ(effect->setParameter(5, 0.1f), noErr);
+        tick();
+
+        basic = LayerRenderer::renderViewToBitmap(*panel, kScale);
+        const Host::EditorControls controls(*panel);
+        editor->click(Host::EditorControls::centreInWindow(controls.toggle()));
+        advanced = LayerRenderer::renderViewToBitmap(*panel, kScale);
+        ASSERT_TRUE(basic.writePNG(QUAVELLE_TEST_OUTPUT_DIR "/editor-basic.png"));
+        ASSERT_TRUE(advanced.writePNG(QUAVELLE_TEST_OUTPUT_DIR "/editor-advanced.png"));
+    }
+
+    void TearDown() override {
+        editor.reset();
+        MainLoopTest::TearDown();
+    }
+
+    std::unique_ptr<EffectHost> effect;
+    std::unique_ptr<Host::PluginEditor> editor;
+    std::shared_ptr<QuavelleView> panel;
+    LayerBitmap basic{1, 1};
+    LayerBitmap advanced{1, 1};
+};
+
+TEST_F(EditorPicture, TheBodyRunsFromLightPurpleAtTheTopToDarkPurpleAtTheBottom) {
+    ASSERT_EQ(basic.width(), 800);
+    ASSERT_EQ(basic.height(), 1280);
+    // Clear of the artwork, text and toggle in both modes. The texture over the gradient
+    // blends at most 0.2 x 0.35 = 7% of a grey 0.4-0.6 in, up to 6 levels; 2 more for the
+    // 8-bit rounding and the gradient's slope across a pixel.
+    constexpr double kTolerance = 8;
+    for (const LayerBitmap* bitmap : {&basic, &advanced}) {
+        for (const CGFloat fromTop : {10.0, 630.0}) {
+            SCOPED_TRACE(fromTop);
+            const RGBA8 p = pixelAt(*bitmap, NSMakePoint(20, kHeight - fromTop));
+            const Rgb expected = gradientAt(fromTop);
+            EXPECT_NEAR(p.r, expected.r, kTolerance);
+            EXPECT_NEAR(p.g, expected.g, kTolerance);
+            EXPECT_NEAR(p.b, expected.b, kTolerance);
+            EXPECT_EQ(p.a, 255);
+        }
+    }
+}
+
+TEST_F(EditorPicture, EachModeShowsItsKnobsWhereTheTablePutsThem) {
+    // A pointer bar is light (grey 0.75 at alpha 0.8); without a knob the same spot shows the
+    // artwork's dark knob well or the purple body, both darker by far.
+    constexpr int kPointer = 140;
+    const std::shared_ptr<SSKnob> large[] = {panel->largeRateKnob(), panel->largeDepthKnob(),
+                                             panel->largeRandomKnob()};
+    const std::shared_ptr<SSKnob> small[] = {panel->rateKnob(),   panel->depthKnob(),
+                                             panel->randomKnob(), panel->mixKnob(),
+                                             panel->spreadKnob(), panel->feedbackKnob()};
+    for (const auto& knob : large) {
+        SCOPED_TRACE(NSMidX(knob->frame()));
+        EXPECT_GT(luminance(pixelAt(basic, pointerPoint(*knob))), kPointer);
+    }
+    // Rate at 1 Hz points left, into the advanced mode's empty body.
+    EXPECT_LT(luminance(pixelAt(advanced, pointerPoint(*panel->largeRateKnob()))), kPointer);
+    for (const auto& knob : small) {
+        SCOPED_TRACE(knob->label());
+        EXPECT_GT(luminance(pixelAt(advanced, pointerPoint(*knob))), kPointer);
+    }
+}
+
+TEST_F(EditorPicture, TitleAndVersionShowOnlyInAdvancedMode) {
+    // The title's and the version label's line, above the artwork's top edge (30 points down).
+    int brightTitle = 0, greenerVersion = 0;
+    for (int y = 16 * 2; y < 29 * 2; ++y) {
+        const Rgb expected = gradientAt(y / kScale);
+        // Inside the 2-point border.
+        for (int x = 8; x < 792; ++x) {
+            const RGBA8 b = basic.pixel(x, y);
+            ASSERT_NEAR(b.g, expected.g, 8) << "basic mode shows something at " << x << ", " << y;
+            const RGBA8 a = advanced.pixel(x, y);
+            if (x >= 260 && x < 540 && a.r > 200 && a.g > 200 && a.b > 200)
+                ++brightTitle;
+            if (x >= 600 && x < 760 && a.g > b.g + 20)
+                ++greenerVersion;
+        }
+    }
+    EXPECT_GT(brightTitle, 200);
+    EXPECT_GT(greenerVersion, 40);
+}
+
+} // namespace
+} // namespace Quavelle::test

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <AudioToolbox/AUParameters.h>
+
+#include <array>
+#include <memory>
+
+namespace Quavelle::test {
+
+// Counts a tree's observer calls per address, for as long as it exists.
+class ObserverCount {
+public:
+    explicit ObserverCount(std::shared_ptr<AUParameterTree> observed) : tree(std::move(observed)) {
+        token = tree->tokenByAddingParameterObserver(
+            [this](AUParameterAddress address, AUValue value) {
+                ++calls.at(address);
+                lastValue.at(address) = value;
+            });
+    }
+    ~ObserverCount() { tree->removeParameterObserver(token); }
+    ObserverCount(const ObserverCount&) = delete;
+    ObserverCount& operator=(const ObserverCount&) = delete;
+
+    int total() const {
+        int sum = 0;
+        for (int count : calls)
+            sum += count;
+        return sum;
+    }
+
+    std::array<int, 7> calls{};
+    std::array<AUValue, 7> lastValue{};
+
+private:
+    std::shared_ptr<AUParameterTree> tree;
+    AUParameterObserverToken token = nullptr;
+};
+
+} // namespace Quavelle::test
