@@ -15,7 +15,6 @@ using namespace Quavelle::Host;
 int main(int argc, char** argv) {
     CLI::App app{"quavelle: renders audio through the Quavelle chorus plug-in, describes it, "
                  "checks it and pictures its editor"};
-    app.require_subcommand(1);
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(std::make_unique<RenderCommand>(app));
     commands.push_back(std::make_unique<InfoCommand>(app));
@@ -37,6 +36,8 @@ int main(int argc, char** argv) {
         for (const auto& command : commands)
             if (command->chosen())
                 return command->run();
+        std::fprintf(stderr, "quavelle: a command is required (see --help)\n");
+        return 2;
     } catch (const HostError& error) {
         std::fprintf(stderr, "quavelle: %s\n", error.what());
     } catch (const std::exception& error) {

@@ -159,6 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"OutputFolderMissing", {"render", "@/in.wav", "@/none/out.wav"},
                      "cannot create a file beside '@/none/out.wav'"},
         BadInputCase{"TooManyPaths", {"render", "@/in.wav", "@/a.wav", "@/b.wav"}, "paths"},
+        BadInputCase{"UnknownCommand", {"frob"}, "The following argument was not expected: frob"},
+        BadInputCase{"NoCommand", {}, "a command is required"},
         BadInputCase{"MissingPlugin",
                      {"render", "@/in.wav", "@/out.wav", "--plugin", "@/None.component"},
                      "no plug-in bundle at '@/None.component'"},
