@@ -3,6 +3,7 @@
 #include "cf/PropertyListLimits.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -119,14 +120,16 @@ private:
         case 0x2:
             return (nibble == 2 || nibble == 3) && fits(at, std::size_t{1} << nibble);
         case 0x3: {
-            // libplist keeps whole seconds in 32 bits; a date beyond them would come out wrong.
+            // libplist keeps whole seconds in 32 bits, and drops the sign of the fraction of
+            // a date before 2001: such dates would come out wrong.
             if (marker != 0x33 || !fits(at, 8)) {
                 return false;
             }
             const std::uint64_t bits = unsignedAt(at, 8);
             double seconds;
             std::memcpy(&seconds, &bits, sizeof seconds);
-            return seconds >= -2147483648.0 && seconds < 2147483647.0;
+            return seconds >= -2147483648.0 && seconds < 2147483647.0 &&
+                   (seconds >= 0 || seconds == std::floor(seconds));
         }
         case 0x4:
         case 0x5:

@@ -10,6 +10,7 @@
 #include "cf/String.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -19,8 +20,10 @@ namespace {
 
 class ValidityCheck {
 public:
-    ValidityCheck(bool openStep, bool forWriting, std::string* problem)
-        : openStep_(openStep), forWriting_(forWriting), problem_(problem) {}
+    ValidityCheck(CFPropertyListFormat format, bool forWriting, std::string* problem)
+        : openStep_(format == kCFPropertyListOpenStepFormat),
+          binary_(format == kCFPropertyListBinaryFormat_v1_0), forWriting_(forWriting),
+          problem_(problem) {}
 
     bool check(CFTypeRef value) {
         if (value == nullptr) {
@@ -56,9 +59,13 @@ private:
     bool checkDate(CFTypeRef value) {
         // libplist keeps whole seconds in 32 bits.
         const double time = cast<Date>(value)->time();
-        return (time >= std::numeric_limits<std::int32_t>::min() &&
-                time < std::numeric_limits<std::int32_t>::max()) ||
-               fail("a date is out of range");
+        if (!(time >= std::numeric_limits<std::int32_t>::min() &&
+              time < std::numeric_limits<std::int32_t>::max())) {
+            return fail("a date is out of range");
+        }
+        // libplist reads such a date back with the sign of its fraction lost.
+        return !binary_ || time >= 0 || time == std::floor(time) ||
+               fail("a date before 2001 with a fraction of a second has no binary form here");
     }
 
     bool checkContainer(const Object* container) {
@@ -102,6 +109,7 @@ private:
     }
 
     bool openStep_;
+    bool binary_;
     bool forWriting_;
     std::string* problem_;
     std::vector<const Object*> path_;
@@ -118,7 +126,7 @@ bool isValidPropertyList(CFTypeRef value, CFPropertyListFormat format, bool forW
         }
         return false;
     }
-    return ValidityCheck(format == kCFPropertyListOpenStepFormat, forWriting, problem).check(value);
+    return ValidityCheck(format, forWriting, problem).check(value);
 }
 
 } // namespace quavelle::cf::plist

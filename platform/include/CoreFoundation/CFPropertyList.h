@@ -37,7 +37,8 @@ enum {
    NULL) a +1 error with kCFPropertyListReadCorruptError: anything malformed, containers nested
    deeper than 512 levels, a binary file whose shared objects would expand far beyond its size,
    values with no CF type (null, sets, keyed-archiver UIDs, integers outside the signed 64-bit
-   range, dates beyond 2^31 seconds from 2001), and text that is not UTF-8 or holds NUL in a key.
+   range, dates beyond 2^31 seconds from 2001, binary dates before 2001 with a fraction of a
+   second), and text that is not UTF-8 or holds NUL in a key.
    XML is read strictly: one <plist> holding one value, every key followed by a value, numbers,
    dates and base64 in their documented forms, comments only between elements. format, when not
    NULL, receives the format that was read. */
@@ -46,7 +47,8 @@ CF_EXPORT CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef allocato
                                                          CFPropertyListFormat* format,
                                                          CFErrorRef* error);
 /* Writes XML or binary; an invalid property list, a string holding NUL, a date beyond 2^31
-   seconds from 2001 or another format gives NULL and, when error is not NULL, a +1 error.
+   seconds from 2001 (in binary also one before 2001 with a fraction of a second) or another
+   format gives NULL and, when error is not NULL, a +1 error.
    Dictionary keys are written in sorted order. XML dates keep whole seconds, binary ones
    microseconds. */
 CF_EXPORT CFDataRef CFPropertyListCreateData(CFAllocatorRef allocator,
