@@ -18,8 +18,6 @@ public:
     // HostError naming what is wrong with the assignment.
     ParameterSetting resolve(std::string_view assignment) const;
 
-    const std::vector<ParameterDescription>& parameters() const { return known; }
-
 private:
     const ParameterDescription& find(std::string_view name) const;
 

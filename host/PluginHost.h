@@ -25,7 +25,6 @@ public:
     static PluginHost forOption(const std::string& pluginOption);
 
     const std::filesystem::path& bundlePath() const { return bundle; }
-    AudioComponent component() const { return found; }
     AudioComponentDescription description() const;
     std::string name() const;
     UInt32 version() const;
