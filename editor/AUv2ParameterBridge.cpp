@@ -24,9 +24,12 @@ struct TreeRow {
 // Indexed by parameter ID, like kParamInfos, which gives names, ranges, units and the values
 // used when the unit cannot be read (its defaults).
 constexpr TreeRow kTreeRows[] = {
-    {"rate", kReadWriteHighResolution},   {"depth", kReadWriteHighResolution},
-    {"random", kReadWriteHighResolution}, {"mix", kReadWrite},
-    {"spread", kReadWrite},               {"feedback", kReadWrite},
+    {"rate", kReadWriteHighResolution},
+    {"depth", kReadWriteHighResolution},
+    {"random", kReadWriteHighResolution},
+    {"mix", kReadWrite},
+    {"spread", kReadWrite},
+    {"feedback", kReadWrite},
     {"advanced", kReadWriteHighResolution},
 };
 static_assert(std::size(kTreeRows) == Quavelle::kParamCount);
@@ -36,7 +39,9 @@ constexpr std::size_t kMainGroupSize = 3;
 
 } // namespace
 
-AUv2ParameterBridge::~AUv2ParameterBridge() { stopSync(); }
+AUv2ParameterBridge::~AUv2ParameterBridge() {
+    stopSync();
+}
 
 std::shared_ptr<AUv2ParameterBridge> AUv2ParameterBridge::initWithAudioUnit(AudioUnit audioUnit) {
     if (!NSObject::init())
@@ -62,7 +67,8 @@ void AUv2ParameterBridge::createParameterTree() {
 
     const auto groupStart = parameters.begin() + kMainGroupSize;
     auto mainGroup = AUParameterTree::createGroupWithIdentifier(
-        "main", "Main", std::vector<std::shared_ptr<AUParameterNode>>(parameters.begin(), groupStart));
+        "main", "Main",
+        std::vector<std::shared_ptr<AUParameterNode>>(parameters.begin(), groupStart));
     auto advancedGroup = AUParameterTree::createGroupWithIdentifier(
         "advanced", "Advanced",
         std::vector<std::shared_ptr<AUParameterNode>>(groupStart, parameters.end()));
@@ -117,7 +123,8 @@ void AUv2ParameterBridge::pollParameters() {
         return;
     for (const auto& parameter : parameterTree_->allParameters()) {
         AudioUnitParameterValue value = 0;
-        if (AudioUnitGetParameter(audioUnit_, static_cast<AudioUnitParameterID>(parameter->address()),
+        if (AudioUnitGetParameter(audioUnit_,
+                                  static_cast<AudioUnitParameterID>(parameter->address()),
                                   kAudioUnitScope_Global, 0, &value) != noErr)
             continue;
         if (parameter->value() != value)

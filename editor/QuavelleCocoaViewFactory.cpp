@@ -17,9 +17,13 @@ constexpr NSRect kViewFrame = NSMakeRect(0, 0, 400, 640);
 // Registered when the bundle's executable is loaded, so a host finds the class by name.
 QUAVELLE_REGISTER_CLASS(QuavelleCocoaViewFactory);
 
-unsigned QuavelleCocoaViewFactory::interfaceVersion() { return 0; }
+unsigned QuavelleCocoaViewFactory::interfaceVersion() {
+    return 0;
+}
 
-std::string QuavelleCocoaViewFactory::description() const { return "Quavelle View Factory"; }
+std::string QuavelleCocoaViewFactory::description() const {
+    return "Quavelle View Factory";
+}
 
 std::shared_ptr<NSView> QuavelleCocoaViewFactory::uiViewForAudioUnit(AudioUnit audioUnit, NSSize) {
     const auto bridge = NSObject::alloc<AUv2ParameterBridge>()->initWithAudioUnit(audioUnit);

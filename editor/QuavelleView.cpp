@@ -27,7 +27,9 @@ constexpr CGFloat kLargeKnobWidth = 100, kLargeKnobHeight = 120, kLargeKnobSize 
 
 constexpr NSTimeInterval kModeSwitchDuration = 0.3;
 
-std::shared_ptr<NSColor> purpleAccent() { return NSColor::colorWithRed(0.65, 0.35, 0.75, 1.0); }
+std::shared_ptr<NSColor> purpleAccent() {
+    return NSColor::colorWithRed(0.65, 0.35, 0.75, 1.0);
+}
 
 // The shadow under the title and the version label.
 void setTextShadow(CALayer& layer) {
@@ -52,7 +54,9 @@ std::shared_ptr<QuavelleView> QuavelleView::initWithFrame(NSRect frame) {
     return self<QuavelleView>();
 }
 
-bool QuavelleView::isFlipped() const { return false; }
+bool QuavelleView::isFlipped() const {
+    return false;
+}
 
 void QuavelleView::setupBackground() {
     auto gradient = CAGradientLayer::layer();
@@ -257,10 +261,14 @@ void QuavelleView::setParameterTree(std::shared_ptr<AUParameterTree> tree) {
     if (!tree)
         return;
     const std::pair<std::shared_ptr<SSKnob>, AUParameterAddress> bindings[] = {
-        {largeRateKnob_, Quavelle::kParamRate},     {largeDepthKnob_, Quavelle::kParamDepth},
-        {largeRandomKnob_, Quavelle::kParamRandom}, {rateKnob_, Quavelle::kParamRate},
-        {depthKnob_, Quavelle::kParamDepth},        {randomKnob_, Quavelle::kParamRandom},
-        {mixKnob_, Quavelle::kParamMix},            {spreadKnob_, Quavelle::kParamSpread},
+        {largeRateKnob_, Quavelle::kParamRate},
+        {largeDepthKnob_, Quavelle::kParamDepth},
+        {largeRandomKnob_, Quavelle::kParamRandom},
+        {rateKnob_, Quavelle::kParamRate},
+        {depthKnob_, Quavelle::kParamDepth},
+        {randomKnob_, Quavelle::kParamRandom},
+        {mixKnob_, Quavelle::kParamMix},
+        {spreadKnob_, Quavelle::kParamSpread},
         {feedbackKnob_, Quavelle::kParamFeedback},
     };
     for (const auto& [knob, address] : bindings)

@@ -64,7 +64,9 @@ public:
     std::shared_ptr<SSKnob> feedbackKnob() const { return feedbackKnob_; }
     void setFeedbackKnob(std::shared_ptr<SSKnob> knob) { feedbackKnob_ = std::move(knob); }
     std::shared_ptr<SSButton> advancedButton() const { return advancedButton_; }
-    void setAdvancedButton(std::shared_ptr<SSButton> button) { advancedButton_ = std::move(button); }
+    void setAdvancedButton(std::shared_ptr<SSButton> button) {
+        advancedButton_ = std::move(button);
+    }
     std::shared_ptr<CALayer> backgroundLayer() const { return backgroundLayer_; }
     void setBackgroundLayer(std::shared_ptr<CALayer> layer) { backgroundLayer_ = std::move(layer); }
     std::shared_ptr<CALayer> pedalImageLayer() const { return pedalImageLayer_; }

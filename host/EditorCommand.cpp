@@ -52,8 +52,10 @@ EditorCommand::EditorCommand(CLI::App& app) {
         "editor", "Open the plug-in's editor as a host does and write a picture of it");
     command->add_option("--png", pngPath, "The PNG file to write")->required();
     command->add_option("--plugin", pluginPath, "The plug-in bundle (default: the one built)");
-    command->add_flag("--advanced", advanced,
-                      "Click the ADVANCED toggle first, showing the six small knobs");
+    command->add_flag(
+        "--advanced", advanced,
+        "Click the ADVANCED toggle, after any --set and large-knob drag, to show the six "
+        "small knobs");
     command
         ->add_option("--set", assignments,
                      "Set a parameter through the host API, by name (any case) or ID: mix=0.8 "

@@ -22,9 +22,9 @@ std::string joined(const std::vector<std::string>& names) {
 } // namespace
 
 const std::vector<std::string>& KnobDrag::knobNames() {
-    static const std::vector<std::string> names{
-        "large-rate", "large-depth", "large-random", "rate",    "depth",
-        "random",     "mix",         "spread",       "feedback"};
+    static const std::vector<std::string> names{"large-rate", "large-depth", "large-random",
+                                                "rate",       "depth",       "random",
+                                                "mix",        "spread",      "feedback"};
     return names;
 }
 
@@ -51,8 +51,7 @@ KnobDrag KnobDrag::parse(std::string_view text) {
     const bool signedTwice = digits.size() < number.size() && digits.starts_with('-');
     const char* end = digits.data() + digits.size();
     const auto [stop, error] = std::from_chars(digits.data(), end, dy);
-    if (digits.empty() || signedTwice || error != std::errc() || stop != end ||
-        !std::isfinite(dy))
+    if (digits.empty() || signedTwice || error != std::errc() || stop != end || !std::isfinite(dy))
         throw HostError("--drag '" + std::string(text) + "': '" + std::string(number) +
                         "' is not a number of points");
     return KnobDrag{knob, dy};

@@ -113,6 +113,8 @@ void PluginEditor::drag(NSPoint from, double dy) {
     window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseUp, at));
 }
 
-void PluginEditor::runMainLoop(double seconds) { NSRunLoop::mainRunLoop()->runForInterval(seconds); }
+void PluginEditor::runMainLoop(double seconds) {
+    NSRunLoop::mainRunLoop()->runForInterval(seconds);
+}
 
 } // namespace Quavelle::Host

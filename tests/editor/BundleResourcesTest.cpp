@@ -32,9 +32,9 @@ enum class Picture { none, wide, square, garbage };
 
 struct ResourceCase {
     const char* name;
-    Picture resource;    // Contents/Resources/quavella.png
+    Picture resource;     // Contents/Resources/quavella.png
     Picture besideBundle; // assets/quavella.png next to the bundle
-    const char* version; // CFBundleShortVersionString; nullptr: no such key
+    const char* version;  // CFBundleShortVersionString; nullptr: no such key
     // Expected: the pedal layer's frame and the size of the picture it shows (none: empty).
     NSRect pedalFrame;
     std::optional<NSSize> shown;
@@ -65,7 +65,8 @@ std::string infoPlist(const std::string& identifier, const char* version) {
 <plist version="1.0">
 <dict>
 	<key>CFBundleExecutable</key><string>Quavelle</string>
-	<key>CFBundleIdentifier</key><string>)" + identifier + R"(</string>
+	<key>CFBundleIdentifier</key><string>)" +
+                        identifier + R"(</string>
 )";
     if (version)
         plist += "\t<key>CFBundleShortVersionString</key><string>" + std::string(version) +
@@ -147,17 +148,19 @@ const NSRect kNoPicture = NSMakeRect(0, 0, 400, 640);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BundleResources,
-    ::testing::Values(
-        ResourceCase{"resource", Picture::wide, Picture::square, "2.3", kWideFrame, kWide, "v2.3"},
-        ResourceCase{"besideBundle", Picture::none, Picture::square, nullptr, kSquareFrame,
-                     kSquare, "v1.0.0"},
-        ResourceCase{"unreadableResource", Picture::garbage, Picture::square, "2.3",
-                     kSquareFrame, kSquare, "v2.3"},
-        ResourceCase{"nowhere", Picture::none, Picture::none, nullptr, kNoPicture, std::nullopt,
-                     "v1.0.0"},
-        ResourceCase{"unreadableOnly", Picture::garbage, Picture::none, "10.4.1", kNoPicture,
-                     std::nullopt, "v10.4.1"}),
-    [](const ::testing::TestParamInfo<ResourceCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(ResourceCase{"resource", Picture::wide, Picture::square, "2.3", kWideFrame,
+                                   kWide, "v2.3"},
+                      ResourceCase{"besideBundle", Picture::none, Picture::square, nullptr,
+                                   kSquareFrame, kSquare, "v1.0.0"},
+                      ResourceCase{"unreadableResource", Picture::garbage, Picture::square, "2.3",
+                                   kSquareFrame, kSquare, "v2.3"},
+                      ResourceCase{"nowhere", Picture::none, Picture::none, nullptr, kNoPicture,
+                                   std::nullopt, "v1.0.0"},
+                      ResourceCase{"unreadableOnly", Picture::garbage, Picture::none, "10.4.1",
+                                   kNoPicture, std::nullopt, "v10.4.1"}),
+    [](const ::testing::TestParamInfo<ResourceCase>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace
 } // namespace Quavelle::test

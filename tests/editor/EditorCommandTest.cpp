@@ -46,7 +46,9 @@ std::pair<int, int> pointerPixel(const KnobSpot& knob, double n, double scale) {
     return {int(std::floor(x * scale)), int(std::floor((640 - y) * scale))};
 }
 
-int luminance(RGBA8 p) { return (p.r * 299 + p.g * 587 + p.b * 114) / 1000; }
+int luminance(RGBA8 p) {
+    return (p.r * 299 + p.g * 587 + p.b * 114) / 1000;
+}
 
 struct PictureCase {
     const char* name;
@@ -63,8 +65,7 @@ TEST_P(EditorPictureCommand, WritesThePanelWithTheGesturesApplied) {
     const PictureCase& c = GetParam();
     TemporaryFolder folder;
     const std::string png = (folder / "panel.png").string();
-    std::vector<std::string> arguments{"editor", "--png", png, "--scale",
-                                       std::to_string(c.scale)};
+    std::vector<std::string> arguments{"editor", "--png", png, "--scale", std::to_string(c.scale)};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const QuavelleRun run = runQuavelle(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -88,12 +89,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PictureCase{"basicDefaults", {}, 2, "basic", kLargeDepth, 0.5},
         PictureCase{"dragLargeDepth", {"--drag", "large-depth:60"}, 2, "basic", kLargeDepth, 0.8},
-        PictureCase{"setMixAdvanced", {"--advanced", "--set", "mix=0.8"}, 1, "advanced", kSmallMix,
-                    0.8},
-        PictureCase{"setThenDrag", {"--advanced", "--set", "depth=0.2", "--drag", "depth:-20"}, 3,
-                    "advanced", kSmallDepth, 0.1},
-        PictureCase{"largeDragMovesSmall", {"--advanced", "--drag", "large-depth:-60"}, 2,
-                    "advanced", kSmallDepth, 0.2}),
+        PictureCase{
+            "setMixAdvanced", {"--advanced", "--set", "mix=0.8"}, 1, "advanced", kSmallMix, 0.8},
+        PictureCase{"setThenDrag",
+                    {"--advanced", "--set", "depth=0.2", "--drag", "depth:-20"},
+                    3,
+                    "advanced",
+                    kSmallDepth,
+                    0.1},
+        PictureCase{"largeDragMovesSmall",
+                    {"--advanced", "--drag", "large-depth:-60"},
+                    2,
+                    "advanced",
+                    kSmallDepth,
+                    0.2}),
     [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
 
 struct BadInputCase {
@@ -125,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EditorBadInput,
     ::testing::Values(
         BadInputCase{"noPng", {}, "--png"},
-        BadInputCase{"unknownKnob", {"--png", "@/p.png", "--drag", "wobble:10"}, "unknown knob 'wobble'"},
+        BadInputCase{
+            "unknownKnob", {"--png", "@/p.png", "--drag", "wobble:10"}, "unknown knob 'wobble'"},
         BadInputCase{"hiddenKnob", {"--png", "@/p.png", "--drag", "mix:10"}, "add --advanced"},
         BadInputCase{"badDistance", {"--png", "@/p.png", "--drag", "depth:up"}, "not a number"},
         BadInputCase{"noDistance", {"--png", "@/p.png", "--drag", "depth"}, "expected KNOB:DY"},
@@ -135,9 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"missingFolder", {"--png", "@/no/such/p.png"}, "cannot write"},
         BadInputCase{"pngIsAFolder", {"--png", "@"}, "it is a folder"},
         BadInputCase{"badScale", {"--png", "@/p.png", "--scale", "0"}, "--scale"},
-        BadInputCase{"noPlugin", {"--png", "@/p.png", "--plugin", "@/none.component"},
-                     "no plug-in bundle"}),
-    [](const ::testing::TestParamInfo<BadInputCase>& info) { return std::string(info.param.name); });
+        BadInputCase{
+            "noPlugin", {"--png", "@/p.png", "--plugin", "@/none.component"}, "no plug-in bundle"}),
+    [](const ::testing::TestParamInfo<BadInputCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(EditorCommand, HelpNamesTheKnobs) {
     const QuavelleRun run = runQuavelle({"editor", "--help"});
@@ -168,13 +180,12 @@ TEST_P(KnobDragParse, ReadsKnobAndDistanceOrRefuses) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, KnobDragParse,
     ::testing::Values(DragText{"large-depth:60", "large-depth", 60},
-                      DragText{"feedback:-12.5", "feedback", -12.5},
-                      DragText{"mix:+5", "mix", 5}, DragText{"rate:0", "rate", 0},
-                      DragText{"rate", nullptr, 0}, DragText{"rate:", nullptr, 0},
-                      DragText{":5", nullptr, 0}, DragText{"Rate:5", nullptr, 0},
-                      DragText{"rate:+-5", nullptr, 0}, DragText{"rate:5px", nullptr, 0},
-                      DragText{"rate:inf", nullptr, 0}, DragText{"rate:nan", nullptr, 0},
-                      DragText{"rate:1e999", nullptr, 0}));
+                      DragText{"feedback:-12.5", "feedback", -12.5}, DragText{"mix:+5", "mix", 5},
+                      DragText{"rate:0", "rate", 0}, DragText{"rate", nullptr, 0},
+                      DragText{"rate:", nullptr, 0}, DragText{":5", nullptr, 0},
+                      DragText{"Rate:5", nullptr, 0}, DragText{"rate:+-5", nullptr, 0},
+                      DragText{"rate:5px", nullptr, 0}, DragText{"rate:inf", nullptr, 0},
+                      DragText{"rate:nan", nullptr, 0}, DragText{"rate:1e999", nullptr, 0}));
 
 } // namespace
 } // namespace Quavelle::test

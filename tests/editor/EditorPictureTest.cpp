@@ -40,16 +40,18 @@ RGBA8 pixelAt(const LayerBitmap& bitmap, NSPoint point) {
                         int(std::floor((kHeight - point.y) * kScale)));
 }
 
-int luminance(RGBA8 p) { return (p.r * 299 + p.g * 587 + p.b * 114) / 1000; }
+int luminance(RGBA8 p) {
+    return (p.r * 299 + p.g * 587 + p.b * 114) / 1000;
+}
 
 // Where a knob's pointer bar is, 15 points out from the body's centre along the bar: the body
 // centre lies K/2 + 20 below the top of the knob's frame, and the bar turns from straight up
 // by 120 degrees at the minimum to -120 at the maximum.
 NSPoint pointerPoint(const SSKnob& knob) {
     const NSRect frame = knob.frame();
-    const NSPoint centre =
-        NSMakePoint(NSMidX(frame), NSMaxY(frame) - knob.knobSize() / 2 - 20);
-    const double angle = 2 * std::numbers::pi / 3 - 4 * std::numbers::pi / 3 * knob.normalizedValue();
+    const NSPoint centre = NSMakePoint(NSMidX(frame), NSMaxY(frame) - knob.knobSize() / 2 - 20);
+    const double angle =
+        2 * std::numbers::pi / 3 - 4 * std::numbers::pi / 3 * knob.normalizedValue();
     return NSMakePoint(centre.x - 15 * std::sin(angle), centre.y + 15 * std::cos(angle));
 }
 

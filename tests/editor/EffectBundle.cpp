@@ -17,8 +17,8 @@ AudioComponent effectComponent() {
     static const AudioComponent component = [] {
         const std::string& path = effectBundlePath();
         CFURLRef url = CFURLCreateFromFileSystemRepresentation(
-            kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.c_str()),
-            CFIndex(path.size()), true);
+            kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.c_str()), CFIndex(path.size()),
+            true);
         UInt32 count = 0;
         const OSStatus status = QAudioComponentRegisterBundle(url, &count);
         CFRelease(url);

@@ -11,8 +11,8 @@ namespace Quavelle::test {
 class ObserverCount {
 public:
     explicit ObserverCount(std::shared_ptr<AUParameterTree> observed) : tree(std::move(observed)) {
-        token = tree->tokenByAddingParameterObserver(
-            [this](AUParameterAddress address, AUValue value) {
+        token =
+            tree->tokenByAddingParameterObserver([this](AUParameterAddress address, AUValue value) {
                 ++calls.at(address);
                 lastValue.at(address) = value;
             });

@@ -121,7 +121,8 @@ TEST_F(ParameterBridgeTest, AFailedReadLeavesTheFallbackValue) {
 TEST_F(ParameterBridgeTest, WithoutAUnitTheTreeHoldsTheFallbacksAndTheTimerStopsItself) {
     const auto bridge = makeBridge(nullptr);
     const auto tree = bridge->parameterTree();
-    EXPECT_EQ(nodeValues(*tree), std::vector<AUValue>(kFallbackValues.begin(), kFallbackValues.end()));
+    EXPECT_EQ(nodeValues(*tree),
+              std::vector<AUValue>(kFallbackValues.begin(), kFallbackValues.end()));
 
     // A control's change stays in the tree, and reads answer the node's own value.
     const auto mix = tree->parameterWithAddress(3);

@@ -27,7 +27,9 @@ std::shared_ptr<QuavelleView> makeView(CGFloat width = 400, CGFloat height = 640
     return NSObject::alloc<QuavelleView>()->initWithFrame(NSMakeRect(0, 0, width, height));
 }
 
-NSPoint centreOf(const NSRect& r) { return NSMakePoint(NSMidX(r), NSMidY(r)); }
+NSPoint centreOf(const NSRect& r) {
+    return NSMakePoint(NSMidX(r), NSMidY(r));
+}
 
 struct KnobRow {
     const char* field;
@@ -73,8 +75,8 @@ TEST_P(PanelLayout, KnobsAndToggleSitWhereTheTablePutsThem) {
         EXPECT_EQ(view->subviews()[i], knob);
         const CGFloat x = row.xScale * W + row.xOffset;
         const CGFloat y = row.yFromTop ? H - row.y : row.y;
-        const NSRect expected = row.large ? NSMakeRect(x - 50, y - 60, 100, 120)
-                                          : NSMakeRect(x - 35, y - 45, 70, 90);
+        const NSRect expected =
+            row.large ? NSMakeRect(x - 50, y - 60, 100, 120) : NSMakeRect(x - 35, y - 45, 70, 90);
         EXPECT_EQ(knob->frame(), expected);
         EXPECT_EQ(knob->knobSize(), row.large ? 67 : 60);
         EXPECT_EQ(knob->label(), row.label);
@@ -154,10 +156,20 @@ TEST_P(PanelLayout, DecorationIsLaidOutFromTheFrameItWasMadeWith) {
         NSRect frame;
     };
     const TextRow texts[] = {
-        {view->titleLayer(), "QUAVELLE", 18, NSFontWeightBold, {0.90, 0.88, 0.92, 1.0},
-         kCAAlignmentCenter, NSMakeRect(0, H - 40, W, 24)},
-        {view->versionLayer(), "v1.0.0", 10, NSFontWeightMedium, {0.6, 0.6, 0.6, 0.6},
-         kCAAlignmentRight, NSMakeRect(W - 100, H - 40, 80, 24)},
+        {view->titleLayer(),
+         "QUAVELLE",
+         18,
+         NSFontWeightBold,
+         {0.90, 0.88, 0.92, 1.0},
+         kCAAlignmentCenter,
+         NSMakeRect(0, H - 40, W, 24)},
+        {view->versionLayer(),
+         "v1.0.0",
+         10,
+         NSFontWeightMedium,
+         {0.6, 0.6, 0.6, 0.6},
+         kCAAlignmentRight,
+         NSMakeRect(W - 100, H - 40, 80, 24)},
     };
     for (const TextRow& row : texts) {
         SCOPED_TRACE(row.text);
@@ -261,8 +273,8 @@ TEST(BrushedMetalTexture, ReseedingWith42ReproducesEveryLineExactly) {
         const ImageStroke& stroke = image->strokes()[i];
         EXPECT_EQ(stroke.elements[0].point.y, expected[i].y);
         EXPECT_EQ(stroke.lineWidth, expected[i].width);
-        EXPECT_EQ(rgba(stroke.color),
-                  (Colour{expected[i].grey, expected[i].grey, expected[i].grey, expected[i].alpha}));
+        EXPECT_EQ(rgba(stroke.color), (Colour{expected[i].grey, expected[i].grey, expected[i].grey,
+                                              expected[i].alpha}));
     }
 }
 
@@ -304,10 +316,10 @@ protected:
     void drag(const SSKnob& knob, CGFloat dy) {
         const NSPoint from = centreOf(knob.frame());
         window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDown, from));
-        window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDragged,
-                                              NSMakePoint(from.x, from.y + dy)));
-        window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseUp,
-                                              NSMakePoint(from.x, from.y + dy)));
+        window->sendEvent(
+            NSEvent::mouseEvent(NSEventTypeLeftMouseDragged, NSMakePoint(from.x, from.y + dy)));
+        window->sendEvent(
+            NSEvent::mouseEvent(NSEventTypeLeftMouseUp, NSMakePoint(from.x, from.y + dy)));
     }
 
     // What each mode shows: pedal image, title, version, large knobs, small knobs.
@@ -403,8 +415,9 @@ TEST_F(PanelWithTree, TheSwitchIsOneEaseInEaseOutGroupOfAThirdOfASecond) {
         SCOPED_TRACE(on);
         view->toggleAdvanced(on);
         // Layers directly, knobs through their animator proxies.
-        for (const auto& layer : {view->pedalImageLayer(), std::shared_ptr<CALayer>(view->titleLayer()),
-                                  std::shared_ptr<CALayer>(view->versionLayer())}) {
+        for (const auto& layer :
+             {view->pedalImageLayer(), std::shared_ptr<CALayer>(view->titleLayer()),
+              std::shared_ptr<CALayer>(view->versionLayer())}) {
             const auto change = layer->lastChange("hidden");
             ASSERT_TRUE(change.has_value());
             EXPECT_EQ(change->context, ChangeContext::animationGroup);

@@ -9,15 +9,19 @@ namespace {
 
 // The plug-in interface record comes first, so the `self` of every call is the whole block.
 struct PlugIn {
-    AudioComponentPlugInInterface interface{};
+    AudioComponentPlugInInterface interface {};
     ScriptedUnit::State state;
 };
 
 PlugIn* lastCreated = nullptr;
 
-PlugIn& plugIn(void* self) { return *static_cast<PlugIn*>(self); }
+PlugIn& plugIn(void* self) {
+    return *static_cast<PlugIn*>(self);
+}
 
-OSStatus open(void*, AudioComponentInstance) { return noErr; }
+OSStatus open(void*, AudioComponentInstance) {
+    return noErr;
+}
 
 OSStatus close(void* self) {
     delete &plugIn(self);
@@ -64,8 +68,10 @@ AudioComponentPlugInInterface* factory(const AudioComponentDescription*) {
 
 AudioComponent scriptedComponent() {
     static const AudioComponent component = [] {
-        const AudioComponentDescription description{kAudioUnitType_Effect, 0x73637270 /* scrp */, 0x54657374 /* Test */, 0, 0};
-        CFStringRef name = CFStringCreateWithCString(nullptr, "Test: Scripted", kCFStringEncodingUTF8);
+        const AudioComponentDescription description{kAudioUnitType_Effect, 0x73637270 /* scrp */,
+                                                    0x54657374 /* Test */, 0, 0};
+        CFStringRef name =
+            CFStringCreateWithCString(nullptr, "Test: Scripted", kCFStringEncodingUTF8);
         const AudioComponent registered = AudioComponentRegister(&description, name, 1, &factory);
         CFRelease(name);
         return registered;
@@ -81,6 +87,8 @@ ScriptedUnit::ScriptedUnit() {
     scripted = &lastCreated->state;
 }
 
-ScriptedUnit::~ScriptedUnit() { AudioComponentInstanceDispose(instance); }
+ScriptedUnit::~ScriptedUnit() {
+    AudioComponentInstanceDispose(instance);
+}
 
 } // namespace Quavelle::test
