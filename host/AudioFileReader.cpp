@@ -74,7 +74,8 @@ std::size_t AudioFileReader::read(float* const* channelBuffers, std::size_t coun
     position += got;
     for (sf_count_t frame = 0; frame < got; ++frame)
         for (int c = 0; c < channelCount; ++c)
-            channelBuffers[c][frame] = interleaved[static_cast<std::size_t>(frame) * channelCount + c];
+            channelBuffers[c][frame] =
+                interleaved[static_cast<std::size_t>(frame) * channelCount + c];
     return static_cast<std::size_t>(got);
 }
 

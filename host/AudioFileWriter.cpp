@@ -7,8 +7,8 @@
 
 namespace Quavelle::Host {
 
-AudioFileWriter::AudioFileWriter(AtomicOutputFile& output, const OutputFormat& format,
-                                 int channels, double sampleRate, bool dithered)
+AudioFileWriter::AudioFileWriter(AtomicOutputFile& output, const OutputFormat& format, int channels,
+                                 double sampleRate, bool dithered)
     : format(format), channelCount(channels) {
     SF_INFO info{};
     info.samplerate = static_cast<int>(sampleRate);
@@ -59,8 +59,8 @@ void AudioFileWriter::write(const float* const* channelBuffers, std::size_t fram
         ints.resize(samples);
         for (std::size_t f = 0; f < frames; ++f)
             for (int c = 0; c < channelCount; ++c)
-                ints[f * channelCount + c] =
-                    static_cast<int>(static_cast<unsigned>(quantizer->quantize(channelBuffers[c][f])) << 8);
+                ints[f * channelCount + c] = static_cast<int>(
+                    static_cast<unsigned>(quantizer->quantize(channelBuffers[c][f])) << 8);
         written = sf_writef_int(file, ints.data(), static_cast<sf_count_t>(frames));
         break;
     }

@@ -48,10 +48,11 @@ DemoSignal::DemoSignal() {
         for (std::size_t s = 0; s < chord.strings; ++s) {
             const double pan = static_cast<double>(s) / static_cast<double>(chord.strings - 1);
             const double angle = (0.25 + 0.5 * pan) * 1.5707963267948966; // 22.5° to 67.5°
-            Voice voice{PluckedString(chord.frequencies[s], kSampleRate, kRingSeconds),
-                        static_cast<std::size_t>((chord.start + s * kStrumGapSeconds) * kSampleRate),
-                        static_cast<std::size_t>(next * kSampleRate),
-                        static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+            Voice voice{
+                PluckedString(chord.frequencies[s], kSampleRate, kRingSeconds),
+                static_cast<std::size_t>((chord.start + s * kStrumGapSeconds) * kSampleRate),
+                static_cast<std::size_t>(next * kSampleRate), static_cast<float>(std::cos(angle)),
+                static_cast<float>(std::sin(angle))};
             voice.string.pluck(1.0f - 0.08f * static_cast<float>(s), 1000 * c + s + 1);
             voices.push_back(std::move(voice));
         }

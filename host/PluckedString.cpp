@@ -43,7 +43,9 @@ void PluckedString::pluck(float amplitude, std::uint64_t seed) {
     previousOutput = allpassInput = allpassOutput = 0.0f;
 }
 
-void PluckedString::damp() { passGain = kDampedPassGain; }
+void PluckedString::damp() {
+    passGain = kDampedPassGain;
+}
 
 float PluckedString::next() {
     const float out = loop[position];

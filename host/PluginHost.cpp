@@ -2,8 +2,8 @@
 
 #include "host/CFRef.h"
 #include "host/CFText.h"
-#include "host/HostError.h"
 #include "host/CodeText.h"
+#include "host/HostError.h"
 
 #include <AudioToolbox/AudioComponentBundle.h>
 
@@ -74,8 +74,7 @@ std::filesystem::path PluginHost::defaultBundle() {
 }
 
 PluginHost PluginHost::forOption(const std::string& pluginOption) {
-    return PluginHost(pluginOption.empty() ? defaultBundle()
-                                           : std::filesystem::path(pluginOption));
+    return PluginHost(pluginOption.empty() ? defaultBundle() : std::filesystem::path(pluginOption));
 }
 
 AudioComponentDescription PluginHost::description() const {

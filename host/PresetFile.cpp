@@ -1,8 +1,8 @@
 #include "host/PresetFile.h"
 
 #include "host/AtomicOutputFile.h"
-#include "host/HostError.h"
 #include "host/CodeText.h"
+#include "host/HostError.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,8 +16,8 @@ namespace Quavelle::Host {
 namespace {
 
 std::optional<SInt32> numberFor(CFDictionaryRef dictionary, const char* key) {
-    CFRef<CFStringRef> name(CFStringCreateWithCString(kCFAllocatorDefault, key,
-                                                      kCFStringEncodingUTF8));
+    CFRef<CFStringRef> name(
+        CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingUTF8));
     const void* value = CFDictionaryGetValue(dictionary, name.get());
     SInt32 number = 0;
     if (!value || CFGetTypeID(value) != CFNumberGetTypeID() ||
@@ -105,7 +105,8 @@ void PresetFile::writeTo(AtomicOutputFile& output) const {
                                                    kCFPropertyListXMLFormat_v1_0, 0, nullptr));
     if (!data)
         throw HostError("cannot write the plug-in's state as a property list");
-    output.write(CFDataGetBytePtr(data.get()), static_cast<std::size_t>(CFDataGetLength(data.get())));
+    output.write(CFDataGetBytePtr(data.get()),
+                 static_cast<std::size_t>(CFDataGetLength(data.get())));
 }
 
 } // namespace Quavelle::Host

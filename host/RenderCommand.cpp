@@ -81,9 +81,8 @@ int RenderCommand::run() {
     const std::string output = paths.back();
 
     const std::unique_ptr<AudioSource> source = openSource(input);
-    const OutputFormat format =
-        OutputFormat::choose(output, bits.empty() ? std::nullopt : parseSampleFormat(bits),
-                             source->nativeFormat());
+    const OutputFormat format = OutputFormat::choose(
+        output, bits.empty() ? std::nullopt : parseSampleFormat(bits), source->nativeFormat());
     if (input && sameFile(output, *input))
         throw HostError("the output '" + output + "' is the input file");
     if (sameFile(output, presetPath))
@@ -145,8 +144,7 @@ int RenderCommand::run() {
         presetOutput->commit();
 
     std::printf("wrote %s: %.2f s, %s, %.0f Hz, %s\n", output.c_str(), seconds,
-                channels == 1 ? "mono" : "stereo", source->sampleRate(),
-                format.describe().c_str());
+                channels == 1 ? "mono" : "stereo", source->sampleRate(), format.describe().c_str());
     if (writer.clippedSamples() > 0)
         std::fprintf(stderr, "quavelle: %llu samples clipped in '%s'\n",
                      static_cast<unsigned long long>(writer.clippedSamples()), output.c_str());

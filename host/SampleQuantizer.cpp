@@ -5,8 +5,8 @@
 namespace Quavelle::Host {
 
 SampleQuantizer::SampleQuantizer(int bits, bool dithered)
-    : scale(std::ldexp(1.0, bits - 1)), largest(scale - 1.0), smallest(-scale),
-      dithered(dithered) {}
+    : scale(std::ldexp(1.0, bits - 1)), largest(scale - 1.0), smallest(-scale), dithered(dithered) {
+}
 
 std::int32_t SampleQuantizer::quantize(float sample) {
     double value = static_cast<double>(sample) * scale;

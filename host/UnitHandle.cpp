@@ -1,8 +1,8 @@
 #include "host/UnitHandle.h"
 
 #include "host/CFText.h"
-#include "host/HostError.h"
 #include "host/CodeText.h"
+#include "host/HostError.h"
 
 #include <cstring>
 #include <utility>
@@ -36,9 +36,8 @@ void UnitHandle::uninitialize() {
     initialized = false;
 }
 
-void UnitHandle::setProperty(AudioUnitPropertyID id, AudioUnitScope scope,
-                             AudioUnitElement element, const void* data, UInt32 size,
-                             const std::string& what) {
+void UnitHandle::setProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
+                             const void* data, UInt32 size, const std::string& what) {
     check(AudioUnitSetProperty(unit, id, scope, element, data, size), what);
 }
 
@@ -76,13 +75,14 @@ std::vector<ParameterDescription> UnitHandle::parameters() const {
                                    id, &info, &infoSize),
               "cannot describe parameter " + std::to_string(id));
         const bool release = info.flags & kAudioUnitParameterFlag_CFNameRelease;
-        ParameterDescription description{id,
-                                         std::string(info.name, ::strnlen(info.name, sizeof info.name)),
-                                         info.unit,
-                                         info.minValue,
-                                         info.maxValue,
-                                         info.defaultValue,
-                                         info.flags};
+        ParameterDescription description{
+            id,
+            std::string(info.name, ::strnlen(info.name, sizeof info.name)),
+            info.unit,
+            info.minValue,
+            info.maxValue,
+            info.defaultValue,
+            info.flags};
         if ((info.flags & kAudioUnitParameterFlag_HasCFNameString) && info.cfNameString) {
             description.name = textOf(info.cfNameString);
             if (release)

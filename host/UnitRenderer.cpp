@@ -21,7 +21,9 @@ AudioStreamBasicDescription floatFormat(int channels, double sampleRate) {
     return format;
 }
 
-std::string layoutName(int channels) { return channels == 1 ? "mono" : "stereo"; }
+std::string layoutName(int channels) {
+    return channels == 1 ? "mono" : "stereo";
+}
 
 } // namespace
 
@@ -34,12 +36,11 @@ UnitRenderer::UnitRenderer(UnitHandle& unit, int channels, double sampleRate, UI
     unit.setProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, format, refusal);
     unit.setProperty(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, format, refusal);
 
-    const auto current = unit.property<UInt32>(kAudioUnitProperty_MaximumFramesPerSlice,
-                                               kAudioUnitScope_Global,
-                                               "cannot read the plug-in's slice limit");
+    const auto current =
+        unit.property<UInt32>(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global,
+                              "cannot read the plug-in's slice limit");
     if (maxSlice > current)
-        unit.setProperty(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global,
-                         maxSlice,
+        unit.setProperty(kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, maxSlice,
                          "the plug-in refuses slices of " + std::to_string(maxSlice) + " frames");
 
     const AURenderCallbackStruct callback{&UnitRenderer::deliverInput, this};

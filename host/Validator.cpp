@@ -33,9 +33,13 @@ void require(bool condition, const std::string& reason) {
         throw HostError(reason);
 }
 
-std::string layoutName(int channels) { return channels == 1 ? "mono" : "stereo"; }
+std::string layoutName(int channels) {
+    return channels == 1 ? "mono" : "stereo";
+}
 
-std::string rateName(double rate) { return std::to_string(static_cast<long>(rate)) + " Hz"; }
+std::string rateName(double rate) {
+    return std::to_string(static_cast<long>(rate)) + " Hz";
+}
 
 // A sine per channel (220 Hz left, 330 Hz right) at half scale: enough to show what an effect
 // does to a signal, and the same on every run.
@@ -67,14 +71,15 @@ Channels renderSlices(UnitRenderer& renderer, const Channels& input,
     }
     std::size_t done = 0;
     for (std::size_t n = 0; done < total; ++n) {
-        const auto frames = static_cast<UInt32>(std::min<std::size_t>(slices[n % slices.size()],
-                                                                      total - done));
+        const auto frames =
+            static_cast<UInt32>(std::min<std::size_t>(slices[n % slices.size()], total - done));
         for (std::size_t c = 0; c < channels; ++c)
-            std::copy_n(input[c].begin() + static_cast<std::ptrdiff_t>(done), frames, in[c].begin());
+            std::copy_n(input[c].begin() + static_cast<std::ptrdiff_t>(done), frames,
+                        in[c].begin());
         const std::size_t pullsBefore = renderer.pullCount();
         const OSStatus status = renderer.render(inPointers.data(), outPointers.data(), frames);
-        require(status == noErr, "a " + std::to_string(frames) + "-frame slice failed: " +
-                                     statusText(status));
+        require(status == noErr,
+                "a " + std::to_string(frames) + "-frame slice failed: " + statusText(status));
         require(renderer.pullCount() == pullsBefore + 1,
                 "a slice pulled its input " + std::to_string(renderer.pullCount() - pullsBefore) +
                     " times");
@@ -211,8 +216,8 @@ CFRef<CFDictionaryRef> classInfo(UnitHandle& unit) {
 }
 
 OSStatus restore(UnitHandle& unit, CFPropertyListRef state) {
-    return AudioUnitSetProperty(unit.get(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global,
-                                0, &state, sizeof state);
+    return AudioUnitSetProperty(unit.get(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0,
+                                &state, sizeof state);
 }
 
 std::vector<float> parameterValues(const UnitHandle& unit,
@@ -587,7 +592,8 @@ std::string Validator::refusedStates() {
         CFRef<CFMutableDictionaryRef> versioned(
             CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0, state.get()));
         const SInt32 version = 1;
-        CFRef<CFNumberRef> number(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &version));
+        CFRef<CFNumberRef> number(
+            CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &version));
         CFDictionarySetValue(versioned.get(), cfString(kAUPresetVersionKey).get(), number.get());
         detail += ", version 1 " + refuse(versioned.get(), "a state of version 1");
     }

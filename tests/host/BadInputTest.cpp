@@ -46,7 +46,9 @@ struct BadInputCase {
     const char* message;                // expected within the one line on stderr
 };
 
-void PrintTo(const BadInputCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BadInputCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BadInput : public ::testing::TestWithParam<BadInputCase> {
 protected:
@@ -99,18 +101,21 @@ TEST_P(BadInput, FailsCleanlyWithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInput,
     ::testing::Values(
-        BadInputCase{"MissingInput", {"render", "@/missing.wav", "@/out.wav"},
+        BadInputCase{"MissingInput",
+                     {"render", "@/missing.wav", "@/out.wav"},
                      "cannot read '@/missing.wav': No such file or directory"},
-        BadInputCase{"InputNotAudio", {"render", "@/text.wav", "@/out.wav"},
-                     "is not an audio file"},
+        BadInputCase{
+            "InputNotAudio", {"render", "@/text.wav", "@/out.wav"}, "is not an audio file"},
         BadInputCase{"InputIsAFolder", {"render", "@", "@/out.wav"}, "is not an audio file"},
-        BadInputCase{"ThreeChannels", {"render", "@/three.wav", "@/out.wav"},
+        BadInputCase{"ThreeChannels",
+                     {"render", "@/three.wav", "@/out.wav"},
                      "has 3 channels; only mono and stereo files can be rendered"},
         BadInputCase{"UnknownParameter",
                      {"render", "@/in.wav", "@/out.wav", "--param", "speed=2"},
                      "unknown parameter 'speed' (parameters: Rate, Depth, Random, Mix, Spread, "
                      "Feedback, Advanced)"},
-        BadInputCase{"UnknownParameterId", {"render", "@/in.wav", "@/out.wav", "--param", "7=1"},
+        BadInputCase{"UnknownParameterId",
+                     {"render", "@/in.wav", "@/out.wav", "--param", "7=1"},
                      "no parameter with ID '7'"},
         BadInputCase{"ValueAboveRange",
                      {"render", "@/in.wav", "@/out.wav", "--param", "rate=20"},
@@ -124,12 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"AssignmentWithoutValue",
                      {"render", "@/in.wav", "@/out.wav", "--param", "depth"},
                      "expected NAME=VALUE"},
-        BadInputCase{"OutputIsInput", {"render", "@/in.wav", "@/in.wav"},
+        BadInputCase{"OutputIsInput",
+                     {"render", "@/in.wav", "@/in.wav"},
                      "the output '@/in.wav' is the input file"},
-        BadInputCase{"OutputIsInputByAnotherPath", {"render", "@/in.wav", "@/./in.wav"},
+        BadInputCase{"OutputIsInputByAnotherPath",
+                     {"render", "@/in.wav", "@/./in.wav"},
                      "is the input file"},
-        BadInputCase{"OutputIsALinkToInput", {"render", "@/in.wav", "@/link.wav"},
-                     "is the input file"},
+        BadInputCase{
+            "OutputIsALinkToInput", {"render", "@/in.wav", "@/link.wav"}, "is the input file"},
         BadInputCase{"OutputIsThePreset",
                      {"render", "@/in.wav", "@/preset.wav", "--preset", "@/preset.wav"},
                      "the output '@/preset.wav' is the preset file"},
@@ -148,15 +155,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"MissingPreset",
                      {"render", "@/in.wav", "@/out.wav", "--preset", "@/none.aupreset"},
                      "cannot read preset '@/none.aupreset'"},
-        BadInputCase{"UnknownExtension", {"render", "@/in.wav", "@/out.mp3"},
+        BadInputCase{"UnknownExtension",
+                     {"render", "@/in.wav", "@/out.mp3"},
                      "cannot tell the output format from '@/out.mp3'"},
-        BadInputCase{"UnknownBits", {"render", "@/in.wav", "@/out.wav", "--bits", "12"},
+        BadInputCase{"UnknownBits",
+                     {"render", "@/in.wav", "@/out.wav", "--bits", "12"},
                      "--bits: 12 not in {16,24,32f}"},
-        BadInputCase{"FloatInFlac", {"render", "@/in.wav", "@/out.flac", "--bits", "32f"},
+        BadInputCase{"FloatInFlac",
+                     {"render", "@/in.wav", "@/out.flac", "--bits", "32f"},
                      "FLAC cannot hold 32-bit float samples"},
-        BadInputCase{"ZeroBlock", {"render", "@/in.wav", "@/out.wav", "--block", "0"},
-                     "--block"},
-        BadInputCase{"OutputFolderMissing", {"render", "@/in.wav", "@/none/out.wav"},
+        BadInputCase{"ZeroBlock", {"render", "@/in.wav", "@/out.wav", "--block", "0"}, "--block"},
+        BadInputCase{"OutputFolderMissing",
+                     {"render", "@/in.wav", "@/none/out.wav"},
                      "cannot create a file beside '@/none/out.wav'"},
         BadInputCase{"TooManyPaths", {"render", "@/in.wav", "@/a.wav", "@/b.wav"}, "paths"},
         BadInputCase{"UnknownCommand", {"frob"}, "The following argument was not expected: frob"},
@@ -165,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"render", "@/in.wav", "@/out.wav", "--plugin", "@/None.component"},
                      "no plug-in bundle at '@/None.component'"},
         BadInputCase{"NotAPlugin", {"info", "--plugin", "@"}, "cannot load the plug-in"},
-        BadInputCase{"ValidateMissingPlugin", {"validate", "--plugin", "@/None.component"},
+        BadInputCase{"ValidateMissingPlugin",
+                     {"validate", "--plugin", "@/None.component"},
                      "no plug-in bundle at"},
         // A failure after --save-preset is understood leaves no preset behind either.
         BadInputCase{"NoPresetSavedOnFailure",

@@ -37,7 +37,8 @@ TEST(DemoSignal, IsFourSecondsOfStereoAt48kHzPeakingAtHalfScale) {
             peak = std::max(peak, std::fabs(sample));
             energy += double(sample) * sample;
         }
-        EXPECT_GT(energy / channel.size(), 1e-4) << "a channel is nearly silent (below -40 dBFS RMS)";
+        EXPECT_GT(energy / channel.size(), 1e-4)
+            << "a channel is nearly silent (below -40 dBFS RMS)";
         EXPECT_EQ(channel.back(), 0.0f) << "the ending is faded out";
     }
     // Normalised by one multiplication: the peak lands within a rounding of 0.5.

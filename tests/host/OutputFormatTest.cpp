@@ -1,5 +1,5 @@
-#include "host/HostError.h"
 #include "host/OutputFormat.h"
+#include "host/HostError.h"
 
 #include <gtest/gtest.h>
 
@@ -28,19 +28,19 @@ TEST_P(ChosenOutputFormat, FollowsExtensionAndSource) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChosenOutputFormat,
-    ::testing::Values(
-        FormatCase{"a.wav", std::nullopt, SampleFormat::Int16, Container::Wav, SampleFormat::Int16},
-        FormatCase{"dir/a.WAV", SampleFormat::Float32, SampleFormat::Int16, Container::Wav,
-                   SampleFormat::Float32},
-        FormatCase{"a.aif", std::nullopt, SampleFormat::Float32, Container::Aiff,
-                   SampleFormat::Float32},
-        FormatCase{"a.aiff", SampleFormat::Int16, SampleFormat::Int24, Container::Aiff,
-                   SampleFormat::Int16},
-        FormatCase{"a.flac", std::nullopt, SampleFormat::Int24, Container::Flac,
-                   SampleFormat::Int24},
-        // FLAC holds no float samples: a float source falls back to 24 bits.
-        FormatCase{"a.Flac", std::nullopt, SampleFormat::Float32, Container::Flac,
-                   SampleFormat::Int24}));
+    ::testing::Values(FormatCase{"a.wav", std::nullopt, SampleFormat::Int16, Container::Wav,
+                                 SampleFormat::Int16},
+                      FormatCase{"dir/a.WAV", SampleFormat::Float32, SampleFormat::Int16,
+                                 Container::Wav, SampleFormat::Float32},
+                      FormatCase{"a.aif", std::nullopt, SampleFormat::Float32, Container::Aiff,
+                                 SampleFormat::Float32},
+                      FormatCase{"a.aiff", SampleFormat::Int16, SampleFormat::Int24,
+                                 Container::Aiff, SampleFormat::Int16},
+                      FormatCase{"a.flac", std::nullopt, SampleFormat::Int24, Container::Flac,
+                                 SampleFormat::Int24},
+                      // FLAC holds no float samples: a float source falls back to 24 bits.
+                      FormatCase{"a.Flac", std::nullopt, SampleFormat::Float32, Container::Flac,
+                                 SampleFormat::Int24}));
 
 struct RefusedCase {
     const char* path;

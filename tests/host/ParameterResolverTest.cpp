@@ -1,5 +1,5 @@
-#include "host/HostError.h"
 #include "host/ParameterResolver.h"
+#include "host/HostError.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +29,12 @@ TEST_P(AcceptedAssignment, ResolvesToIdAndValue) {
     EXPECT_EQ(setting.value, c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AcceptedAssignment,
-                         ::testing::Values(AcceptedCase{"Rate=2", 0, 2.0f},
-                                           AcceptedCase{"rate=2.5", 0, 2.5f},
-                                           AcceptedCase{"DEPTH=0.25", 1, 0.25f},
-                                           AcceptedCase{"5=0.5", 5, 0.5f},
-                                           AcceptedCase{"rate=0.1", 0, 0.1f}, // the float limit
-                                           AcceptedCase{"Rate=10", 0, 10.0f},
-                                           AcceptedCase{"depth=1e-1", 1, 0.1f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AcceptedAssignment,
+    ::testing::Values(AcceptedCase{"Rate=2", 0, 2.0f}, AcceptedCase{"rate=2.5", 0, 2.5f},
+                      AcceptedCase{"DEPTH=0.25", 1, 0.25f}, AcceptedCase{"5=0.5", 5, 0.5f},
+                      AcceptedCase{"rate=0.1", 0, 0.1f}, // the float limit
+                      AcceptedCase{"Rate=10", 0, 10.0f}, AcceptedCase{"depth=1e-1", 1, 0.1f}));
 
 struct RefusedCase {
     const char* assignment;
@@ -60,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedCase{"rate", "--param 'rate': expected NAME=VALUE"},
         RefusedCase{"=1", "--param '=1': expected NAME=VALUE"},
-        RefusedCase{"speed=1",
-                    "unknown parameter 'speed' (parameters: Rate, Depth, Feedback)"},
+        RefusedCase{"speed=1", "unknown parameter 'speed' (parameters: Rate, Depth, Feedback)"},
         RefusedCase{"3=1", "no parameter with ID '3' (parameters: Rate, Depth, Feedback)"},
         RefusedCase{"rate=fast", "'fast' is not a number, for parameter Rate"},
         RefusedCase{"rate=", "'' is not a number, for parameter Rate"},

@@ -24,10 +24,10 @@ TEST(ProgressBar, RedrawsInPlaceOnlyWhenThePercentageChanges) {
     bar.update(500);
     bar.update(1000);
     bar.finish();
-    EXPECT_EQ(written(file), "\rrendering [" + std::string(40, '-') + "]   0%" +
-                                 "\rrendering [" + std::string(20, '#') + std::string(20, '-') +
-                                 "]  50%" + "\rrendering [" + std::string(40, '#') + "] 100%" +
-                                 "\r" + std::string(60, ' ') + "\r");
+    EXPECT_EQ(written(file), "\rrendering [" + std::string(40, '-') + "]   0%" + "\rrendering [" +
+                                 std::string(20, '#') + std::string(20, '-') + "]  50%" +
+                                 "\rrendering [" + std::string(40, '#') + "] 100%" + "\r" +
+                                 std::string(60, ' ') + "\r");
     std::fclose(file);
 }
 

@@ -47,7 +47,9 @@ struct EngineCase {
     bool monoAsStereo;
 };
 
-void PrintTo(const EngineCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EngineCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RenderMatchesEngine : public RenderCommand,
                             public ::testing::WithParamInterface<EngineCase> {};
@@ -78,18 +80,26 @@ INSTANTIATE_TEST_SUITE_P(
                    512,
                    false},
         EngineCase{"MonoStaysMono", 1, {"--param", "mix=0.7"}, {1, 0.5f, 0.5f, 0.7f}, 512, false},
-        EngineCase{"MonoAsStereo", 1, {"--stereo", "--param", "spread=1"},
-                   {1, 0.5f, 0.5f, 0.5f, 1.0f}, 512, true},
+        EngineCase{"MonoAsStereo",
+                   1,
+                   {"--stereo", "--param", "spread=1"},
+                   {1, 0.5f, 0.5f, 0.5f, 1.0f},
+                   512,
+                   true},
         EngineCase{"OddBlock", 2, {"--block", "137"}, {}, 137, false},
         // Beyond the unit's default maximum of 1156 frames per slice, which the tool raises.
-        EngineCase{"LargeBlock", 2, {"--block", "4096", "--param", "random=1"},
-                   {1, 0.5f, 1.0f}, 4096, false}),
+        EngineCase{"LargeBlock",
+                   2,
+                   {"--block", "4096", "--param", "random=1"},
+                   {1, 0.5f, 1.0f},
+                   4096,
+                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderCommand, SavedPresetRendersTheSameAndComesBeforeParam) {
     writeTestAudio(path("in.wav"), testSignal(2, 6000, kRate, 0.5f), kRate, kFloatWav);
-    const std::vector<std::string> settings{"--param", "rate=3", "--param", "depth=0.9",
-                                            "--param", "mix=0.8"};
+    const std::vector<std::string> settings{"--param",   "rate=3",  "--param",
+                                            "depth=0.9", "--param", "mix=0.8"};
     std::vector<std::string> save{"render", path("in.wav"), path("a.wav"), "--save-preset",
                                   path("chorus.aupreset")};
     save.insert(save.end(), settings.begin(), settings.end());
@@ -105,8 +115,8 @@ TEST_F(RenderCommand, SavedPresetRendersTheSameAndComesBeforeParam) {
         EXPECT_NE(preset.find(key), std::string::npos) << key;
 
     // --param after --preset wins: the preset plus mix=0.2 is the original settings with 0.2.
-    render({"render", path("in.wav"), path("c.wav"), "--preset", path("chorus.aupreset"),
-            "--param", "mix=0.2"},
+    render({"render", path("in.wav"), path("c.wav"), "--preset", path("chorus.aupreset"), "--param",
+            "mix=0.2"},
            path("c.wav"));
     render({"render", path("in.wav"), path("d.wav"), "--param", "rate=3", "--param", "depth=0.9",
             "--param", "mix=0.2"},
@@ -197,15 +207,15 @@ TEST_P(DefaultOutputFormat, FollowsInputAndExtension) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DefaultOutputFormat,
-    ::testing::Values(
-        DefaultFormatCase{SF_FORMAT_WAV | SF_FORMAT_PCM_16, "o.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-        DefaultFormatCase{SF_FORMAT_WAV | SF_FORMAT_PCM_24, "o.aiff",
-                          SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
-        DefaultFormatCase{kFloatWav, "o.aif", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
-        DefaultFormatCase{SF_FORMAT_WAV | SF_FORMAT_PCM_16, "o.flac",
-                          SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-        // FLAC holds no float samples; a float input is written with 24 bits.
-        DefaultFormatCase{kFloatWav, "o.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24}));
+    ::testing::Values(DefaultFormatCase{SF_FORMAT_WAV | SF_FORMAT_PCM_16, "o.wav",
+                                        SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+                      DefaultFormatCase{SF_FORMAT_WAV | SF_FORMAT_PCM_24, "o.aiff",
+                                        SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+                      DefaultFormatCase{kFloatWav, "o.aif", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+                      DefaultFormatCase{SF_FORMAT_WAV | SF_FORMAT_PCM_16, "o.flac",
+                                        SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                      // FLAC holds no float samples; a float input is written with 24 bits.
+                      DefaultFormatCase{kFloatWav, "o.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24}));
 
 TEST_F(RenderCommand, ReadsFlacAndAiffInput) {
     const Channels input = testSignal(1, 3000, 44100, 0.5f);
@@ -213,8 +223,8 @@ TEST_F(RenderCommand, ReadsFlacAndAiffInput) {
         const int format = std::string(name) == "in.flac" ? SF_FORMAT_FLAC | SF_FORMAT_PCM_24
                                                           : SF_FORMAT_AIFF | SF_FORMAT_PCM_24;
         writeTestAudio(path(name), input, 44100, format);
-        const TestAudio out = render({"render", path(name), path("out.wav"), "--bits", "32f"},
-                                     path("out.wav"));
+        const TestAudio out =
+            render({"render", path(name), path("out.wav"), "--bits", "32f"}, path("out.wav"));
         EXPECT_EQ(out.sampleRate, 44100);
         EXPECT_EQ(out.channels,
                   renderWithEngine(readTestAudio(path(name)).channels, 44100, {}, 512))
@@ -224,10 +234,10 @@ TEST_F(RenderCommand, ReadsFlacAndAiffInput) {
 
 // Without IN the demo is rendered: bypassed and written as float it is the demo signal itself.
 TEST_F(RenderCommand, DemoSignalWithoutInput) {
-    const QuavelleRun run =
-        runQuavelle({"render", path("demo.wav"), "--bypass", "--bits", "32f"});
+    const QuavelleRun run = runQuavelle({"render", path("demo.wav"), "--bypass", "--bits", "32f"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "wrote " + path("demo.wav") + ": 4.00 s, stereo, 48000 Hz, 32-bit float WAV\n");
+    EXPECT_EQ(run.out,
+              "wrote " + path("demo.wav") + ": 4.00 s, stereo, 48000 Hz, 32-bit float WAV\n");
     DemoSignal demo;
     Channels expected(2, std::vector<float>(static_cast<std::size_t>(demo.frames())));
     float* buffers[2] = {expected[0].data(), expected[1].data()};
