@@ -178,11 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"ValidateMissingPlugin",
                      {"validate", "--plugin", "@/None.component"},
                      "no plug-in bundle at"},
-        // A failure after --save-preset is understood leaves no preset behind either.
-        BadInputCase{"NoPresetSavedOnFailure",
+        // A failure leaves no preset behind either, before or after its state was written.
+        BadInputCase{"NoPresetSavedOnBadParameter",
                      {"render", "@/in.wav", "@/out.wav", "--save-preset", "@/new.aupreset",
                       "--param", "mix=2"},
-                     "Mix 2 is out of range (0 to 1)"}),
+                     "Mix 2 is out of range (0 to 1)"},
+        BadInputCase{"NoPresetSavedWhenOutputFails",
+                     {"render", "@/in.wav", "@/none/out.wav", "--save-preset", "@/new.aupreset"},
+                     "cannot create a file beside '@/none/out.wav'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
