@@ -1,5 +1,6 @@
 // Registering components from bundles and opening instances through the component calls.
 
+#include "CHost.h"
 #include "GainUnit.h"
 
 #include <AudioToolbox/AudioComponentBundle.h>
@@ -133,6 +134,15 @@ TEST(Registration, ComponentCallsRefuseNullArguments) {
     EXPECT_EQ(AudioUnitInitialize(nullptr), kAudio_ParamError);
     EXPECT_EQ(AudioComponentFindNext(nullptr, nullptr), nullptr);
     EXPECT_EQ(QAudioComponentRegisterBundle(nullptr, nullptr), kAudio_ParamError);
+}
+
+TEST(Registration, AHostWrittenInCDrivesTheComponent) {
+    GainUnit::component();
+    float left = 0;
+    float right = 0;
+    ASSERT_EQ(CHostRenderGain(0.5f, &left, &right), noErr);
+    EXPECT_EQ(left, 0.5f);
+    EXPECT_EQ(right, 0.5f);
 }
 
 // ---- Bundles that must not register ----

@@ -57,9 +57,10 @@ TEST(Render, InPlaceIntoCallerBuffersFillsThem) {
 TEST(Render, OutOfPlaceLeavesTheInputAlone) {
     GainUnit gain;
     gain.repointInput = true;
-    ASSERT_EQ(gain.setUInt32Property(kAudioUnitProperty_InPlaceProcessing, 0), noErr);
     ASSERT_EQ(gain.setParameter(GainUnit::kGain, 0.5f), noErr);
     ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
+    // Accepted while initialized, unlike most settings.
+    ASSERT_EQ(gain.setUInt32Property(kAudioUnitProperty_InPlaceProcessing, 0), noErr);
     for (const bool callerBuffers : {true, false}) {
         SCOPED_TRACE(callerBuffers ? "caller buffers" : "unit buffers");
         TestBufferList out(2, kFrames, callerBuffers);
