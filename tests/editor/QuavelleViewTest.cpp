@@ -195,7 +195,11 @@ TEST_P(PanelLayout, DecorationIsLaidOutFromTheFrameItWasMadeWith) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PanelLayout,
-                         ::testing::Values(NSMakeSize(400, 640), NSMakeSize(300, 500)));
+                         ::testing::Values(NSMakeSize(400, 640), NSMakeSize(300, 500)),
+                         [](const ::testing::TestParamInfo<NSSize>& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
 
 TEST(QuavelleView, KeepsItsLayoutWhenResized) {
     const auto view = makeView();
