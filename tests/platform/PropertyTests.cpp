@@ -212,6 +212,16 @@ TEST_F(FreshUnit, ParametersAreStoredUnclampedAndSurviveTheLifecycle) {
     EXPECT_EQ(value, -7.5f);
 }
 
+TEST_F(FreshUnit, AFailedParameterReadLeavesTheValueAlone)
+{
+    AudioUnitParameterValue value = 42.0f;
+    EXPECT_EQ(AudioUnitGetParameter(unit, 3, kAudioUnitScope_Global, 0, &value),
+              kAudioUnitErr_InvalidParameter);
+    EXPECT_EQ(AudioUnitGetParameter(unit, 0, kAudioUnitScope_Output, 0, &value),
+              kAudioUnitErr_InvalidParameter);
+    EXPECT_EQ(value, 42.0f);
+}
+
 TEST_F(FreshUnit, SampleRateAndFormatsAreSetPerScope) {
     const Float64 rate = 96000.0;
     ASSERT_EQ(set(unit, kAudioUnitProperty_SampleRate, kAudioUnitScope_Output, 0, rate), noErr);

@@ -22,7 +22,7 @@ extern "C" {
    Statuses: kAudio_ParamError (bundleURL NULL), kAudio_FileNotFoundError (no bundle at the
    URL), kAudioUnitErr_InvalidFile (-10871: no or malformed "AudioComponents", a malformed
    entry, an executable that does not load, a factory symbol that is not found).
-   *outCount, when outCount is not NULL, receives the number registered (0 on failure). */
+   *outCount, when outCount is not NULL, receives the number registered. */
 OSStatus QAudioComponentRegisterBundle(CFURLRef bundleURL, UInt32* outCount);
 
 #ifdef __cplusplus
