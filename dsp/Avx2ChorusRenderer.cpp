@@ -58,22 +58,21 @@ QUAVELLE_AVX2 inline __m256 cvtDoubleProduct(__m256 value, __m256d factor) {
 
 template <bool kVectorMath>
 struct Avx2Passes : ChorusPasses {
-    // 0.5 + 0.5 sin(2 pi sum) for eight phase sums, the sine in double.
-    QUAVELLE_AVX2 static __m256 unitSines(__m256 sums) {
-        const __m256d twoPi = _mm256_set1_pd(kTwoPi);
+    // 0.5 + 0.5 sin(2 pi sum) for four or eight phase sums, the sine in double.
+    QUAVELLE_AVX2 static __m128 unitSines4(__m128 sums) {
         const __m256d half = _mm256_set1_pd(0.5);
-        __m256d lo = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(sums)), twoPi);
-        __m256d hi = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(sums, 1)), twoPi);
-        if constexpr (kVectorMath) {
-            lo = _ZGVdN4v_sin(lo);
-            hi = _ZGVdN4v_sin(hi);
-        } else {
-            lo = scalarSines(lo);
-            hi = scalarSines(hi);
-        }
-        lo = _mm256_add_pd(_mm256_mul_pd(half, lo), half);
-        hi = _mm256_add_pd(_mm256_mul_pd(half, hi), half);
-        return _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
+        __m256d x = _mm256_mul_pd(_mm256_cvtps_pd(sums), _mm256_set1_pd(kTwoPi));
+        if constexpr (kVectorMath)
+            x = _ZGVdN4v_sin(x);
+        else
+            x = scalarSines(x);
+        return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(half, x), half));
+    }
+
+    QUAVELLE_AVX2 static __m256 unitSines(__m256 sums) {
+        const __m128 lo = unitSines4(_mm256_castps256_ps128(sums));
+        const __m128 hi = unitSines4(_mm256_extractf128_ps(sums, 1));
+        return _mm256_set_m128(hi, lo);
     }
 
     QUAVELLE_AVX2 static __m256d scalarSines(__m256d x) {
@@ -100,44 +99,106 @@ struct Avx2Passes : ChorusPasses {
         }
     }
 
-    // In passes over the chunk, each eight frames wide. The library's sine routines are long
-    // dependency chains; in a loop doing little else, consecutive calls overlap. Groups run
-    // whole into the scratch's spare room, so a frame gets the same routines wherever a block
-    // boundary falls.
+    // Whole groups of eight frames in passes over the chunk, eight frames wide: the library's
+    // sine routines are long dependency chains, and in a loop doing little else consecutive
+    // calls overlap. Frames short of a group go one by one, eight oscillators or four voices
+    // wide. Every value comes from the same routine either way, so the output does not depend
+    // on where block boundaries fall.
     QUAVELLE_AVX2 static float modulation(Oscillators& osc, const VoiceShape (&voices)[4],
                                           const Modulation& out, int count) {
-        phaseSums(osc, out.sums, count);
-        for (float* sums : out.sums)
-            for (int n = 0; n < count; n += 8)
-                _mm256_storeu_ps(sums + n, unitSines(_mm256_loadu_ps(sums + n)));
+        const int whole = count / 8 * 8;
         float smallest = std::numeric_limits<float>::infinity();
-        for (int v = 0; v < 4; ++v) {
-            smallest = std::min(smallest, voiceModulation(voices[v], out.sums[v], out.sums[4 + v],
-                                                          out.delay[v], out.gainR[v], count));
-            for (int n = 0; n < count; n += 8) {
-                __m256 sine;
-                __m256 cosine;
-                sinCos(_mm256_loadu_ps(out.gainR[v] + n), sine, cosine);
-                _mm256_storeu_ps(out.gainR[v] + n, sine);
-                _mm256_storeu_ps(out.gainL[v] + n, cosine);
+        if (whole > 0) {
+            phaseSums(osc, out.sums, whole);
+            for (float* sums : out.sums)
+                for (int n = 0; n < whole; n += 8)
+                    _mm256_storeu_ps(sums + n, unitSines(_mm256_loadu_ps(sums + n)));
+            for (int v = 0; v < 4; ++v) {
+                smallest = std::min(smallest,
+                                    voiceModulation(voices[v], out.sums[v], out.sums[4 + v],
+                                                    out.delay[v], out.gainR[v], whole));
+                for (int n = 0; n < whole; n += 8) {
+                    __m256 sine;
+                    __m256 cosine;
+                    sinCos(_mm256_loadu_ps(out.gainR[v] + n), sine, cosine);
+                    _mm256_storeu_ps(out.gainR[v] + n, sine);
+                    _mm256_storeu_ps(out.gainL[v] + n, cosine);
+                }
             }
+        }
+        if (whole < count) {
+            const VoiceLanes lanes = voiceLanes(voices);
+            for (int n = whole; n < count; ++n)
+                smallest = std::min(smallest, modulateFrame(osc, lanes, out, n));
         }
         return smallest;
     }
 
+    // The four voices' shapes side by side.
+    struct VoiceLanes {
+        __m128 baseDelayMs, depth, r4, maxDelay;
+        __m256d samplesPerMs;
+    };
+
+    QUAVELLE_AVX2 static VoiceLanes voiceLanes(const VoiceShape (&v)[4]) {
+        return VoiceLanes{
+            _mm_setr_ps(v[0].baseDelayMs, v[1].baseDelayMs, v[2].baseDelayMs, v[3].baseDelayMs),
+            _mm_setr_ps(v[0].depth, v[1].depth, v[2].depth, v[3].depth),
+            _mm_setr_ps(v[0].random * 0.25f, v[1].random * 0.25f, v[2].random * 0.25f,
+                        v[3].random * 0.25f),
+            _mm_setr_ps(v[0].maxDelay, v[1].maxDelay, v[2].maxDelay, v[3].maxDelay),
+            _mm256_setr_pd(v[0].samplesPerMs, v[1].samplesPerMs, v[2].samplesPerMs,
+                           v[3].samplesPerMs)};
+    }
+
+    // One frame: the phase sums of all oscillators, then the four voices' quantities. Returns
+    // the frame's smallest delay.
+    QUAVELLE_AVX2 static float modulateFrame(Oscillators& osc, const VoiceLanes& v,
+                                             const Modulation& out, int n) {
+        __m256 p = _mm256_loadu_ps(osc.phase);
+        const __m256 sums = stepPhases(p, _mm256_loadu_ps(osc.increment), _mm256_loadu_ps(osc.offset));
+        _mm256_storeu_ps(osc.phase, p);
+        const __m128 sweep = unitSines4(_mm256_castps256_ps128(sums));
+        const __m128 drift = unitSines4(_mm256_extractf128_ps(sums, 1));
+
+        const __m128 ms = _mm_add_ps(
+            v.baseDelayMs,
+            _mm_mul_ps(v.depth, _mm_sub_ps(_mm_mul_ps(sweep, _mm_set1_ps(6.0f)), _mm_set1_ps(3.0f))));
+        __m128 delay = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(ms), v.samplesPerMs));
+        delay = _mm_min_ps(v.maxDelay, _mm_max_ps(delay, _mm_set1_ps(1.0f)));
+        const __m128 a = _mm_add_ps(
+            _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), drift), v.r4), v.r4),
+            _mm_set1_ps(0.25f));
+        const __m128 angle = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(a), _mm256_set1_pd(kPi)));
+        __m256 sine;
+        __m256 cosine;
+        sinCos(_mm256_insertf128_ps(_mm256_setzero_ps(), angle, 0), sine, cosine);
+
+        alignas(32) float d[4];
+        alignas(32) float s[8];
+        alignas(32) float c[8];
+        _mm_store_ps(d, delay);
+        _mm256_store_ps(s, sine);
+        _mm256_store_ps(c, cosine);
+        for (int i = 0; i < 4; ++i) {
+            out.delay[i][n] = d[i];
+            out.gainL[i][n] = c[i];
+            out.gainR[i][n] = s[i];
+        }
+        return std::min(std::min(d[0], d[1]), std::min(d[2], d[3]));
+    }
+
     // The oscillators step frame by frame in one vector across the eight of them; each group
-    // of eight frames is then turned into one vector per oscillator. Idle lanes of a short
-    // last group hold zero.
+    // of eight frames is then turned into one vector per oscillator. count is a multiple of 8.
     QUAVELLE_AVX2 static void phaseSums(Oscillators& osc, float* const sums[kOscillators],
                                         int count) {
         __m256 p = _mm256_loadu_ps(osc.phase);
         const __m256 increment = _mm256_loadu_ps(osc.increment);
         const __m256 offset = _mm256_loadu_ps(osc.offset);
         for (int n = 0; n < count; n += 8) {
-            const int frames = std::min(8, count - n);
             __m256 rows[8];
-            for (int i = 0; i < 8; ++i)
-                rows[i] = i < frames ? stepPhases(p, increment, offset) : _mm256_setzero_ps();
+            for (__m256& row : rows)
+                row = stepPhases(p, increment, offset);
             transpose8(rows);
             for (int k = 0; k < kOscillators; ++k)
                 _mm256_storeu_ps(sums[k] + n, rows[k]);
@@ -145,19 +206,15 @@ struct Avx2Passes : ChorusPasses {
         _mm256_storeu_ps(osc.phase, p);
     }
 
-    // Delay and pan angle per frame, angles into angle; returns the smallest delay of the
-    // count frames.
+    // Delay and pan angle per frame, angles into angle; returns the smallest delay. count is
+    // a multiple of 8.
     QUAVELLE_AVX2 static float voiceModulation(const VoiceShape& v, const float* sweep,
                                                const float* drift, float* delay, float* angle,
                                                int count) {
-        const __m256 infinity = _mm256_set1_ps(std::numeric_limits<float>::infinity());
-        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-        __m256 smallest = infinity;
+        __m256 smallest = _mm256_set1_ps(std::numeric_limits<float>::infinity());
         for (int n = 0; n < count; n += 8) {
             const __m256 d = delaySamples(v, _mm256_loadu_ps(sweep + n));
-            const __m256 used = _mm256_castsi256_ps(
-                _mm256_cmpgt_epi32(_mm256_set1_epi32(count - n), lane));
-            smallest = _mm256_min_ps(smallest, _mm256_blendv_ps(infinity, d, used));
+            smallest = _mm256_min_ps(smallest, d);
             _mm256_storeu_ps(delay + n, d);
             _mm256_storeu_ps(angle + n, panAngles(v, _mm256_loadu_ps(drift + n)));
         }

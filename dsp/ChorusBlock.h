@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace Quavelle {
 
@@ -101,32 +103,72 @@ private:
     // Advances all oscillators by count frames and leaves each voice's delays and pan gains in
     // the scratch. Returns the smallest delay of the chunk.
     static float modulate(QuavelleDSP& dsp, ChorusScratch& scratch, int count) {
-        ChorusPasses::Oscillators osc;
-        ChorusPasses::VoiceShape shapes[kVoices];
-        ChorusPasses::Modulation out;
-        for (int v = 0; v < kVoices; ++v) {
-            const ChorusVoice& voice = dsp.voices[v];
-            osc.phase[v] = voice.lfo.phase;
-            osc.increment[v] = voice.lfo.increment;
-            osc.offset[v] = voice.lfo.phaseOffset;
-            osc.phase[kVoices + v] = voice.drift.phase;
-            osc.increment[kVoices + v] = voice.drift.increment;
-            osc.offset[kVoices + v] = voice.drift.phaseOffset;
-            shapes[v] = ChorusPasses::VoiceShape{voice.baseDelayMs, voice.depth, voice.random,
-                                                 voice.delay.sampleRate * 0.001,
-                                                 static_cast<float>(voice.delay.buffer.size() - 2)};
-            out.delay[v] = scratch.delay(v);
-            out.gainL[v] = scratch.gainL(v);
-            out.gainR[v] = scratch.gainR(v);
-        }
+        constexpr auto kEach = std::make_index_sequence<ChorusPasses::kOscillators>{};
+        ChorusPasses::Oscillators osc = oscillators(dsp, kEach);
+        const ChorusPasses::VoiceShape shapes[kVoices] = {shape(dsp.voices[0]), shape(dsp.voices[1]),
+                                                          shape(dsp.voices[2]), shape(dsp.voices[3])};
+        const float smallest = Passes::modulation(osc, shapes, modulation(scratch, kEach), count);
         for (int k = 0; k < ChorusPasses::kOscillators; ++k)
-            out.sums[k] = scratch.phaseSums(k);
-        const float smallest = Passes::modulation(osc, shapes, out, count);
-        for (int v = 0; v < kVoices; ++v) {
-            dsp.voices[v].lfo.phase = osc.phase[v];
-            dsp.voices[v].drift.phase = osc.phase[kVoices + v];
-        }
+            oscillator(dsp, k).phase = osc.phase[k];
         return smallest;
+    }
+
+    // Oscillator k: the delay sweep of voice k for k < 4, else the pan drift of voice k - 4.
+    static Lfo& oscillator(QuavelleDSP& dsp, std::size_t k) {
+        ChorusVoice& v = dsp.voices[k % kVoices];
+        return k < kVoices ? v.lfo : v.drift;
+    }
+
+    // The pass records are built whole: filling them field by field after their default
+    // initialisation costs more than a short block's processing.
+    template <std::size_t... k>
+    static ChorusPasses::Oscillators oscillators(QuavelleDSP& dsp, std::index_sequence<k...>) {
+        return ChorusPasses::Oscillators{{oscillator(dsp, k).phase...},
+                                         {oscillator(dsp, k).increment...},
+                                         {oscillator(dsp, k).phaseOffset...}};
+    }
+
+    static ChorusPasses::VoiceShape shape(const ChorusVoice& v) {
+        return ChorusPasses::VoiceShape{v.baseDelayMs, v.depth, v.random, v.delay.sampleRate * 0.001,
+                                        static_cast<float>(v.delay.buffer.size() - 2)};
+    }
+
+    template <std::size_t... k>
+    static ChorusPasses::Modulation modulation(ChorusScratch& scratch, std::index_sequence<k...>) {
+        return ChorusPasses::Modulation{{scratch.delay(0), scratch.delay(1), scratch.delay(2),
+                                         scratch.delay(3)},
+                                        {scratch.gainL(0), scratch.gainL(1), scratch.gainL(2),
+                                         scratch.gainL(3)},
+                                        {scratch.gainR(0), scratch.gainR(1), scratch.gainR(2),
+                                         scratch.gainR(3)},
+                                        {scratch.phaseSums(k)...}};
+    }
+
+    static Tap tap(const DelayLine& line, ChorusScratch& scratch, int voice, int first) {
+        return Tap{line.buffer.data(),          static_cast<int>(line.buffer.size()),
+                   static_cast<int>(line.writeIndex), scratch.delay(voice) + first,
+                   scratch.gainL(voice) + first, scratch.gainR(voice) + first};
+    }
+
+    // A filter lane with nothing to do: zero in, zero out, zero state.
+    static constexpr Biquad kInert{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+
+    // Whether the high-pass gives the same output on every frame of this input: the input is
+    // exactly +0 throughout and a zero-input step leaves the state as it is. A silent tail
+    // ends in such a state, a subnormal one in which the processor's arithmetic is slowest.
+    static bool settledInSilence(const Biquad& f, const float* in, int length) {
+        Biquad next = f;
+        next.advance(0.0, next.output(0.0));
+        if (std::memcmp(&next.z1, &f.z1, sizeof(double)) != 0 ||
+            std::memcmp(&next.z2, &f.z2, sizeof(double)) != 0)
+            return false;
+        std::uint32_t bits = 0;
+        for (int n = 0; n < length; ++n) {
+            std::uint32_t b = 0;
+            std::memcpy(&b, in + n, sizeof(b));
+            bits |= b;
+        }
+        return bits == 0;
     }
 
     static Filters loadFilters(const QuavelleDSP& dsp) {
@@ -137,13 +179,10 @@ private:
     static void renderStretch(QuavelleDSP& dsp, ChorusScratch& scratch, int first, int length,
                               const float* inL, const float* inR, float* outL, float* outR,
                               float g) {
-        Tap taps[kVoices];
-        for (int v = 0; v < kVoices; ++v) {
-            const DelayLine& line = dsp.voices[v].delay;
-            taps[v] = Tap{line.buffer.data(), static_cast<int>(line.buffer.size()),
-                          static_cast<int>(line.writeIndex), scratch.delay(v) + first,
-                          scratch.gainL(v) + first, scratch.gainR(v) + first};
-        }
+        const Tap taps[kVoices] = {tap(dsp.voices[0].delay, scratch, 0, first),
+                                   tap(dsp.voices[1].delay, scratch, 1, first),
+                                   tap(dsp.voices[2].delay, scratch, 2, first),
+                                   tap(dsp.voices[3].delay, scratch, 3, first)};
         float* const wetL = scratch.wetL();
         float* const wetR = scratch.wetR();
         Passes::wetSignal(taps, dsp.spread, wetL, wetR, length);
@@ -153,20 +192,34 @@ private:
         feedbackL[0] = dsp.feedbackL;
         feedbackR[0] = dsp.feedbackR;
         Filters filters = loadFilters(dsp);
+        const bool settledL = settledInSilence(dsp.highPassL, inL, length);
+        const bool settledR = kStereo && settledInSilence(dsp.highPassR, inR, length);
+        if (settledL)
+            filters.lane[0] = kInert;
+        if (settledR)
+            filters.lane[1] = kInert;
         float* const dryL = scratch.dryL();
         float* const dryR = kStereo ? scratch.dryR() : dryL;
         float* const input = scratch.delayInput();
-        if constexpr (kStereo) {
+        if constexpr (kStereo)
             Passes::filterStereo(filters, inL, inR, wetL, wetR, dryL, dryR, feedbackL + 1,
                                  feedbackR + 1, length);
-            dsp.highPassR = filters.lane[1];
-            Passes::delayInputStereo(dryL, dryR, feedbackL, feedbackR, dsp.feedback, input, length);
-        } else {
+        else
             Passes::filterMono(filters, inL, wetL, wetR, dryL, feedbackL + 1, feedbackR + 1,
                                length);
+        if (settledL)
+            std::fill(dryL, dryL + length, static_cast<float>(dsp.highPassL.output(0.0)));
+        else
+            dsp.highPassL = filters.lane[0];
+        if constexpr (kStereo) {
+            if (settledR)
+                std::fill(dryR, dryR + length, static_cast<float>(dsp.highPassR.output(0.0)));
+            else
+                dsp.highPassR = filters.lane[1];
+            Passes::delayInputStereo(dryL, dryR, feedbackL, feedbackR, dsp.feedback, input, length);
+        } else {
             Passes::delayInputMono(dryL, feedbackL, feedbackR, dsp.feedback, input, length);
         }
-        dsp.highPassL = filters.lane[0];
         dsp.lowPassL = filters.lane[2];
         dsp.lowPassR = filters.lane[3];
         dsp.feedbackL = feedbackL[length];

@@ -35,8 +35,7 @@ struct ChorusScratch {
 
 private:
     static constexpr int kArrays = kOscillators + 3 * kVoices + 7;
-    // Room for vector passes that run a short last group whole, and for the feedback's extra
-    // slot.
+    // Room for the feedback's extra slot and for passes reading a vector past the end.
     static constexpr std::size_t kStride = kChunk + 8;
 
     float* at(int array) { return storage.data() + static_cast<std::size_t>(array) * kStride; }

@@ -46,7 +46,8 @@ struct Setting {
     Params params;
 };
 
-// The defaults and every parameter at both ends of its range.
+// The defaults and every parameter at both ends of its range (feedback 0 and advanced off are
+// the defaults).
 const Setting kSettings[] = {
     {"defaults", {}},
     {"rateMin", {.rate = 0.1f}},
@@ -59,16 +60,13 @@ const Setting kSettings[] = {
     {"mixMax", {.mix = 1.0f}},
     {"spreadMin", {.spread = 0.0f}},
     {"spreadMax", {.spread = 1.0f}},
-    {"feedbackMin", {.feedback = 0.0f}},
     {"feedbackMax", {.feedback = 0.5f}},
-    {"advancedOff", {.advanced = false}},
     {"advancedOn", {.advanced = true}},
-    {"extremes", {.rate = 10.0f, .depth = 1.0f, .random = 1.0f, .feedback = 0.5f}},
 };
 
 // Halfway through, the parameters change (the next row's setting); at three quarters the
 // engine is cleared. Both happen between blocks, in the reference at the same frames.
-struct Run {
+struct Output {
     std::vector<float> left;
     std::vector<float> right;
 };
@@ -94,9 +92,9 @@ struct Scenario {
 
 // Runs the scenario with the given processing call per segment.
 template <class Process>
-Run runScenario(QuavelleDSP& dsp, const Scenario& s, const std::vector<float>& inL,
+Output runScenario(QuavelleDSP& dsp, const Scenario& s, const std::vector<float>& inL,
                 const std::vector<float>& inR, Process&& processSegment) {
-    Run out{std::vector<float>(inL.size()), std::vector<float>(inL.size())};
+    Output out{std::vector<float>(inL.size()), std::vector<float>(inL.size())};
     const int change = s.frames / 2;
     const int clear = s.frames * 3 / 4;
     processSegment(dsp, inL, inR, out, 0, change);
@@ -107,11 +105,11 @@ Run runScenario(QuavelleDSP& dsp, const Scenario& s, const std::vector<float>& i
     return out;
 }
 
-Run runReference(const Scenario& s, const std::vector<float>& inL, const std::vector<float>& inR,
+Output runReference(const Scenario& s, const std::vector<float>& inL, const std::vector<float>& inR,
                  QuavelleDSP& dsp) {
     return runScenario(dsp, s, inL, inR,
                        [&](QuavelleDSP& d, const std::vector<float>& l, const std::vector<float>& r,
-                           Run& out, int from, int to) {
+                           Output& out, int from, int to) {
                            if (s.stereo)
                                ChorusReference::processStereo(d, l.data() + from, r.data() + from,
                                                               out.left.data() + from,
@@ -122,11 +120,11 @@ Run runReference(const Scenario& s, const std::vector<float>& inL, const std::ve
                        });
 }
 
-Run runRenderer(const Scenario& s, const std::vector<float>& inL, const std::vector<float>& inR,
+Output runRenderer(const Scenario& s, const std::vector<float>& inL, const std::vector<float>& inR,
                 QuavelleDSP& dsp, int blockSize, bool inPlace) {
     return runScenario(
         dsp, s, inL, inR,
-        [&](QuavelleDSP& d, const std::vector<float>& l, const std::vector<float>& r, Run& out,
+        [&](QuavelleDSP& d, const std::vector<float>& l, const std::vector<float>& r, Output& out,
             int from, int to) {
             if (inPlace) {
                 std::copy(l.begin() + from, l.begin() + to, out.left.begin() + from);
@@ -154,10 +152,10 @@ struct Difference {
     bool identical = true;
 };
 
-Difference compare(const Run& a, const Run& b) {
+Difference compare(const Output& a, const Output& b) {
     Difference d;
     double sum = 0.0;
-    for (std::vector<float> Run::*channel : {&Run::left, &Run::right}) {
+    for (std::vector<float> Output::*channel : {&Output::left, &Output::right}) {
         const std::vector<float>& x = a.*channel;
         const std::vector<float>& y = b.*channel;
         d.identical = d.identical && std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) == 0;
@@ -217,14 +215,14 @@ void checkAgainstReference(Renderer which, const Scenario& s, const std::vector<
     const std::vector<float> inL = variedMaterial(s.frames, s.sampleRate, 0);
     const std::vector<float> inR = s.stereo ? variedMaterial(s.frames, s.sampleRate, 1) : inL;
     QuavelleDSP reference = preparedEngine(s.sampleRate, s.first);
-    const Run expected = runReference(s, inL, inR, reference);
+    const Output expected = runReference(s, inL, inR, reference);
     for (int blockSize : blockSizes) {
         for (bool inPlace : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "block " << blockSize
                                               << (inPlace ? " in place" : " out of place"));
             QuavelleDSP dsp = preparedEngine(s.sampleRate, s.first);
             dsp.setRenderer(*renderer);
-            const Run got = runRenderer(s, inL, inR, dsp, blockSize, inPlace);
+            const Output got = runRenderer(s, inL, inR, dsp, blockSize, inPlace);
             const Difference d = compare(expected, got);
             if (exact(which)) {
                 EXPECT_TRUE(d.identical) << "max difference " << d.max;
@@ -241,47 +239,143 @@ const std::vector<int> kBlockSizes = {1, 7, 64, 512, 1156};
 
 struct MatrixCase {
     Renderer renderer;
-    int setting;
+    std::string name;
+    Params first;
+    Params second;
     double sampleRate;
     bool stereo;
 };
 
 class RendererMatchesReference : public ::testing::TestWithParam<MatrixCase> {};
 
-// A tenth of a second at each rate: every delay line wraps before the change.
+// A tenth of a second (at least 800 frames): every delay line wraps before the change.
 TEST_P(RendererMatchesReference, OverEveryBlockSizeInAndOutOfPlace) {
     const MatrixCase& c = GetParam();
-    const int next = (c.setting + 1) % static_cast<int>(std::size(kSettings));
-    const Scenario s{kSettings[c.setting].params, kSettings[next].params, c.sampleRate, c.stereo,
-                     static_cast<int>(c.sampleRate * 0.1)};
+    const Scenario s{c.first, c.second, c.sampleRate, c.stereo,
+                     std::max(800, static_cast<int>(c.sampleRate * 0.1))};
     checkAgainstReference(c.renderer, s, kBlockSizes);
+}
+
+constexpr Params kExtremes{.rate = 10.0f, .depth = 1.0f, .random = 1.0f, .feedback = 0.5f};
+
+// Where delays come close to or below a stretch: at 8 kHz the smallest delay leaves stretches
+// of under thirty frames whose reads reach right up to the slots they write; at 4 kHz, and
+// with a depth beyond its range, delays are too short for stretches at all; a rate beyond its
+// range moves the read positions faster than the tap windows allow.
+struct EdgeRow {
+    const char* name;
+    Params params;
+    double sampleRate;
+};
+
+const EdgeRow kEdgeRows[] = {
+    {"shortStretches8k", kExtremes, 8000.0},
+    {"perSample4k", kExtremes, 4000.0},
+    {"depthBeyondRange", {.depth = 2.5f, .feedback = 0.5f}, 48000.0},
+    {"rateBeyondRange", {.rate = 400.0f, .depth = 1.0f, .feedback = 0.3f}, 48000.0},
+};
+
+const char* rendererName(Renderer r) {
+    switch (r) {
+    case Renderer::portable:
+        return "portable";
+    case Renderer::avx2ScalarSines:
+        return "avx2ScalarSines";
+    case Renderer::avx2:
+        return "avx2";
+    }
+    return "";
 }
 
 std::vector<MatrixCase> matrix() {
     std::vector<MatrixCase> cases;
+    const int settings = static_cast<int>(std::size(kSettings));
     for (Renderer r : {Renderer::portable, Renderer::avx2ScalarSines, Renderer::avx2})
-        for (int setting = 0; setting < static_cast<int>(std::size(kSettings)); ++setting)
-            for (double rate : {44100.0, 48000.0, 96000.0})
-                for (bool stereo : {true, false})
-                    cases.push_back({r, setting, rate, stereo});
+        for (bool stereo : {true, false}) {
+            const std::string suffix = stereo ? "_stereo" : "_mono";
+            for (int i = 0; i < settings; ++i)
+                for (double rate : {44100.0, 48000.0, 96000.0})
+                    cases.push_back({r,
+                                     std::string(rendererName(r)) + "_" + kSettings[i].name + "_" +
+                                         std::to_string(static_cast<int>(rate)) + suffix,
+                                     kSettings[i].params, kSettings[(i + 1) % settings].params,
+                                     rate, stereo});
+            for (const EdgeRow& e : kEdgeRows)
+                cases.push_back({r, std::string(rendererName(r)) + "_" + e.name + suffix, e.params,
+                                 Params{}, e.sampleRate, stereo});
+        }
     return cases;
 }
 
-std::string matrixName(const ::testing::TestParamInfo<MatrixCase>& info) {
-    const MatrixCase& c = info.param;
-    const char* renderer = c.renderer == Renderer::portable          ? "portable"
-                           : c.renderer == Renderer::avx2ScalarSines ? "avx2ScalarSines"
-                                                                     : "avx2";
-    return std::string(renderer) + "_" + kSettings[c.setting].name + "_" +
-           std::to_string(static_cast<int>(c.sampleRate)) + (c.stereo ? "_stereo" : "_mono");
+INSTANTIATE_TEST_SUITE_P(Matrix, RendererMatchesReference, ::testing::ValuesIn(matrix()),
+                         [](const ::testing::TestParamInfo<MatrixCase>& info) {
+                             return info.param.name;
+                         });
+
+// Runs a high-pass on silence until a step leaves its state as it is; from a loud state that
+// takes some seventeen seconds of samples and ends on subnormal values.
+void settleOnSilence(Biquad& f) {
+    for (int i = 0; i < 4'000'000; ++i) {
+        Biquad next = f;
+        next.advance(0.0, next.output(0.0));
+        if (std::memcmp(&next.z1, &f.z1, sizeof(double)) == 0 &&
+            std::memcmp(&next.z2, &f.z2, sizeof(double)) == 0)
+            return;
+        f = next;
+    }
+    FAIL() << "the high-pass did not settle";
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrix, RendererMatchesReference, ::testing::ValuesIn(matrix()),
-                         matrixName);
+class SilentTail : public ::testing::TestWithParam<Renderer> {};
+
+// The tail after loud input with the high-passes settled: silence, then one small sample on
+// the left only (which unsettles that filter alone), then silence again.
+TEST_P(SilentTail, GivesTheReferenceOutput) {
+    const ChorusRenderer* renderer = rendererFor(GetParam());
+    if (renderer == nullptr)
+        GTEST_SKIP() << "this processor has no AVX2 and FMA";
+    for (bool stereo : {true, false}) {
+        SCOPED_TRACE(stereo ? "stereo" : "mono");
+        QuavelleDSP settled = preparedEngine(48000.0, {.feedback = 0.5f});
+        const std::vector<float> loud = variedMaterial(9600, 48000.0, 0);
+        Output ignored{std::vector<float>(loud.size()), std::vector<float>(loud.size())};
+        ChorusReference::processStereo(settled, loud.data(), loud.data(), ignored.left.data(),
+                                       ignored.right.data(), static_cast<int>(loud.size()));
+        settleOnSilence(settled.highPassL);
+        settleOnSilence(settled.highPassR);
+        ASSERT_NE(settled.highPassL.z1, 0.0);
+        ASSERT_LT(std::fabs(settled.highPassL.z1), 0x1p-1022) << "expected a subnormal state";
+
+        std::vector<float> inL(9600, 0.0f);
+        const std::vector<float> inR(9600, 0.0f);
+        inL[5000] = 1e-3f;
+        const Scenario s{{.feedback = 0.5f}, {.feedback = 0.5f}, 48000.0, stereo, 9600};
+        QuavelleDSP reference = settled;
+        QuavelleDSP dsp = settled;
+        dsp.setRenderer(*renderer);
+        const Output expected = runReference(s, inL, inR, reference);
+        const Output got = runRenderer(s, inL, inR, dsp, 512, false);
+        const Difference d = compare(expected, got);
+        if (exact(GetParam())) {
+            EXPECT_TRUE(d.identical) << "max difference " << d.max;
+            expectSameState(reference, dsp);
+        } else {
+            EXPECT_LE(d.max, kMaxDifference);
+            EXPECT_LE(d.rms, kRmsDifference);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SilentTail,
+                         ::testing::Values(Renderer::portable, Renderer::avx2ScalarSines,
+                                           Renderer::avx2),
+                         [](const ::testing::TestParamInfo<Renderer>& info) {
+                             return std::string(rendererName(info.param));
+                         });
 
 struct LongCase {
     const char* name;
-    int setting;
+    Params params;
     double sampleRate;
     bool stereo;
     int blockSize;
@@ -291,17 +385,16 @@ class VectorSinesOverTenSeconds : public ::testing::TestWithParam<LongCase> {};
 
 TEST_P(VectorSinesOverTenSeconds, StayWithinTheBound) {
     const LongCase& c = GetParam();
-    const Scenario s{kSettings[c.setting].params, kSettings[c.setting].params, c.sampleRate,
-                     c.stereo, static_cast<int>(c.sampleRate * 10.0)};
+    const Scenario s{c.params, c.params, c.sampleRate, c.stereo,
+                     static_cast<int>(c.sampleRate * 10.0)};
     checkAgainstReference(Renderer::avx2, s, {c.blockSize});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Long, VectorSinesOverTenSeconds,
-    ::testing::Values(LongCase{"defaultsStereo48k", 0, 48000.0, true, 512},
-                      LongCase{"extremesStereo44k", 15, 44100.0, true, 1156},
-                      LongCase{"extremesMono96k", 15, 96000.0, false, 64},
-                      LongCase{"randomMaxStereo48k", 6, 48000.0, true, 512}),
+    ::testing::Values(LongCase{"defaultsStereo48k", {}, 48000.0, true, 512},
+                      LongCase{"extremesStereo44k", kExtremes, 44100.0, true, 1156},
+                      LongCase{"extremesMono96k", kExtremes, 96000.0, false, 64}),
     [](const ::testing::TestParamInfo<LongCase>& info) { return info.param.name; });
 
 } // namespace
