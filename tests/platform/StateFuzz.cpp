@@ -12,20 +12,16 @@
 #include <cstdlib>
 #include <cstring>
 
-extern "C" void* TestGainFactory(const AudioComponentDescription* inDesc);
+extern "C" AudioComponentPlugInInterface* TestGainFactory(const AudioComponentDescription* inDesc);
 
 namespace {
-
-AudioComponentPlugInInterface* gainFactory(const AudioComponentDescription* inDesc) {
-    return static_cast<AudioComponentPlugInInterface*>(TestGainFactory(inDesc));
-}
 
 AudioUnit fuzzedUnit() {
     static const AudioUnit unit = [] {
         const AudioComponentDescription desc{0x61756678 /* 'aufx' */, 0x74476169 /* 'tGai' */,
                                              0x51765473 /* 'QvTs' */, 0, 0};
         const AudioComponent component =
-            AudioComponentRegister(&desc, CFSTR("Fuzzed Gain"), 1, &gainFactory);
+            AudioComponentRegister(&desc, CFSTR("Fuzzed Gain"), 1, &TestGainFactory);
         AudioUnit instance = nullptr;
         if (component == nullptr || AudioComponentInstanceNew(component, &instance) != noErr ||
             AudioUnitInitialize(instance) != noErr) {

@@ -40,10 +40,12 @@ public:
 } // namespace ausdk
 
 // Defines the bundle's exported, unmangled factory `<Class>Factory`, which Info.plist names
-// as "factoryFunction". Use it at global scope with an unqualified class name.
+// as "factoryFunction". Use it at global scope with an unqualified class name. Its type is
+// exactly AudioComponentFactoryFunction, the type through which hosts call it.
 #define AUSDK_COMPONENT_ENTRY(FactoryType, Class)                                                  \
-    extern "C" __attribute__((visibility("default"))) void* Class##Factory(                        \
-        const AudioComponentDescription* inDesc);                                                  \
-    extern "C" void* Class##Factory(const AudioComponentDescription* inDesc) {                     \
+    extern "C" __attribute__((visibility("default"))) AudioComponentPlugInInterface*               \
+        Class##Factory(const AudioComponentDescription* inDesc);                                   \
+    extern "C" AudioComponentPlugInInterface* Class##Factory(                                     \
+        const AudioComponentDescription* inDesc) {                                                 \
         return FactoryType<Class>::Factory(inDesc);                                                \
     }
