@@ -41,6 +41,10 @@ struct ResourceCase {
     const char* versionText;
 };
 
+void PrintTo(const ResourceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // A wide (2:1) picture and a square one tell the two places apart.
 constexpr NSSize kWide = NSMakeSize(100, 50);
 constexpr NSSize kSquare = NSMakeSize(80, 80);

@@ -59,6 +59,10 @@ struct PictureCase {
     double value; // normalised, as the picture must show it
 };
 
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EditorPictureCommand : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(EditorPictureCommand, WritesThePanelWithTheGesturesApplied) {
@@ -110,6 +114,10 @@ struct BadInputCase {
     std::vector<std::string> arguments; // "@" stands for the test's folder
     const char* message;                // expected within the one line on stderr
 };
+
+void PrintTo(const BadInputCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EditorBadInput : public ::testing::TestWithParam<BadInputCase> {};
 
@@ -163,6 +171,10 @@ struct DragText {
     const char* knob; // nullptr: refused
     double dy;
 };
+
+void PrintTo(const DragText& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class KnobDragParse : public ::testing::TestWithParam<DragText> {};
 

@@ -15,6 +15,11 @@
 #include <cstdlib>
 #include <memory>
 
+// For the names of the panel-size cases.
+static void PrintTo(const CGSize& size, std::ostream* os) {
+    *os << size.width << " x " << size.height;
+}
+
 namespace Quavelle::test {
 namespace {
 

@@ -1,0 +1,11 @@
+// Fontconfig and Pango keep process-wide font caches for the life of the process, which
+// LeakSanitizer reports at exit. They are not ours to free; `quavelle editor` draws text, so
+// allocations made inside those two libraries are not counted as leaks.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\n";
+}
+
+// Keeps the tool's stderr to its own messages under LeakSanitizer.
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
