@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Quavelle::Host {
@@ -43,16 +43,22 @@ CocoaViewInfo readCocoaViewInfo(AudioUnit unit) {
         throw HostError("the plug-in's editor property is " + std::to_string(size) +
                         " bytes, too small to name an editor");
 
-    // The record ends in an array of class names as long as the size says.
+    // The record ends in an array of class names as long as the size says; the fields are
+    // copied out of the bytes the unit filled.
     const std::size_t names = (size - sizeof(CFURLRef)) / sizeof(CFStringRef);
-    std::vector<std::uintptr_t> storage(1 + names, 0);
-    auto* record = reinterpret_cast<AudioUnitCocoaViewInfo*>(storage.data());
+    std::vector<unsigned char> bytes(sizeof(CFURLRef) + names * sizeof(CFStringRef), 0);
+    UInt32 capacity = static_cast<UInt32>(bytes.size());
     status = AudioUnitGetProperty(unit, kAudioUnitProperty_CocoaUI, kAudioUnitScope_Global, 0,
-                                  record, &size);
+                                  bytes.data(), &capacity);
     CocoaViewInfo info;
-    info.bundle = CFRef<CFURLRef>(record->mCocoaAUViewBundleLocation);
-    for (std::size_t i = 0; i < names; ++i)
-        info.classNames.emplace_back(reinterpret_cast<CFStringRef*>(&storage[1])[i]);
+    CFURLRef bundle = nullptr;
+    std::memcpy(&bundle, bytes.data(), sizeof bundle);
+    info.bundle = CFRef<CFURLRef>(bundle);
+    for (std::size_t i = 0; i < names; ++i) {
+        CFStringRef name = nullptr;
+        std::memcpy(&name, bytes.data() + sizeof(CFURLRef) + i * sizeof(CFStringRef), sizeof name);
+        info.classNames.emplace_back(name);
+    }
     if (status != noErr)
         throw HostError("the plug-in cannot say where its editor is: " + statusText(status));
     if (!info.bundle || info.classNames.empty() || !info.classNames.front())
