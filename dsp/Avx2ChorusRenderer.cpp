@@ -9,6 +9,10 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #define QUAVELLE_AVX2 __attribute__((target("avx2,fma")))
 
 // The C library's vector entry points (x86-64 vector ABI, AVX2 variants).
@@ -49,15 +53,15 @@ QUAVELLE_AVX2 inline void transpose8(__m256 (&r)[8]) {
     r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
 }
 
-// Single-precision products and sums per lane, so every result equals the scalar one.
+// Each lane widened to double, times factor, rounded back to single: the engine's double
+// products of a single-precision quantity.
 QUAVELLE_AVX2 inline __m256 cvtDoubleProduct(__m256 value, __m256d factor) {
     const __m256d lo = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(value)), factor);
     const __m256d hi = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(value, 1)), factor);
     return _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
 }
 
-template <bool kVectorMath>
-struct Avx2Passes : ChorusPasses {
+template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     // 0.5 + 0.5 sin(2 pi sum) for four or eight phase sums, the sine in double.
     QUAVELLE_AVX2 static __m128 unitSines4(__m128 sums) {
         const __m256d half = _mm256_set1_pd(0.5);
@@ -114,9 +118,9 @@ struct Avx2Passes : ChorusPasses {
                 for (int n = 0; n < whole; n += 8)
                     _mm256_storeu_ps(sums + n, unitSines(_mm256_loadu_ps(sums + n)));
             for (int v = 0; v < 4; ++v) {
-                smallest = std::min(smallest,
-                                    voiceModulation(voices[v], out.sums[v], out.sums[4 + v],
-                                                    out.delay[v], out.gainR[v], whole));
+                smallest =
+                    std::min(smallest, voiceModulation(voices[v], out.sums[v], out.sums[4 + v],
+                                                       out.delay[v], out.gainR[v], whole));
                 for (int n = 0; n < whole; n += 8) {
                     __m256 sine;
                     __m256 cosine;
@@ -156,20 +160,22 @@ struct Avx2Passes : ChorusPasses {
     QUAVELLE_AVX2 static float modulateFrame(Oscillators& osc, const VoiceLanes& v,
                                              const Modulation& out, int n) {
         __m256 p = _mm256_loadu_ps(osc.phase);
-        const __m256 sums = stepPhases(p, _mm256_loadu_ps(osc.increment), _mm256_loadu_ps(osc.offset));
+        const __m256 sums =
+            stepPhases(p, _mm256_loadu_ps(osc.increment), _mm256_loadu_ps(osc.offset));
         _mm256_storeu_ps(osc.phase, p);
         const __m128 sweep = unitSines4(_mm256_castps256_ps128(sums));
         const __m128 drift = unitSines4(_mm256_extractf128_ps(sums, 1));
 
         const __m128 ms = _mm_add_ps(
-            v.baseDelayMs,
-            _mm_mul_ps(v.depth, _mm_sub_ps(_mm_mul_ps(sweep, _mm_set1_ps(6.0f)), _mm_set1_ps(3.0f))));
+            v.baseDelayMs, _mm_mul_ps(v.depth, _mm_sub_ps(_mm_mul_ps(sweep, _mm_set1_ps(6.0f)),
+                                                          _mm_set1_ps(3.0f))));
         __m128 delay = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(ms), v.samplesPerMs));
         delay = _mm_min_ps(v.maxDelay, _mm_max_ps(delay, _mm_set1_ps(1.0f)));
-        const __m128 a = _mm_add_ps(
-            _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), drift), v.r4), v.r4),
-            _mm_set1_ps(0.25f));
-        const __m128 angle = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(a), _mm256_set1_pd(kPi)));
+        const __m128 a =
+            _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), drift), v.r4), v.r4),
+                       _mm_set1_ps(0.25f));
+        const __m128 angle =
+            _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(a), _mm256_set1_pd(kPi)));
         __m256 sine;
         __m256 cosine;
         sinCos(_mm256_insertf128_ps(_mm256_setzero_ps(), angle, 0), sine, cosine);
@@ -233,11 +239,11 @@ struct Avx2Passes : ChorusPasses {
     }
 
     QUAVELLE_AVX2 static __m256 delaySamples(const VoiceShape& v, __m256 sweep) {
-        const __m256 ms = _mm256_add_ps(
-            _mm256_set1_ps(v.baseDelayMs),
-            _mm256_mul_ps(_mm256_set1_ps(v.depth),
-                          _mm256_sub_ps(_mm256_mul_ps(sweep, _mm256_set1_ps(6.0f)),
-                                        _mm256_set1_ps(3.0f))));
+        const __m256 ms =
+            _mm256_add_ps(_mm256_set1_ps(v.baseDelayMs),
+                          _mm256_mul_ps(_mm256_set1_ps(v.depth),
+                                        _mm256_sub_ps(_mm256_mul_ps(sweep, _mm256_set1_ps(6.0f)),
+                                                      _mm256_set1_ps(3.0f))));
         const __m256 samples = cvtDoubleProduct(ms, _mm256_set1_pd(v.samplesPerMs));
         // max and min return their second operand for a NaN, as the scalar clamp does.
         return _mm256_min_ps(_mm256_set1_ps(v.maxDelay),
@@ -290,8 +296,10 @@ struct Avx2Passes : ChorusPasses {
             const __m256 wL = _mm256_mul_ps(sumL, scale);
             const __m256 wR = _mm256_mul_ps(sumR, scale);
             const __m256 mid = _mm256_mul_ps(_mm256_add_ps(wL, wR), half);
-            _mm256_storeu_ps(wetL + n, _mm256_add_ps(mid, _mm256_mul_ps(_mm256_sub_ps(wL, mid), spreadV)));
-            _mm256_storeu_ps(wetR + n, _mm256_add_ps(mid, _mm256_mul_ps(_mm256_sub_ps(wR, mid), spreadV)));
+            _mm256_storeu_ps(wetL + n,
+                             _mm256_add_ps(mid, _mm256_mul_ps(_mm256_sub_ps(wL, mid), spreadV)));
+            _mm256_storeu_ps(wetR + n,
+                             _mm256_add_ps(mid, _mm256_mul_ps(_mm256_sub_ps(wR, mid), spreadV)));
         }
         for (; n < count; ++n)
             wetFrame(voices, n, spread, wetL[n], wetR[n]);
@@ -327,7 +335,7 @@ struct Avx2Passes : ChorusPasses {
     };
 
     QUAVELLE_AVX2 static FilterLanes loadLanes(const Filters& f) {
-        const Biquad (&q)[4] = f.lane;
+        const Biquad(&q)[4] = f.lane;
         return FilterLanes{_mm256_setr_pd(q[0].b0, q[1].b0, q[2].b0, q[3].b0),
                            _mm256_setr_pd(q[0].b1, q[1].b1, q[2].b1, q[3].b1),
                            _mm256_setr_pd(q[0].b2, q[1].b2, q[2].b2, q[3].b2),
@@ -457,7 +465,9 @@ const ChorusRenderer* ChorusRenderer::avx2(bool vectorMath) {
 
 namespace Quavelle {
 
-const ChorusRenderer* ChorusRenderer::avx2(bool) { return nullptr; }
+const ChorusRenderer* ChorusRenderer::avx2(bool) {
+    return nullptr;
+}
 
 } // namespace Quavelle
 

@@ -23,8 +23,7 @@ namespace Quavelle {
 // before any of the stretch's inputs is written; then only the filters run frame by frame.
 // Where a delay is too short for that (low sample rates, parameters out of range) the chunk
 // runs in the per-sample order on the same modulation.
-template <class Passes>
-class ChorusBlock {
+template <class Passes> class ChorusBlock {
 public:
     static void processStereo(QuavelleDSP& dsp, ChorusScratch& scratch, const float* inL,
                               const float* inR, float* outL, float* outR, int frames) {
@@ -73,8 +72,8 @@ private:
     }
 
     template <bool kStereo>
-    static void render(QuavelleDSP& dsp, ChorusScratch& scratch, const float* inL,
-                       const float* inR, float* outL, float* outR, int frames) {
+    static void render(QuavelleDSP& dsp, ChorusScratch& scratch, const float* inL, const float* inR,
+                       float* outL, float* outR, int frames) {
         // The loudness factor depends on mix alone, which no frame changes.
         const float g = std::sin(dsp.mix * kPiSingle) * 0.4f;
         for (int done = 0; done < frames;) {
@@ -93,8 +92,8 @@ private:
                 }
             } else {
                 renderPerSample<kStereo>(dsp, scratch, count, inL + done,
-                                         kStereo ? inR + done : nullptr, outL + done,
-                                         outR + done, g);
+                                         kStereo ? inR + done : nullptr, outL + done, outR + done,
+                                         g);
             }
             done += count;
         }
@@ -105,9 +104,10 @@ private:
     static float modulate(QuavelleDSP& dsp, ChorusScratch& scratch, int count) {
         constexpr auto kEach = std::make_index_sequence<ChorusPasses::kOscillators>{};
         ChorusPasses::Oscillators osc = oscillators(dsp, kEach);
-        const ChorusPasses::VoiceShape shapes[kVoices] = {shape(dsp.voices[0]), shape(dsp.voices[1]),
-                                                          shape(dsp.voices[2]), shape(dsp.voices[3])};
-        const float smallest = Passes::modulation(osc, shapes, modulation(scratch, kEach), count);
+        const ChorusPasses::VoiceShape shapes[kVoices] = {
+            shape(dsp.voices[0]), shape(dsp.voices[1]), shape(dsp.voices[2]), shape(dsp.voices[3])};
+        const float smallest =
+            Passes::modulation(osc, shapes, modulationArrays(scratch, kEach), count);
         for (int k = 0; k < ChorusPasses::kOscillators; ++k)
             oscillator(dsp, k).phase = osc.phase[k];
         return smallest;
@@ -129,25 +129,28 @@ private:
     }
 
     static ChorusPasses::VoiceShape shape(const ChorusVoice& v) {
-        return ChorusPasses::VoiceShape{v.baseDelayMs, v.depth, v.random, v.delay.sampleRate * 0.001,
+        return ChorusPasses::VoiceShape{v.baseDelayMs, v.depth, v.random,
+                                        v.delay.sampleRate * 0.001,
                                         static_cast<float>(v.delay.buffer.size() - 2)};
     }
 
     template <std::size_t... k>
-    static ChorusPasses::Modulation modulation(ChorusScratch& scratch, std::index_sequence<k...>) {
-        return ChorusPasses::Modulation{{scratch.delay(0), scratch.delay(1), scratch.delay(2),
-                                         scratch.delay(3)},
-                                        {scratch.gainL(0), scratch.gainL(1), scratch.gainL(2),
-                                         scratch.gainL(3)},
-                                        {scratch.gainR(0), scratch.gainR(1), scratch.gainR(2),
-                                         scratch.gainR(3)},
-                                        {scratch.phaseSums(k)...}};
+    static ChorusPasses::Modulation modulationArrays(ChorusScratch& scratch,
+                                                     std::index_sequence<k...>) {
+        return ChorusPasses::Modulation{
+            {scratch.delay(0), scratch.delay(1), scratch.delay(2), scratch.delay(3)},
+            {scratch.gainL(0), scratch.gainL(1), scratch.gainL(2), scratch.gainL(3)},
+            {scratch.gainR(0), scratch.gainR(1), scratch.gainR(2), scratch.gainR(3)},
+            {scratch.phaseSums(k)...}};
     }
 
     static Tap tap(const DelayLine& line, ChorusScratch& scratch, int voice, int first) {
-        return Tap{line.buffer.data(),          static_cast<int>(line.buffer.size()),
-                   static_cast<int>(line.writeIndex), scratch.delay(voice) + first,
-                   scratch.gainL(voice) + first, scratch.gainR(voice) + first};
+        return Tap{line.buffer.data(),
+                   static_cast<int>(line.buffer.size()),
+                   static_cast<int>(line.writeIndex),
+                   scratch.delay(voice) + first,
+                   scratch.gainL(voice) + first,
+                   scratch.gainR(voice) + first};
     }
 
     // A filter lane with nothing to do: zero in, zero out, zero state.

@@ -11,8 +11,8 @@ inline constexpr std::array<float, 4> kBaseDelayMs = {7.0f, 12.0f, 18.0f, 25.0f}
 inline constexpr std::array<float, 4> kSweepPhaseOffset = {0.0f, 0.25f, 0.5f, 0.75f};
 // 0.85 + 0.1 i evaluated in single precision: 0.95000005, 1.0500001 and 1.1500001, which are
 // not the nearest floats to 0.95, 1.05 and 1.15.
-inline constexpr std::array<float, 4> kDriftRateFactor = {
-    0.85f + 0.1f * 0.0f, 0.85f + 0.1f * 1.0f, 0.85f + 0.1f * 2.0f, 0.85f + 0.1f * 3.0f};
+inline constexpr std::array<float, 4> kDriftRateFactor = {0.85f + 0.1f * 0.0f, 0.85f + 0.1f * 1.0f,
+                                                          0.85f + 0.1f * 2.0f, 0.85f + 0.1f * 3.0f};
 
 inline constexpr double kTwoPi = 6.283185307179586;
 inline constexpr double kPi = 3.141592653589793;

@@ -15,7 +15,7 @@ namespace Quavelle {
 // a renderer built on them gives the reference's output bit for bit. Vector versions derive
 // from this and fall back to it for their tails.
 struct ChorusPasses {
-    static constexpr int kOscillators = 8;  // delay sweeps of voices 0-3, then pan drifts 0-3
+    static constexpr int kOscillators = 8; // delay sweeps of voices 0-3, then pan drifts 0-3
 
     struct Oscillators {
         float phase[kOscillators] = {};
@@ -27,8 +27,8 @@ struct ChorusPasses {
         float baseDelayMs = 0.0f;
         float depth = 0.0f;
         float random = 0.0f;
-        double samplesPerMs = 0.0;  // the delay line's sampleRate x 0.001
-        float maxDelay = 0.0f;      // buffer length - 2
+        double samplesPerMs = 0.0; // the delay line's sampleRate x 0.001
+        float maxDelay = 0.0f;     // buffer length - 2
     };
 
     // One voice as the tap pass sees it; writeIndex is the slot the stretch's first frame writes.
@@ -142,7 +142,8 @@ struct ChorusPasses {
         float sumR = 0.0f;
         for (const Tap& v : voices) {
             const std::size_t length = static_cast<std::size_t>(v.length);
-            std::size_t w = static_cast<std::size_t>(v.writeIndex) + 1 + static_cast<std::size_t>(n);
+            std::size_t w =
+                static_cast<std::size_t>(v.writeIndex) + 1 + static_cast<std::size_t>(n);
             while (w >= length)
                 w -= length;
             const float tap = readTap(v.buffer, length, w, v.delay[n]);

@@ -87,7 +87,9 @@ Wet spreadAndCapture(float sumL, float sumR, float spread, Biquad& lowL, Biquad&
 }
 
 // The crossfade's loudness bump, largest at mid mix; mix is constant within a call.
-float loudnessFactor(float mix) { return std::sin(mix * kPiSingle) * 0.4f; }
+float loudnessFactor(float mix) {
+    return std::sin(mix * kPiSingle) * 0.4f;
+}
 
 float mixOutput(float dry, float wet, float mix, float g) {
     const float m = dry + mix * (wet - dry);

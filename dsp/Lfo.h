@@ -6,9 +6,9 @@ namespace Quavelle {
 struct Lfo {
     double sampleRate = 44100.0;
     float rateHz = 1.0f;
-    float phase = 0.0f;        // cycles, kept in 0..1
-    float phaseOffset = 0.0f;  // cycles, fixed at construction
-    float increment = 0.0f;    // cycles per sample
+    float phase = 0.0f;       // cycles, kept in 0..1
+    float phaseOffset = 0.0f; // cycles, fixed at construction
+    float increment = 0.0f;   // cycles per sample
 
     // Returns the phase before the step, then moves on by one sample with one wrap-around.
     float advance() {

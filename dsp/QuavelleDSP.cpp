@@ -17,7 +17,7 @@ std::size_t delayBufferLength(double sampleRate) {
     const double samples = sampleRate * 0.05;
     if (!(samples > 0.0))
         return 4;
-    if (samples >= 0x1p63)  // beyond any memory; let the resize fail as an allocation would
+    if (samples >= 0x1p63) // beyond any memory; let the resize fail as an allocation would
         return std::numeric_limits<std::size_t>::max();
     return static_cast<std::size_t>(samples) + 4;
 }

@@ -46,7 +46,7 @@ public:
     float mix = 0.5f;
     float spread = 0.5f;
     float feedback = 0.0f;
-    bool advanced = false;  // stored only; processing is the same in both modes
+    bool advanced = false; // stored only; processing is the same in both modes
 
     std::array<ChorusVoice, kNumVoices> voices;
     Biquad highPassL;
@@ -58,7 +58,7 @@ public:
 
 private:
     const ChorusRenderer* renderer_ = &ChorusRenderer::fastest();
-    ChorusScratch scratch_;  // sized by setSampleRate
+    ChorusScratch scratch_; // sized by setSampleRate
 };
 
 } // namespace Quavelle

@@ -58,11 +58,11 @@ std::vector<float> musicLike(int channel) {
 // How a benchmark processes: through the engine with a chosen renderer, or the reference.
 struct Path {
     const char* name;
-    const ChorusRenderer* renderer;  // null: ChorusReference
+    const ChorusRenderer* renderer; // null: ChorusReference
 };
 
-void runBlock(QuavelleDSP& dsp, const Path& path, bool stereo, const float* inL,
-              const float* inR, float* outL, float* outR) {
+void runBlock(QuavelleDSP& dsp, const Path& path, bool stereo, const float* inL, const float* inR,
+              float* outL, float* outR) {
     if (path.renderer == nullptr) {
         if (stereo)
             ChorusReference::processStereo(dsp, inL, inR, outL, outR, kBlock);
@@ -132,8 +132,8 @@ void registerAll() {
     for (const Path& path : paths())
         for (bool stereo : {true, false})
             for (const Setting& setting : kSettings) {
-                const std::string name = std::string(path.name) + "/" +
-                                         (stereo ? "stereo/" : "mono/") + setting.name;
+                const std::string name =
+                    std::string(path.name) + "/" + (stereo ? "stereo/" : "mono/") + setting.name;
                 benchmark::RegisterBenchmark(name.c_str(), engineRun, path, stereo, setting);
             }
 }
@@ -162,8 +162,8 @@ public:
         ConsoleReporter::Finalize();
         std::printf("\nPer core, 48 kHz, 512-frame blocks; fast path: %s\n",
                     ChorusRenderer::fastest().name);
-        std::printf("%-20s %12s %10s %12s %10s %8s\n", "", "fast ns/fr", "x realtime",
-                    "ref ns/fr", "x realtime", "speedup");
+        std::printf("%-20s %12s %10s %12s %10s %8s\n", "", "fast ns/fr", "x realtime", "ref ns/fr",
+                    "x realtime", "speedup");
         for (bool stereo : {true, false})
             for (const Setting& setting : kSettings) {
                 const std::string row = std::string(stereo ? "stereo/" : "mono/") + setting.name;
@@ -171,9 +171,9 @@ public:
                 const auto ref = nsPerFrame_.find("reference/" + row);
                 if (fast == nsPerFrame_.end() || ref == nsPerFrame_.end())
                     continue;
-                std::printf("%-20s %12.2f %10.0f %12.2f %10.0f %7.1fx\n", row.c_str(),
-                            fast->second, realTime(fast->second), ref->second,
-                            realTime(ref->second), ref->second / fast->second);
+                std::printf("%-20s %12.2f %10.0f %12.2f %10.0f %7.1fx\n", row.c_str(), fast->second,
+                            realTime(fast->second), ref->second, realTime(ref->second),
+                            ref->second / fast->second);
             }
     }
 

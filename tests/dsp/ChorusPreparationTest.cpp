@@ -27,12 +27,12 @@ TEST_P(DelayBufferLength, IsFiftyMillisecondsPlusFour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rates, DelayBufferLength,
-    ::testing::Values(LengthCase{44100.0, 2209}, LengthCase{48000.0, 2404},
-                      LengthCase{96000.0, 4804}, LengthCase{11025.0, 555},
-                      LengthCase{0.0, 4}, LengthCase{-48000.0, 4},
-                      LengthCase{std::numeric_limits<double>::quiet_NaN(), 4}));
+INSTANTIATE_TEST_SUITE_P(Rates, DelayBufferLength,
+                         ::testing::Values(LengthCase{44100.0, 2209}, LengthCase{48000.0, 2404},
+                                           LengthCase{96000.0, 4804}, LengthCase{11025.0, 555},
+                                           LengthCase{0.0, 4}, LengthCase{-48000.0, 4},
+                                           LengthCase{std::numeric_limits<double>::quiet_NaN(),
+                                                      4}));
 
 TEST(ChorusConstruction, DrawsTheFourDriftPhasesFromRandInVoiceOrder) {
     std::srand(20261218);
@@ -111,12 +111,12 @@ TEST(ChorusPreparation, ResizingKeepsOldSamplesUntilCleared) {
     runStereo(dsp, in, in);
     const std::vector<float> old = dsp.voices[1].delay.buffer;
 
-    dsp.setSampleRate(44100.0);  // shrink: the first 2209 samples stay
+    dsp.setSampleRate(44100.0); // shrink: the first 2209 samples stay
     ASSERT_EQ(dsp.voices[1].delay.buffer.size(), 2209u);
     EXPECT_TRUE(std::equal(dsp.voices[1].delay.buffer.begin(), dsp.voices[1].delay.buffer.end(),
                            old.begin()));
 
-    dsp.setSampleRate(96000.0);  // grow: zeros appended
+    dsp.setSampleRate(96000.0); // grow: zeros appended
     ASSERT_EQ(dsp.voices[1].delay.buffer.size(), 4804u);
     EXPECT_TRUE(std::equal(old.begin(), old.begin() + 2209, dsp.voices[1].delay.buffer.begin()));
     for (std::size_t i = 2209; i < 4804; ++i)

@@ -62,7 +62,7 @@ TEST(ChorusDelays, DepthZeroReadsEveryVoiceAtItsBaseDelay) {
         preparedEngine(48000.0, {.depth = 0.0f, .random = 0.0f, .mix = 1.0f, .spread = 1.0f});
     std::vector<float> in(1400, 0.0f);
     in[0] = 1.0f;
-    const std::vector<float> u = highPassed(dsp.highPassL, in);  // the delay input
+    const std::vector<float> u = highPassed(dsp.highPassL, in); // the delay input
     const Stereo out = runStereo(dsp, in, in);
     const float gain = 0.65f * std::cos(static_cast<float>(M_PI / 4));
     for (int n = 0; n < 1400; ++n) {
@@ -249,7 +249,7 @@ TEST(ChorusAdvanced, HasNoEffectOnTheSound) {
 }
 
 TEST(ChorusUnprepared, OutputsTheDryPathAlone) {
-    QuavelleDSP dsp;  // never prepared: empty delay lines, pass-through filters
+    QuavelleDSP dsp; // never prepared: empty delay lines, pass-through filters
     dsp.mix = 0.0f;
     dsp.updateParameters();
     const auto in = material(500, 0);

@@ -93,7 +93,7 @@ struct Scenario {
 // Runs the scenario with the given processing call per segment.
 template <class Process>
 Output runScenario(QuavelleDSP& dsp, const Scenario& s, const std::vector<float>& inL,
-                const std::vector<float>& inR, Process&& processSegment) {
+                   const std::vector<float>& inR, Process&& processSegment) {
     Output out{std::vector<float>(inL.size()), std::vector<float>(inL.size())};
     const int change = s.frames / 2;
     const int clear = s.frames * 3 / 4;
@@ -106,7 +106,7 @@ Output runScenario(QuavelleDSP& dsp, const Scenario& s, const std::vector<float>
 }
 
 Output runReference(const Scenario& s, const std::vector<float>& inL, const std::vector<float>& inR,
-                 QuavelleDSP& dsp) {
+                    QuavelleDSP& dsp) {
     return runScenario(dsp, s, inL, inR,
                        [&](QuavelleDSP& d, const std::vector<float>& l, const std::vector<float>& r,
                            Output& out, int from, int to) {
@@ -121,29 +121,30 @@ Output runReference(const Scenario& s, const std::vector<float>& inL, const std:
 }
 
 Output runRenderer(const Scenario& s, const std::vector<float>& inL, const std::vector<float>& inR,
-                QuavelleDSP& dsp, int blockSize, bool inPlace) {
-    return runScenario(
-        dsp, s, inL, inR,
-        [&](QuavelleDSP& d, const std::vector<float>& l, const std::vector<float>& r, Output& out,
-            int from, int to) {
-            if (inPlace) {
-                std::copy(l.begin() + from, l.begin() + to, out.left.begin() + from);
-                std::copy(r.begin() + from, r.begin() + to, out.right.begin() + from);
-            }
-            for (int i = from; i < to; i += blockSize) {
-                const int n = std::min(blockSize, to - i);
-                float* const oL = out.left.data() + i;
-                float* const oR = out.right.data() + i;
-                const float* const iL = inPlace ? oL : l.data() + i;
-                const float* const iR = inPlace ? oR : r.data() + i;
-                if (s.stereo) {
-                    d.processStereo(iL, iR, oL, oR, n);
-                } else {
-                    // In place, mono runs on the left buffer with the right as the second output.
-                    d.process(iL, oL, oR, n);
-                }
-            }
-        });
+                   QuavelleDSP& dsp, int blockSize, bool inPlace) {
+    return runScenario(dsp, s, inL, inR,
+                       [&](QuavelleDSP& d, const std::vector<float>& l, const std::vector<float>& r,
+                           Output& out, int from, int to) {
+                           if (inPlace) {
+                               std::copy(l.begin() + from, l.begin() + to, out.left.begin() + from);
+                               std::copy(r.begin() + from, r.begin() + to,
+                                         out.right.begin() + from);
+                           }
+                           for (int i = from; i < to; i += blockSize) {
+                               const int n = std::min(blockSize, to - i);
+                               float* const oL = out.left.data() + i;
+                               float* const oR = out.right.data() + i;
+                               const float* const iL = inPlace ? oL : l.data() + i;
+                               const float* const iR = inPlace ? oR : r.data() + i;
+                               if (s.stereo) {
+                                   d.processStereo(iL, iR, oL, oR, n);
+                               } else {
+                                   // In place, mono runs on the left buffer with the right as the
+                                   // second output.
+                                   d.process(iL, oL, oR, n);
+                               }
+                           }
+                       });
 }
 
 struct Difference {
@@ -200,11 +201,14 @@ const ChorusRenderer* rendererFor(Renderer r) {
     return nullptr;
 }
 
-bool exact(Renderer r) { return r != Renderer::avx2; }
+bool exact(Renderer r) {
+    return r != Renderer::avx2;
+}
 
 // Vector sines differ from the scalar ones in the last bit or few of a double or float; that
-// moves a delay time or a pan gain by one float ulp now and then, which changes an output by
-// well under 1e-6. The bounds leave an order of magnitude above what is observed.
+// moves a delay time or a pan gain by one float ulp now and then. Over ten seconds this
+// machine shows a largest difference under 2e-7 and an RMS near 1.3e-8; the bounds are the
+// engine's accuracy target and sit well above that.
 constexpr double kMaxDifference = 1e-5;
 constexpr double kRmsDifference = 1e-7;
 
@@ -218,8 +222,8 @@ void checkAgainstReference(Renderer which, const Scenario& s, const std::vector<
     const Output expected = runReference(s, inL, inR, reference);
     for (int blockSize : blockSizes) {
         for (bool inPlace : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << "block " << blockSize
-                                              << (inPlace ? " in place" : " out of place"));
+            SCOPED_TRACE(::testing::Message()
+                         << "block " << blockSize << (inPlace ? " in place" : " out of place"));
             QuavelleDSP dsp = preparedEngine(s.sampleRate, s.first);
             dsp.setRenderer(*renderer);
             const Output got = runRenderer(s, inL, inR, dsp, blockSize, inPlace);
