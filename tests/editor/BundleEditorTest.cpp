@@ -2,7 +2,7 @@
 // public C API, the view factory found through the effect's Cocoa view property and the class
 // registry, and the user's gestures sent through a window's event routing.
 
-#include "EffectBundle.h"
+#include "BundleComponent.h"
 #include "MainLoop.h"
 #include "ObserverCount.h"
 #include "ScriptedUnit.h"
@@ -30,7 +30,7 @@ constexpr double kSampleRate = 48000;
 constexpr std::size_t kBlock = 512;
 
 std::unique_ptr<EffectHost> openEffect() {
-    auto effect = std::make_unique<EffectHost>(effectComponent());
+    auto effect = std::make_unique<EffectHost>(bundleComponent());
     EXPECT_EQ(effect->openStatus(), noErr);
     EXPECT_EQ(effect->setFormat(kSampleRate, 2, 2), noErr);
     EXPECT_EQ(effect->initialize(), noErr);
@@ -40,14 +40,14 @@ std::unique_ptr<EffectHost> openEffect() {
 // The factory class as a host finds it once the bundle is loaded; null unless the class that
 // answers to the name is the one from the effect's bundle.
 std::shared_ptr<AUCocoaUIBase> bundleFactory() {
-    if (!effectComponent())
+    if (!bundleComponent())
         return nullptr;
     const Class factoryClass = NSClassFromString("QuavelleCocoaViewFactory");
     if (!factoryClass)
         return nullptr;
     const std::shared_ptr<NSObject> object = factoryClass->create();
     const auto bundle = NSBundle::bundleForClass(typeid(*object));
-    if (!bundle || bundle->bundlePath() != effectBundlePath())
+    if (!bundle || bundle->bundlePath() != bundlePath())
         return nullptr;
     return std::dynamic_pointer_cast<AUCocoaUIBase>(object);
 }
@@ -60,7 +60,7 @@ class BundleEditorTest : public MainLoopTest {
 protected:
     void SetUp() override {
         MainLoopTest::SetUp();
-        ASSERT_NE(effectComponent(), nullptr) << "the built bundle does not register";
+        ASSERT_NE(bundleComponent(), nullptr) << "the built bundle does not register";
     }
 
     // Basic mode shows the pedal image and the large knobs; advanced mode the title, version

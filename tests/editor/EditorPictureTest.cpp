@@ -2,7 +2,7 @@
 // few pixels, and written beside this program (editor-basic.png, editor-advanced.png) for a
 // person to look at.
 
-#include "EffectBundle.h"
+#include "BundleComponent.h"
 #include "MainLoop.h"
 
 #include "editor/QuavelleView.h"
@@ -59,8 +59,8 @@ class EditorPicture : public MainLoopTest {
 protected:
     void SetUp() override {
         MainLoopTest::SetUp();
-        ASSERT_NE(effectComponent(), nullptr);
-        effect = std::make_unique<EffectHost>(effectComponent());
+        ASSERT_NE(bundleComponent(), nullptr);
+        effect = std::make_unique<EffectHost>(bundleComponent());
         ASSERT_EQ(effect->openStatus(), noErr);
         editor = std::make_unique<Host::PluginEditor>(effect->unit(), NSMakeSize(400, 640));
         panel = std::dynamic_pointer_cast<QuavelleView>(editor->view());

@@ -1,7 +1,7 @@
 // The editor on the main thread while the host renders on its own thread and automates a
 // parameter from a third: values cross only through the effect's parameter storage.
 
-#include "EffectBundle.h"
+#include "BundleComponent.h"
 #include "MainLoop.h"
 
 #include "editor/QuavelleView.h"
@@ -22,8 +22,8 @@ namespace {
 class EditorThreads : public MainLoopTest {};
 
 TEST_F(EditorThreads, PollingAndDraggingWhileTheHostRendersAndAutomates) {
-    ASSERT_NE(effectComponent(), nullptr);
-    EffectHost effect(effectComponent());
+    ASSERT_NE(bundleComponent(), nullptr);
+    EffectHost effect(bundleComponent());
     ASSERT_EQ(effect.setFormat(48000, 2, 2), noErr);
     ASSERT_EQ(effect.initialize(), noErr);
     Host::PluginEditor editor(effect.unit(), NSMakeSize(400, 640));

@@ -1,4 +1,4 @@
-#include "EffectBundle.h"
+#include "BundleComponent.h"
 #include "MainLoop.h"
 #include "ObserverCount.h"
 #include "ScriptedUnit.h"
@@ -101,8 +101,8 @@ TEST_F(ParameterBridgeTest, StartsFromTheUnitsValuesWithoutWritingThemBack) {
 }
 
 TEST_F(ParameterBridgeTest, AFreshEffectGivesItsDefaults) {
-    ASSERT_NE(effectComponent(), nullptr);
-    EffectHost effect(effectComponent());
+    ASSERT_NE(bundleComponent(), nullptr);
+    EffectHost effect(bundleComponent());
     ASSERT_EQ(effect.openStatus(), noErr);
     const auto bridge = makeBridge(effect.unit());
     EXPECT_EQ(nodeValues(*bridge->parameterTree()),
@@ -145,8 +145,8 @@ TEST_F(ParameterBridgeTest, WithoutAUnitTheTreeHoldsTheFallbacksAndTheTimerStops
 }
 
 TEST_F(ParameterBridgeTest, AHostChangeReachesTheNodeAtTheNextTickAndIsReportedOnce) {
-    ASSERT_NE(effectComponent(), nullptr);
-    EffectHost effect(effectComponent());
+    ASSERT_NE(bundleComponent(), nullptr);
+    EffectHost effect(bundleComponent());
     ASSERT_EQ(effect.openStatus(), noErr);
     const auto bridge = makeBridge(effect.unit());
     bridge->startSync();
@@ -166,8 +166,8 @@ TEST_F(ParameterBridgeTest, AHostChangeReachesTheNodeAtTheNextTickAndIsReportedO
 }
 
 TEST_F(ParameterBridgeTest, AControlChangeReachesTheUnitAtOnceAndIsNotReportedAgain) {
-    ASSERT_NE(effectComponent(), nullptr);
-    EffectHost effect(effectComponent());
+    ASSERT_NE(bundleComponent(), nullptr);
+    EffectHost effect(bundleComponent());
     ASSERT_EQ(effect.openStatus(), noErr);
     const auto bridge = makeBridge(effect.unit());
     bridge->startSync();
