@@ -13,6 +13,9 @@ endif()
 
 find_package(PkgConfig REQUIRED)
 
+# Programs that draw text add this source (LeakSanitizer hooks for the font caches).
+set(QUAVELLE_FONT_CACHE_LEAKS "${PROJECT_SOURCE_DIR}/platform/support/FontCacheLeaks.cpp")
+
 # Where the build puts the plug-in bundle; the host tool and the tests find it here.
 set(QUAVELLE_BUNDLE_DIR "${CMAKE_BINARY_DIR}/Quavelle.component")
 
