@@ -22,6 +22,8 @@ AudioFileWriter::AudioFileWriter(AtomicOutputFile& output, const OutputFormat& f
     if (!file)
         throw HostError("cannot write " + what + " to '" + output.target().string() +
                         "': " + sf_strerror(nullptr));
+    // The peak chunk carries the time of writing; without it equal renders give equal files.
+    sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     if (format.sampleFormat != SampleFormat::Float32) {
         const int bits = format.sampleFormat == SampleFormat::Int16 ? 16 : 24;
         // Dither hides audible quantisation distortion; at 24 bits that distortion already
