@@ -6,7 +6,6 @@
 
 #include "dsp/ChorusBlock.h"
 #include "dsp/ChorusPasses.h"
-#include "dsp/SineTable.h"
 
 #include <immintrin.h>
 
@@ -18,6 +17,7 @@
 
 // The C library's vector entry points (x86-64 vector ABI, AVX2 variants).
 extern "C" {
+QUAVELLE_AVX2 __m256d _ZGVdN4v_sin(__m256d);
 QUAVELLE_AVX2 __m256 _ZGVdN8v_sinf(__m256);
 QUAVELLE_AVX2 __m256 _ZGVdN8v_cosf(__m256);
 }
@@ -61,54 +61,15 @@ QUAVELLE_AVX2 inline __m256 cvtDoubleProduct(__m256 value, __m256d factor) {
     return _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
 }
 
-// sin(2 pi x) for four phases, in the arithmetic of SineTable::sinCycles; phases too large
-// for the table's split go to the library one by one.
-QUAVELLE_AVX2 inline __m256d tableSines(__m256d x) {
-    const __m256d large = _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), x),
-                                        _mm256_set1_pd(SineTable::kLargestPhase), _CMP_GE_OQ);
-    if (_mm256_movemask_pd(large) != 0) {
-        alignas(32) double lanes[4];
-        _mm256_store_pd(lanes, _mm256_mul_pd(x, _mm256_set1_pd(kTwoPi)));
-        for (double& lane : lanes)
-            lane = std::sin(lane);
-        return _mm256_load_pd(lanes);
-    }
-    const SineTable& table = SineTable::get();
-    const __m256d steps = _mm256_mul_pd(x, _mm256_set1_pd(SineTable::kSize));
-    const __m256d nearest = _mm256_round_pd(steps, _MM_FROUND_CUR_DIRECTION);
-    const __m256d theta =
-        _mm256_mul_pd(_mm256_sub_pd(steps, nearest), _mm256_set1_pd(SineTable::kRadiansPerStep));
-    // NaN lanes give some index; their result is NaN through theta whatever the entry.
-    const __m128i j = _mm_and_si128(_mm256_cvtpd_epi32(nearest), _mm_set1_epi32(SineTable::kSize - 1));
-    const __m256d t2 = _mm256_mul_pd(theta, theta);
-    const __m256d s = _mm256_add_pd(
-        theta,
-        _mm256_mul_pd(theta,
-                      _mm256_mul_pd(t2, _mm256_add_pd(_mm256_set1_pd(SineTable::kSin3),
-                                                      _mm256_mul_pd(t2, _mm256_set1_pd(
-                                                                            SineTable::kSin5))))));
-    const __m256d c = _mm256_add_pd(
-        _mm256_set1_pd(1.0),
-        _mm256_mul_pd(
-            t2, _mm256_add_pd(_mm256_set1_pd(SineTable::kCos2),
-                              _mm256_mul_pd(t2, _mm256_add_pd(_mm256_set1_pd(SineTable::kCos4),
-                                                              _mm256_mul_pd(t2, _mm256_set1_pd(
-                                                                                    SineTable::kCos6)))))));
-    const __m256d gridSine = _mm256_i32gather_pd(table.sine, j, 8);
-    const __m256d gridCosine = _mm256_i32gather_pd(table.cosine, j, 8);
-    return _mm256_add_pd(_mm256_mul_pd(gridSine, c), _mm256_mul_pd(gridCosine, s));
-}
-
 template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     // 0.5 + 0.5 sin(2 pi sum) for four or eight phase sums, the sine in double.
     QUAVELLE_AVX2 static __m128 unitSines4(__m128 sums) {
         const __m256d half = _mm256_set1_pd(0.5);
-        const __m256d phase = _mm256_cvtps_pd(sums);
-        __m256d x;
+        __m256d x = _mm256_mul_pd(_mm256_cvtps_pd(sums), _mm256_set1_pd(kTwoPi));
         if constexpr (kVectorMath)
-            x = tableSines(phase);
+            x = _ZGVdN4v_sin(x);
         else
-            x = scalarSines(_mm256_mul_pd(phase, _mm256_set1_pd(kTwoPi)));
+            x = scalarSines(x);
         return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(half, x), half));
     }
 

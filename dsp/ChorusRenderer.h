@@ -20,9 +20,8 @@ struct ChorusRenderer {
 
     // Block renderer in portable C++ with the platform's scalar sines; runs anywhere.
     static const ChorusRenderer& portable();
-    // Block renderer in AVX2. With vectorMath the sweep and drift sines come from SineTable and
-    // the pan sines and cosines from the C library's vector routines; without, all from the
-    // scalar library routines. Null where the build or the processor has no AVX2 and FMA.
+    // Block renderer in AVX2 with the C library's vector sines (vectorMath) or its scalar ones;
+    // null where the build or the processor has no AVX2 and FMA.
     static const ChorusRenderer* avx2(bool vectorMath);
     // The fastest one this processor runs, chosen once.
     static const ChorusRenderer& fastest();
