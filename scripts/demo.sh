@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 cmake --preset default >/dev/null
-cmake --build --preset default --target quavelle Quavelle
+cmake --build --preset default --target quavelle quavelle_bundle
 
 mkdir -p out
 quavelle=build/host/quavelle
