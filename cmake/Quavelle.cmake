@@ -34,7 +34,8 @@ function(quavelle_test name)
   if(label_count GREATER 1)
     message(FATAL_ERROR "quavelle_test(${name}): give one label, not ${T_LABELS}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  # Case tables are named by their index (or their own name generator), not by a byte dump.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
 # Adds each listed folder of the current source directory that has a CMakeLists.txt.
