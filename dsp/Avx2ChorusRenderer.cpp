@@ -18,6 +18,7 @@
 // The C library's vector entry points (x86-64 vector ABI, AVX2 variants).
 extern "C" {
 QUAVELLE_AVX2 __m256d _ZGVdN4v_sin(__m256d);
+QUAVELLE_AVX2 __m256d _ZGVdN4v_cos(__m256d);
 QUAVELLE_AVX2 __m256 _ZGVdN8v_sinf(__m256);
 QUAVELLE_AVX2 __m256 _ZGVdN8v_cosf(__m256);
 }
@@ -110,6 +111,14 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     // on where block boundaries fall.
     QUAVELLE_AVX2 static float modulation(Oscillators& osc, const VoiceShape (&voices)[4],
                                           const Modulation& out, int count) {
+        if constexpr (kVectorMath)
+            return steppedModulation(osc, voices, out, count);
+        else
+            return libraryModulation(osc, voices, out, count);
+    }
+
+    QUAVELLE_AVX2 static float libraryModulation(Oscillators& osc, const VoiceShape (&voices)[4],
+                                                 const Modulation& out, int count) {
         const int whole = count / 8 * 8;
         float smallest = std::numeric_limits<float>::infinity();
         if (whole > 0) {
@@ -136,6 +145,177 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
                 smallest = std::min(smallest, modulateFrame(osc, lanes, out, n));
         }
         return smallest;
+    }
+
+    // The sweep and drift sines from rotation recurrences across the eight oscillators,
+    // stepped frame by frame with the phases, instead of eight library sines a frame.
+    QUAVELLE_AVX2 static float steppedModulation(Oscillators& osc, const VoiceShape (&voices)[4],
+                                                 const Modulation& out, int count) {
+        SineRecurrence& r = *out.recurrence;
+        for (int k = 0; k < kOscillators; ++k) {
+            if (!steppable(osc.phase[k], osc.increment[k], osc.offset[k])) {
+                r.valid = false;
+                return libraryModulation(osc, voices, out, count);
+            }
+        }
+        restart(r, osc);
+
+        const int whole = count / 8 * 8;
+        const int padded = (count + 7) / 8 * 8;
+        __m256 p = _mm256_loadu_ps(osc.phase);
+        const __m256 increment = _mm256_loadu_ps(osc.increment);
+        const __m256 offset = _mm256_loadu_ps(osc.offset);
+        Stepper t = load(r);
+        for (int n = 0; n < whole; n += 8) {
+            __m256 rows[8];
+            for (__m256& row : rows)
+                row = unitSinesStepped(r, t, stepPhases(p, increment, offset));
+            transpose8(rows);
+            for (int k = 0; k < kOscillators; ++k)
+                _mm256_storeu_ps(out.sums[k] + n, rows[k]);
+        }
+        for (int n = whole; n < count; ++n) {
+            alignas(32) float row[8];
+            _mm256_store_ps(row, unitSinesStepped(r, t, stepPhases(p, increment, offset)));
+            for (int k = 0; k < kOscillators; ++k)
+                out.sums[k][n] = row[k];
+        }
+        store(t, r);
+        _mm256_storeu_ps(osc.phase, p);
+        _mm256_storeu_ps(r.phase, p);
+
+        float smallest = std::numeric_limits<float>::infinity();
+        for (int v = 0; v < 4; ++v) {
+            if (whole > 0)
+                smallest =
+                    std::min(smallest, voiceModulation(voices[v], out.sums[v], out.sums[4 + v],
+                                                       out.delay[v], out.gainR[v], whole));
+            // The last group is computed whole and only its first frames are kept.
+            if (whole < count) {
+                voiceModulation(voices[v], out.sums[v] + whole, out.sums[4 + v] + whole,
+                                out.delay[v] + whole, out.gainR[v] + whole, 8);
+                for (int n = whole; n < count; ++n)
+                    smallest = std::min(smallest, out.delay[v][n]);
+            }
+            for (int n = 0; n < padded; n += 8) {
+                __m256 sine;
+                __m256 cosine;
+                sinCos(_mm256_loadu_ps(out.gainR[v] + n), sine, cosine);
+                _mm256_storeu_ps(out.gainR[v] + n, sine);
+                _mm256_storeu_ps(out.gainL[v] + n, cosine);
+            }
+        }
+        return smallest;
+    }
+
+    // The recurrence assumes phases that stay in 0..1 and sums that move by well under a cycle
+    // a group; anything else takes the library sine.
+    static bool steppable(float phase, float increment, float offset) {
+        return phase >= 0.0f && phase < 1.0f && increment >= 0.0f && increment < 0x1p-6f &&
+               offset >= 0.0f && offset <= 1.0f;
+    }
+
+    // Keeps the recurrence going where the last call left the oscillators as they are now,
+    // else anchors it at this call's first frame.
+    QUAVELLE_AVX2 static void restart(SineRecurrence& r, const Oscillators& osc) {
+        bool sameSteps = r.valid;
+        bool continues = r.valid;
+        for (int k = 0; k < kOscillators; ++k) {
+            sameSteps = sameSteps && r.increment[k] == osc.increment[k];
+            continues = continues && r.phase[k] == osc.phase[k] && r.offset[k] == osc.offset[k];
+        }
+        if (sameSteps && continues)
+            return;
+        if (!sameSteps)
+            setSteps(r, osc.increment);
+        std::copy(osc.increment, osc.increment + kOscillators, r.increment);
+        std::copy(osc.offset, osc.offset + kOscillators, r.offset);
+        r.valid = true;
+        r.frame = SineRecurrence::kSpan; // the first frame anchors
+    }
+
+    QUAVELLE_AVX2 static void setSteps(SineRecurrence& r, const float (&increment)[kOscillators]) {
+        for (int h = 0; h < 2; ++h) {
+            const __m256d step = _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(increment + 4 * h)),
+                                               _mm256_set1_pd(kTwoPi));
+            _mm256_storeu_pd(r.stepSine + 4 * h, _ZGVdN4v_sin(step));
+            _mm256_storeu_pd(r.stepCosine + 4 * h, _ZGVdN4v_cos(step));
+        }
+    }
+
+    // The recurrence's moving state in registers for the length of a call.
+    struct Stepper {
+        __m256d sine[2] = {};
+        __m256d cosine[2] = {};
+        int frame = 0;
+    };
+
+    QUAVELLE_AVX2 static Stepper load(const SineRecurrence& r) {
+        return Stepper{{_mm256_loadu_pd(r.sine), _mm256_loadu_pd(r.sine + 4)},
+                       {_mm256_loadu_pd(r.cosine), _mm256_loadu_pd(r.cosine + 4)},
+                       r.frame};
+    }
+
+    QUAVELLE_AVX2 static void store(const Stepper& t, SineRecurrence& r) {
+        for (int h = 0; h < 2; ++h) {
+            _mm256_storeu_pd(r.sine + 4 * h, t.sine[h]);
+            _mm256_storeu_pd(r.cosine + 4 * h, t.cosine[h]);
+        }
+        r.frame = t.frame;
+    }
+
+    // Unit sines of one frame's eight phase sums, then one step of the recurrence.
+    QUAVELLE_AVX2 __attribute__((always_inline)) static __m256
+    unitSinesStepped(SineRecurrence& r, Stepper& t, __m256 sums) {
+        if (t.frame == SineRecurrence::kSpan) {
+            anchor(r, sums);
+            t = load(r);
+        }
+        const __m256d frame = _mm256_set1_pd(t.frame);
+        const __m128 lo = unitSinesStepped(r, t, 0, frame, _mm256_castps256_ps128(sums));
+        const __m128 hi = unitSinesStepped(r, t, 1, frame, _mm256_extractf128_ps(sums, 1));
+        ++t.frame;
+        return _mm256_set_m128(hi, lo);
+    }
+
+    // Four lanes of it. The recurrence follows the ideal sums anchor + frame x increment; the
+    // actual single-precision sums differ from them by rounding (and whole cycles), a few
+    // millionths of a cycle at most between anchors, which a second-order correction covers
+    // far below a float's last bit.
+    QUAVELLE_AVX2 __attribute__((always_inline)) static __m128
+    unitSinesStepped(const SineRecurrence& r, Stepper& t, int h, __m256d frame, __m128 sums) {
+        const int lane = 4 * h;
+        const __m256d S = t.sine[h];
+        const __m256d C = t.cosine[h];
+        const __m256d increment = _mm256_cvtps_pd(_mm_loadu_ps(r.increment + lane));
+        const __m256d ideal = _mm256_fmadd_pd(frame, increment, _mm256_loadu_pd(r.anchorSum + lane));
+        __m256d delta = _mm256_sub_pd(_mm256_cvtps_pd(sums), ideal);
+        delta = _mm256_sub_pd(delta,
+                              _mm256_round_pd(delta, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+        const __m256d d = _mm256_mul_pd(delta, _mm256_set1_pd(kTwoPi));
+        const __m256d half = _mm256_set1_pd(0.5);
+        // sin(a + d) = sin a cos d + cos a sin d, to second order in d
+        const __m256d slope = _mm256_fnmadd_pd(_mm256_mul_pd(half, d), S, C);
+        const __m256d value = _mm256_fmadd_pd(d, slope, S);
+
+        const __m256d c = _mm256_loadu_pd(r.stepCosine + lane);
+        const __m256d s = _mm256_loadu_pd(r.stepSine + lane);
+        t.sine[h] = _mm256_fmadd_pd(S, c, _mm256_mul_pd(C, s));
+        t.cosine[h] = _mm256_fmsub_pd(C, c, _mm256_mul_pd(S, s));
+        return _mm256_cvtpd_ps(_mm256_fmadd_pd(half, value, half));
+    }
+
+    QUAVELLE_AVX2 __attribute__((noinline)) static void anchor(SineRecurrence& r, __m256 sums) {
+        r.frame = 0;
+        for (int h = 0; h < 2; ++h) {
+            const int lane = 4 * h;
+            const __m256d sum = _mm256_cvtps_pd(h == 0 ? _mm256_castps256_ps128(sums)
+                                                       : _mm256_extractf128_ps(sums, 1));
+            const __m256d angle = _mm256_mul_pd(sum, _mm256_set1_pd(kTwoPi));
+            _mm256_storeu_pd(r.anchorSum + lane, sum);
+            _mm256_storeu_pd(r.sine + lane, _ZGVdN4v_sin(angle));
+            _mm256_storeu_pd(r.cosine + lane, _ZGVdN4v_cos(angle));
+        }
     }
 
     // The four voices' shapes side by side.

@@ -141,7 +141,8 @@ private:
             {scratch.delay(0), scratch.delay(1), scratch.delay(2), scratch.delay(3)},
             {scratch.gainL(0), scratch.gainL(1), scratch.gainL(2), scratch.gainL(3)},
             {scratch.gainR(0), scratch.gainR(1), scratch.gainR(2), scratch.gainR(3)},
-            {scratch.phaseSums(k)...}};
+            {scratch.phaseSums(k)...},
+            &scratch.recurrence};
     }
 
     static Tap tap(const DelayLine& line, ChorusScratch& scratch, int voice, int first) {

@@ -2,6 +2,7 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/ChorusConstants.h"
+#include "dsp/SineRecurrence.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,12 +48,13 @@ struct ChorusPasses {
     };
 
     // Where the modulation pass leaves each voice's delays and pan gains; sums are working
-    // arrays, one per oscillator.
+    // arrays, one per oscillator. Renderers that step the sines keep their state in recurrence.
     struct Modulation {
         float* delay[4] = {};
         float* gainL[4] = {};
         float* gainR[4] = {};
         float* sums[kOscillators] = {};
+        SineRecurrence* recurrence = nullptr;
     };
 
     // Advances the oscillators by count frames and writes every voice's clamped delay in

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/SineRecurrence.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -29,9 +31,13 @@ struct ChorusScratch {
     float* delayInput() { return at(kOscillators + 3 * kVoices + 6); }
 
     bool prepared() const { return !storage.empty(); }
-    void prepare() { storage.assign(kArrays * kStride, 0.0f); }
+    void prepare() {
+        storage.assign(kArrays * kStride, 0.0f);
+        recurrence = {};
+    }
 
     std::vector<float> storage;
+    SineRecurrence recurrence; // for renderers that step the sweep and drift sines
 
 private:
     static constexpr int kArrays = kOscillators + 3 * kVoices + 7;

@@ -205,10 +205,10 @@ bool exact(Renderer r) {
     return r != Renderer::avx2;
 }
 
-// Vector sines differ from the scalar ones in the last bit or few of a double or float; that
-// moves a delay time or a pan gain by one float ulp now and then. Over ten seconds this
-// machine shows a largest difference under 2e-7 and an RMS near 1.3e-8; the bounds are the
-// engine's accuracy target and sit well above that.
+// Vector and stepped sines differ from the scalar ones in the last bit or few of a double or
+// float; that moves a delay time or a pan gain by one float ulp now and then. Over ten seconds
+// this machine shows a largest difference of 2.4e-7 and an RMS of 1e-8 to 1.9e-8; the bounds
+// are the engine's accuracy target and sit well above that.
 constexpr double kMaxDifference = 1e-5;
 constexpr double kRmsDifference = 1e-7;
 
@@ -394,11 +394,87 @@ TEST_P(VectorSinesOverTenSeconds, StayWithinTheBound) {
     checkAgainstReference(Renderer::avx2, s, {c.blockSize});
 }
 
+// Call sizes, repeated until a segment is done. The vector renderer steps its sines from
+// anchors every 256 frames; these cross them at every offset a call can start at.
+struct Slicing {
+    const char* name;
+    std::vector<int> sizes;
+    bool updateEachCall; // as a host that sets unchanged parameters before every render
+};
+
+const Slicing kSlicings[] = {
+    {"singleFrames", {1}, false},
+    {"sevens", {7}, false},
+    {"aroundAnchors", {255, 1, 256, 3}, false},
+    {"unevenWithUpdates", {3, 125, 513, 64}, true},
+};
+
+Output runSliced(const Scenario& s, const std::vector<float>& inL, const std::vector<float>& inR,
+                 QuavelleDSP& dsp, const Slicing& slicing) {
+    std::size_t next = 0;
+    return runScenario(dsp, s, inL, inR,
+                       [&](QuavelleDSP& d, const std::vector<float>& l, const std::vector<float>& r,
+                           Output& out, int from, int to) {
+                           for (int i = from; i < to;) {
+                               const int n = std::min(slicing.sizes[next], to - i);
+                               next = (next + 1) % slicing.sizes.size();
+                               if (slicing.updateEachCall)
+                                   d.updateParameters();
+                               if (s.stereo)
+                                   d.processStereo(l.data() + i, r.data() + i,
+                                                   out.left.data() + i, out.right.data() + i, n);
+                               else
+                                   d.process(l.data() + i, out.left.data() + i,
+                                             out.right.data() + i, n);
+                               i += n;
+                           }
+                       });
+}
+
+class SlicingKeepsTheOutput
+    : public ::testing::TestWithParam<std::tuple<Renderer, std::size_t, bool>> {};
+
+// Every renderer, the vector one included, gives the same bits however a block is split, across
+// a rate change and clearState.
+TEST_P(SlicingKeepsTheOutput, BitForBit) {
+    const auto [which, slicingIndex, stereo] = GetParam();
+    const ChorusRenderer* renderer = rendererFor(which);
+    if (renderer == nullptr)
+        GTEST_SKIP() << "this processor has no AVX2 and FMA";
+    const Slicing& slicing = kSlicings[slicingIndex];
+    const Scenario s{kExtremes, {.rate = 0.1f, .depth = 1.0f, .feedback = 0.3f}, 48000.0, stereo,
+                     6000};
+    const std::vector<float> inL = variedMaterial(s.frames, s.sampleRate, 0);
+    const std::vector<float> inR = variedMaterial(s.frames, s.sampleRate, 1);
+    QuavelleDSP whole = preparedEngine(s.sampleRate, s.first);
+    whole.setRenderer(*renderer);
+    QuavelleDSP sliced = whole;
+    const Output expected = runRenderer(s, inL, inR, whole, s.frames, false);
+    const Output got = runSliced(s, inL, inR, sliced, slicing);
+    EXPECT_TRUE(compare(expected, got).identical);
+    expectSameState(whole, sliced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderers, SlicingKeepsTheOutput,
+    ::testing::Combine(::testing::Values(Renderer::portable, Renderer::avx2ScalarSines,
+                                         Renderer::avx2),
+                       ::testing::Range(std::size_t{0}, std::size(kSlicings)), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<Renderer, std::size_t, bool>>& info) {
+        return std::string(rendererName(std::get<0>(info.param))) + "_" +
+               kSlicings[std::get<1>(info.param)].name +
+               (std::get<2>(info.param) ? "_stereo" : "_mono");
+    });
+
 INSTANTIATE_TEST_SUITE_P(
     Long, VectorSinesOverTenSeconds,
     ::testing::Values(LongCase{"defaultsStereo48k", {}, 48000.0, true, 512},
                       LongCase{"extremesStereo44k", kExtremes, 44100.0, true, 1156},
-                      LongCase{"extremesMono96k", kExtremes, 96000.0, false, 64}),
+                      LongCase{"extremesMono96k", kExtremes, 96000.0, false, 64},
+                      LongCase{"slowestStereo96k", {.rate = 0.1f, .depth = 1.0f}, 96000.0, true, 7},
+                      LongCase{"slowestFullStereo48k",
+                               {.rate = 0.1f, .depth = 1.0f, .random = 1.0f, .feedback = 0.5f},
+                               48000.0, true, 1}),
     [](const ::testing::TestParamInfo<LongCase>& info) { return info.param.name; });
 
 } // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+namespace Quavelle {
+
+// The state of the rotation recurrences that stand in for the double sines of the eight
+// oscillators' phase sums, one lane per oscillator. Anchors are real sines at the frame the
+// recurrences start and every kSpan frames after it, so where a block is split into calls does
+// not move them. A call re-anchors all lanes when any oscillator's phase, increment or offset
+// is not the one the recurrence expects.
+struct SineRecurrence {
+    static constexpr int kLanes = 8;
+    static constexpr int kSpan = 256; // frames from one anchor to the next
+
+    bool valid = false;
+    int frame = 0; // the next frame, counted from the anchor
+    // What the next call is expected to start from.
+    float phase[kLanes] = {};
+    float increment[kLanes] = {};
+    float offset[kLanes] = {};
+
+    double anchorSum[kLanes] = {};
+    // sin and cos of 2 pi times the ideal phase sum anchor + frame x increment
+    double sine[kLanes] = {};
+    double cosine[kLanes] = {};
+    // sin and cos of 2 pi increment: the rotation from one frame to the next
+    double stepSine[kLanes] = {};
+    double stepCosine[kLanes] = {};
+};
+
+} // namespace Quavelle
