@@ -71,17 +71,6 @@ struct Output {
     std::vector<float> right;
 };
 
-void applySetting(QuavelleDSP& dsp, const Params& p) {
-    dsp.rate = p.rate;
-    dsp.depth = p.depth;
-    dsp.random = p.random;
-    dsp.mix = p.mix;
-    dsp.spread = p.spread;
-    dsp.feedback = p.feedback;
-    dsp.advanced = p.advanced;
-    dsp.updateParameters();
-}
-
 struct Scenario {
     Params first;
     Params second;
@@ -98,7 +87,7 @@ Output runScenario(QuavelleDSP& dsp, const Scenario& s, const std::vector<float>
     const int change = s.frames / 2;
     const int clear = s.frames * 3 / 4;
     processSegment(dsp, inL, inR, out, 0, change);
-    applySetting(dsp, s.second);
+    applyParams(dsp, s.second);
     processSegment(dsp, inL, inR, out, change, clear);
     dsp.clearState();
     processSegment(dsp, inL, inR, out, clear, s.frames);

@@ -18,9 +18,8 @@ struct Params {
     bool advanced = false;
 };
 
-// An engine prepared the way the effect component prepares it.
-inline QuavelleDSP preparedEngine(double sampleRate, const Params& p = {}) {
-    QuavelleDSP dsp;
+// Stores the parameters the way the effect component does before a render.
+inline void applyParams(QuavelleDSP& dsp, const Params& p) {
     dsp.rate = p.rate;
     dsp.depth = p.depth;
     dsp.random = p.random;
@@ -28,6 +27,13 @@ inline QuavelleDSP preparedEngine(double sampleRate, const Params& p = {}) {
     dsp.spread = p.spread;
     dsp.feedback = p.feedback;
     dsp.advanced = p.advanced;
+    dsp.updateParameters();
+}
+
+// An engine prepared the way the effect component prepares it.
+inline QuavelleDSP preparedEngine(double sampleRate, const Params& p = {}) {
+    QuavelleDSP dsp;
+    applyParams(dsp, p);
     dsp.setSampleRate(sampleRate);
     dsp.clearState();
     return dsp;
