@@ -6,7 +6,7 @@
 #include "MainLoop.h"
 #include "ObserverCount.h"
 #include "ScriptedUnit.h"
-#include "ViewInspection.h"
+#include "ViewLookup.h"
 
 #include "editor/QuavelleView.h"
 #include "host/EditorControls.h"

@@ -1,6 +1,6 @@
 #include "MainLoop.h"
 #include "ScriptedUnit.h"
-#include "ViewInspection.h"
+#include "ViewLookup.h"
 
 #include "editor/AUv2ParameterBridge.h"
 #include "editor/QuavelleView.h"

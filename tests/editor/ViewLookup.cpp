@@ -1,4 +1,4 @@
-#include "ViewInspection.h"
+#include "ViewLookup.h"
 
 #include <QuartzCore/CATextLayer.h>
 

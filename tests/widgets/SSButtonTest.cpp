@@ -1,5 +1,5 @@
 #include "widgets/SSButton.h"
-#include "LayerInspection.h"
+#include "LayerLookup.h"
 #include "WidgetWindow.h"
 
 #include <AppKit/NSFont.h>

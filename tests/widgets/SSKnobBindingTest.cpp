@@ -1,4 +1,4 @@
-#include "LayerInspection.h"
+#include "LayerLookup.h"
 #include "TestParameterTree.h"
 #include "WidgetWindow.h"
 #include "widgets/SSKnob.h"

@@ -1,4 +1,4 @@
-#include "LayerInspection.h"
+#include "LayerLookup.h"
 #include "widgets/SSKnob.h"
 
 #include <AppKit/NSFont.h>
