@@ -4,6 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 class RegistryProbe : public NSObject {
 public:
@@ -94,11 +98,13 @@ TEST(AssociatedObjects, AssignHoldsWeaklyAndNullRemoves) {
   EXPECT_EQ(kept.use_count(), 1);
 }
 
-// A bundle written by the test: Info.plist and one resource, no executable.
+// A bundle written by the test: Info.plist and one resource, no executable. Each test
+// runs in its own process, in parallel, so each gets its own folder.
 class NSBundleTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    root = std::filesystem::path(QUAVELLE_UI_TEST_OUTPUT) / "Fixture.component";
+    root = std::filesystem::path(QUAVELLE_UI_TEST_OUTPUT) /
+           ("Fixture-" + std::to_string(getpid()) + ".component");
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "Contents" / "Resources");
     std::ofstream(root / "Contents" / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -110,6 +116,11 @@ protected:
 </dict></plist>
 )";
     std::ofstream(root / "Contents" / "Resources" / "quavella.png") << "pixels";
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
   }
 
   std::filesystem::path root;
