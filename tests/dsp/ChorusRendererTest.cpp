@@ -254,7 +254,8 @@ constexpr Params kExtremes{.rate = 10.0f, .depth = 1.0f, .random = 1.0f, .feedba
 // Where delays come close to or below a stretch: at 8 kHz the smallest delay leaves stretches
 // of under thirty frames whose reads reach right up to the slots they write; at 4 kHz, and
 // with a depth beyond its range, delays are too short for stretches at all; a rate beyond its
-// range moves the read positions faster than the tap windows allow.
+// range moves the read positions faster than the tap windows allow; a random beyond its range
+// turns the pan angles past a quarter turn.
 struct EdgeRow {
     const char* name;
     Params params;
@@ -266,6 +267,7 @@ const EdgeRow kEdgeRows[] = {
     {"perSample4k", kExtremes, 4000.0},
     {"depthBeyondRange", {.depth = 2.5f, .feedback = 0.5f}, 48000.0},
     {"rateBeyondRange", {.rate = 400.0f, .depth = 1.0f, .feedback = 0.3f}, 48000.0},
+    {"randomBeyondRange", {.random = 6.0f, .spread = 1.0f}, 48000.0},
 };
 
 const char* rendererName(Renderer r) {
