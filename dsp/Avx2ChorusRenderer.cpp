@@ -62,7 +62,28 @@ QUAVELLE_AVX2 inline __m256 cvtDoubleProduct(__m256 value, __m256d factor) {
     return _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
 }
 
+// The same product from single-precision pieces: factor split into two floats, the product
+// with the larger one made exact by a fused multiply-add. It is the double product's rounding
+// but for the rare lane where rounding twice differs from rounding once, and needs no
+// conversions, the slowest operations of the modulation.
+QUAVELLE_AVX2 inline __m256 splitProduct(__m256 value, double factor) {
+    const float high = static_cast<float>(factor);
+    const float low = static_cast<float>(factor - high);
+    const __m256 product = _mm256_mul_ps(value, _mm256_set1_ps(high));
+    const __m256 error = _mm256_fmsub_ps(value, _mm256_set1_ps(high), product);
+    return _mm256_add_ps(product, _mm256_fmadd_ps(value, _mm256_set1_ps(low), error));
+}
+
 template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
+    // A float times a double, rounded to float: exactly where the sines are the library's,
+    // so that renderer equals the reference bit for bit.
+    QUAVELLE_AVX2 static __m256 product(__m256 value, double factor) {
+        if constexpr (kVectorMath)
+            return splitProduct(value, factor);
+        else
+            return cvtDoubleProduct(value, _mm256_set1_pd(factor));
+    }
+
     // 0.5 + 0.5 sin(2 pi sum) for four or eight phase sums, the sine in double.
     QUAVELLE_AVX2 static __m128 unitSines4(__m128 sums) {
         const __m256d half = _mm256_set1_pd(0.5);
@@ -458,7 +479,7 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
                           _mm256_mul_ps(_mm256_set1_ps(v.depth),
                                         _mm256_sub_ps(_mm256_mul_ps(sweep, _mm256_set1_ps(6.0f)),
                                                       _mm256_set1_ps(3.0f))));
-        const __m256 samples = cvtDoubleProduct(ms, _mm256_set1_pd(v.samplesPerMs));
+        const __m256 samples = product(ms, v.samplesPerMs);
         // max and min return their second operand for a NaN, as the scalar clamp does.
         return _mm256_min_ps(_mm256_set1_ps(v.maxDelay),
                              _mm256_max_ps(samples, _mm256_set1_ps(1.0f)));
@@ -469,7 +490,7 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         const __m256 a = _mm256_add_ps(
             _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), drift), r4), r4),
             _mm256_set1_ps(0.25f));
-        return cvtDoubleProduct(a, _mm256_set1_pd(kPi));
+        return product(a, kPi);
     }
 
     QUAVELLE_AVX2 static void wetSignal(const Tap (&voices)[4], float spread, float* wetL,
