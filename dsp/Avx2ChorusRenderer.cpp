@@ -541,12 +541,21 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     }
 
     // buffer[i0] and buffer[i1] per lane, i1 the slot after i0. The eight read positions of a
-    // group advance by about one slot a frame, so they mostly fall in one window of sixteen
-    // slots (seventeen with the slot after): loads and lane permutes instead of a gather.
+    // group advance by about one slot a frame, so they are mostly consecutive slots, and else
+    // mostly fall in one window of sixteen slots (seventeen with the slot after): loads, or
+    // loads and lane permutes, instead of a gather.
     QUAVELLE_AVX2 static void readPairs(const Tap& v, __m256i i0, __m256i last, __m256& b0,
                                         __m256& b1) {
         const int first = _mm_cvtsi128_si32(_mm256_castsi256_si128(i0));
         const __m256i rel = _mm256_sub_epi32(i0, _mm256_set1_epi32(first));
+        // Positions one slot apart, as for a delay that moves by far less than a slot a frame:
+        // plain loads.
+        const __m256i apart = _mm256_cmpeq_epi32(rel, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        if (first + 9 <= v.length && _mm256_movemask_epi8(apart) == -1) {
+            b0 = _mm256_loadu_ps(v.buffer + first);
+            b1 = _mm256_loadu_ps(v.buffer + first + 1);
+            return;
+        }
         const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(rel, _mm256_set1_epi32(14)),
                                                 _mm256_cmpgt_epi32(_mm256_setzero_si256(), rel));
         if (first + 17 <= v.length && _mm256_testz_si256(outside, outside)) {
