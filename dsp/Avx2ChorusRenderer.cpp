@@ -220,18 +220,20 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         __m256 p = _mm256_loadu_ps(osc.phase);
         const __m256 increment = _mm256_loadu_ps(osc.increment);
         const __m256 offset = _mm256_loadu_ps(osc.offset);
+        const Steps rotation = loadSteps(r);
         Stepper t = load(r);
         for (int n = 0; n < whole; n += 8) {
             __m256 rows[8];
             for (__m256& row : rows)
-                row = unitSinesStepped(r, t, stepPhases(p, increment, offset));
+                row = unitSinesStepped(r, rotation, t, stepPhases(p, increment, offset));
             transpose8(rows);
             for (int k = 0; k < kOscillators; ++k)
                 _mm256_storeu_ps(out.sums[k] + n, rows[k]);
         }
         for (int n = whole; n < count; ++n) {
             alignas(32) float row[8];
-            _mm256_store_ps(row, unitSinesStepped(r, t, stepPhases(p, increment, offset)));
+            _mm256_store_ps(row,
+                            unitSinesStepped(r, rotation, t, stepPhases(p, increment, offset)));
             for (int k = 0; k < kOscillators; ++k)
                 out.sums[k][n] = row[k];
         }
@@ -298,37 +300,63 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         }
     }
 
-    // The recurrence's moving state in registers for the length of a call.
+    // The recurrence's moving state in registers for the length of a call, halved, which is
+    // exact and saves the unit sine a multiplication.
     struct Stepper {
-        __m256d sine[2] = {};
-        __m256d cosine[2] = {};
+        __m256d halfSine[2] = {};
+        __m256d halfCosine[2] = {};
+        __m256d idealSum[2] = {};
         int frame = 0;
     };
 
+    // Its constants, where no store to the call's float arrays can change them.
+    struct Steps {
+        alignas(32) double increment[8] = {};
+        alignas(32) double sine[8] = {};
+        alignas(32) double cosine[8] = {};
+    };
+
+    QUAVELLE_AVX2 static Steps loadSteps(const SineRecurrence& r) {
+        Steps k;
+        for (int h = 0; h < 2; ++h)
+            _mm256_store_pd(k.increment + 4 * h,
+                            _mm256_cvtps_pd(_mm_loadu_ps(r.increment + 4 * h)));
+        std::copy(r.stepSine, r.stepSine + 8, k.sine);
+        std::copy(r.stepCosine, r.stepCosine + 8, k.cosine);
+        return k;
+    }
+
     QUAVELLE_AVX2 static Stepper load(const SineRecurrence& r) {
-        return Stepper{{_mm256_loadu_pd(r.sine), _mm256_loadu_pd(r.sine + 4)},
-                       {_mm256_loadu_pd(r.cosine), _mm256_loadu_pd(r.cosine + 4)},
-                       r.frame};
+        Stepper t;
+        const __m256d half = _mm256_set1_pd(0.5);
+        for (int h = 0; h < 2; ++h) {
+            t.halfSine[h] = _mm256_mul_pd(half, _mm256_loadu_pd(r.sine + 4 * h));
+            t.halfCosine[h] = _mm256_mul_pd(half, _mm256_loadu_pd(r.cosine + 4 * h));
+            t.idealSum[h] = _mm256_loadu_pd(r.idealSum + 4 * h);
+        }
+        t.frame = r.frame;
+        return t;
     }
 
     QUAVELLE_AVX2 static void store(const Stepper& t, SineRecurrence& r) {
+        const __m256d two = _mm256_set1_pd(2.0);
         for (int h = 0; h < 2; ++h) {
-            _mm256_storeu_pd(r.sine + 4 * h, t.sine[h]);
-            _mm256_storeu_pd(r.cosine + 4 * h, t.cosine[h]);
+            _mm256_storeu_pd(r.sine + 4 * h, _mm256_mul_pd(two, t.halfSine[h]));
+            _mm256_storeu_pd(r.cosine + 4 * h, _mm256_mul_pd(two, t.halfCosine[h]));
+            _mm256_storeu_pd(r.idealSum + 4 * h, t.idealSum[h]);
         }
         r.frame = t.frame;
     }
 
     // Unit sines of one frame's eight phase sums, then one step of the recurrence.
     QUAVELLE_AVX2 __attribute__((always_inline)) static __m256
-    unitSinesStepped(SineRecurrence& r, Stepper& t, __m256 sums) {
+    unitSinesStepped(SineRecurrence& r, const Steps& rotation, Stepper& t, __m256 sums) {
         if (t.frame == SineRecurrence::kSpan) {
             anchor(r, sums);
             t = load(r);
         }
-        const __m256d frame = _mm256_set1_pd(t.frame);
-        const __m128 lo = unitSinesStepped(r, t, 0, frame, _mm256_castps256_ps128(sums));
-        const __m128 hi = unitSinesStepped(r, t, 1, frame, _mm256_extractf128_ps(sums, 1));
+        const __m128 lo = unitSinesStepped(rotation, t, 0, _mm256_castps256_ps128(sums));
+        const __m128 hi = unitSinesStepped(rotation, t, 1, _mm256_extractf128_ps(sums, 1));
         ++t.frame;
         return _mm256_set_m128(hi, lo);
     }
@@ -338,26 +366,24 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     // millionths of a cycle at most between anchors, which a second-order correction covers
     // far below a float's last bit.
     QUAVELLE_AVX2 __attribute__((always_inline)) static __m128
-    unitSinesStepped(const SineRecurrence& r, Stepper& t, int h, __m256d frame, __m128 sums) {
-        const int lane = 4 * h;
-        const __m256d S = t.sine[h];
-        const __m256d C = t.cosine[h];
-        const __m256d increment = _mm256_cvtps_pd(_mm_loadu_ps(r.increment + lane));
-        const __m256d ideal = _mm256_fmadd_pd(frame, increment, _mm256_loadu_pd(r.anchorSum + lane));
-        __m256d delta = _mm256_sub_pd(_mm256_cvtps_pd(sums), ideal);
-        delta = _mm256_sub_pd(delta,
-                              _mm256_round_pd(delta, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
-        const __m256d d = _mm256_mul_pd(delta, _mm256_set1_pd(kTwoPi));
-        const __m256d half = _mm256_set1_pd(0.5);
-        // sin(a + d) = sin a cos d + cos a sin d, to second order in d
-        const __m256d slope = _mm256_fnmadd_pd(_mm256_mul_pd(half, d), S, C);
-        const __m256d value = _mm256_fmadd_pd(d, slope, S);
+    unitSinesStepped(const Steps& rotation, Stepper& t, int h, __m128 sums) {
+        const __m256d hS = t.halfSine[h];
+        const __m256d hC = t.halfCosine[h];
+        __m256d delta = _mm256_sub_pd(_mm256_cvtps_pd(sums), t.idealSum[h]);
+        delta = _mm256_sub_pd(
+            delta, _mm256_round_pd(delta, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+        // 0.5 + 0.5 sin(a + d), d = 2 pi delta, to second order in d:
+        // 0.5 + 0.5 sin a + delta (2 pi x 0.5 cos a - 2 pi^2 delta x 0.5 sin a)
+        const __m256d bend = _mm256_mul_pd(delta, _mm256_set1_pd(2.0 * kPi * kPi));
+        const __m256d slope = _mm256_fnmadd_pd(bend, hS, _mm256_mul_pd(hC, _mm256_set1_pd(kTwoPi)));
+        const __m256d value = _mm256_fmadd_pd(delta, slope, hS);
 
-        const __m256d c = _mm256_loadu_pd(r.stepCosine + lane);
-        const __m256d s = _mm256_loadu_pd(r.stepSine + lane);
-        t.sine[h] = _mm256_fmadd_pd(S, c, _mm256_mul_pd(C, s));
-        t.cosine[h] = _mm256_fmsub_pd(C, c, _mm256_mul_pd(S, s));
-        return _mm256_cvtpd_ps(_mm256_fmadd_pd(half, value, half));
+        const __m256d c = _mm256_load_pd(rotation.cosine + 4 * h);
+        const __m256d s = _mm256_load_pd(rotation.sine + 4 * h);
+        t.halfSine[h] = _mm256_fmadd_pd(hS, c, _mm256_mul_pd(hC, s));
+        t.halfCosine[h] = _mm256_fmsub_pd(hC, c, _mm256_mul_pd(hS, s));
+        t.idealSum[h] = _mm256_add_pd(t.idealSum[h], _mm256_load_pd(rotation.increment + 4 * h));
+        return _mm256_cvtpd_ps(_mm256_add_pd(value, _mm256_set1_pd(0.5)));
     }
 
     QUAVELLE_AVX2 __attribute__((noinline)) static void anchor(SineRecurrence& r, __m256 sums) {
@@ -367,7 +393,7 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
             const __m256d sum = _mm256_cvtps_pd(h == 0 ? _mm256_castps256_ps128(sums)
                                                        : _mm256_extractf128_ps(sums, 1));
             const __m256d angle = _mm256_mul_pd(sum, _mm256_set1_pd(kTwoPi));
-            _mm256_storeu_pd(r.anchorSum + lane, sum);
+            _mm256_storeu_pd(r.idealSum + lane, sum);
             _mm256_storeu_pd(r.sine + lane, _ZGVdN4v_sin(angle));
             _mm256_storeu_pd(r.cosine + lane, _ZGVdN4v_cos(angle));
         }

@@ -18,8 +18,10 @@ struct SineRecurrence {
     float increment[kLanes] = {};
     float offset[kLanes] = {};
 
-    double anchorSum[kLanes] = {};
-    // sin and cos of 2 pi times the ideal phase sum anchor + frame x increment
+    // The ideal phase sum of the next frame: the sum at the anchor plus one increment a frame,
+    // carried in double.
+    double idealSum[kLanes] = {};
+    // sin and cos of 2 pi times it
     double sine[kLanes] = {};
     double cosine[kLanes] = {};
     // sin and cos of 2 pi increment: the rotation from one frame to the next
