@@ -137,24 +137,20 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         return _mm256_movemask_ps(inside) == 0xff;
     }
 
-    // Sine and cosine for |angle| <= 1.6 from their Taylor series, cut where the next term
-    // is below 1e-8: within one float ulp of the library's results (checked over every float
-    // of 0..pi/2), in 15 multiply-adds for eight lanes.
+    // Sine and cosine for |angle| <= 1.6 from polynomials fitted over that range: within one
+    // float ulp of the library's results (checked over every float of 0..pi/2), in eleven
+    // multiply-adds for eight lanes.
     QUAVELLE_AVX2 static void panSinCos(__m256 x, __m256& sine, __m256& cosine) {
         const __m256 z = _mm256_mul_ps(x, x);
-        __m256 s = _mm256_set1_ps(1.6059043836821614599e-10f);
-        s = _mm256_fmadd_ps(s, z, _mm256_set1_ps(-2.5052108385441718775e-8f));
-        s = _mm256_fmadd_ps(s, z, _mm256_set1_ps(2.7557319223985890653e-6f));
-        s = _mm256_fmadd_ps(s, z, _mm256_set1_ps(-1.9841269841269841270e-4f));
-        s = _mm256_fmadd_ps(s, z, _mm256_set1_ps(8.3333333333333333333e-3f));
-        s = _mm256_fmadd_ps(s, z, _mm256_set1_ps(-1.6666666666666666667e-1f));
+        __m256 s = _mm256_set1_ps(2.5996645960e-06f);
+        s = _mm256_fmadd_ps(s, z, _mm256_set1_ps(-1.9806887853e-04f));
+        s = _mm256_fmadd_ps(s, z, _mm256_set1_ps(8.3330299087e-03f));
+        s = _mm256_fmadd_ps(s, z, _mm256_set1_ps(-1.6666658157e-01f));
         sine = _mm256_fmadd_ps(_mm256_mul_ps(s, z), x, x);
-        __m256 c = _mm256_set1_ps(-1.1470745597729724714e-11f);
-        c = _mm256_fmadd_ps(c, z, _mm256_set1_ps(2.0876756987868098979e-9f));
-        c = _mm256_fmadd_ps(c, z, _mm256_set1_ps(-2.7557319223985890653e-7f));
-        c = _mm256_fmadd_ps(c, z, _mm256_set1_ps(2.4801587301587301587e-5f));
-        c = _mm256_fmadd_ps(c, z, _mm256_set1_ps(-1.3888888888888888889e-3f));
-        c = _mm256_fmadd_ps(c, z, _mm256_set1_ps(4.1666666666666666667e-2f));
+        __m256 c = _mm256_set1_ps(-2.6019251916e-07f);
+        c = _mm256_fmadd_ps(c, z, _mm256_set1_ps(2.4758656810e-05f));
+        c = _mm256_fmadd_ps(c, z, _mm256_set1_ps(-1.3888341808e-03f));
+        c = _mm256_fmadd_ps(c, z, _mm256_set1_ps(4.1666636111e-02f));
         c = _mm256_fmadd_ps(c, z, _mm256_set1_ps(-0.5f));
         cosine = _mm256_fmadd_ps(c, z, _mm256_set1_ps(1.0f));
     }
