@@ -357,10 +357,10 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         return _mm256_set_m128(hi, lo);
     }
 
-    // Four lanes of it. The recurrence follows the ideal sums anchor + frame x increment; the
-    // actual single-precision sums differ from them by rounding (and whole cycles), a few
-    // millionths of a cycle at most between anchors, which a second-order correction covers
-    // far below a float's last bit.
+    // Four lanes of it: the sweeps (h = 0) or the drifts (h = 1). The recurrence follows the
+    // ideal sums anchor + frame x increment; the actual single-precision sums differ from them
+    // by rounding (and whole cycles), a few millionths of a cycle at most between anchors,
+    // which a second-order correction covers far below a float's last bit.
     QUAVELLE_AVX2 __attribute__((always_inline)) static __m128
     unitSinesStepped(const Steps& rotation, Stepper& t, int h, __m128 sums) {
         const __m256d hS = t.halfSine[h];
@@ -369,9 +369,13 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         delta = _mm256_sub_pd(
             delta, _mm256_round_pd(delta, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
         // 0.5 + 0.5 sin(a + d), d = 2 pi delta, to second order in d:
-        // 0.5 + 0.5 sin a + delta (2 pi x 0.5 cos a - 2 pi^2 delta x 0.5 sin a)
-        const __m256d bend = _mm256_mul_pd(delta, _mm256_set1_pd(2.0 * kPi * kPi));
-        const __m256d slope = _mm256_fnmadd_pd(bend, hS, _mm256_mul_pd(hC, _mm256_set1_pd(kTwoPi)));
+        // 0.5 + 0.5 sin a + delta (2 pi x 0.5 cos a - 2 pi^2 delta x 0.5 sin a).
+        // The drifts (h = 1) only turn pan angles, whose float ulp is a hundred times the
+        // second-order term; the first order does for them.
+        __m256d slope = _mm256_mul_pd(hC, _mm256_set1_pd(kTwoPi));
+        if (h == 0)
+            slope =
+                _mm256_fnmadd_pd(_mm256_mul_pd(delta, _mm256_set1_pd(2.0 * kPi * kPi)), hS, slope);
         const __m256d value = _mm256_fmadd_pd(delta, slope, hS);
 
         const __m256d c = _mm256_load_pd(rotation.cosine + 4 * h);
