@@ -155,6 +155,22 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         cosine = _mm256_fmadd_ps(c, z, _mm256_set1_ps(1.0f));
     }
 
+    // The pan angles in gainR turned into the gains, count a multiple of 8. With random in
+    // range every angle lies within a quarter turn.
+    QUAVELLE_AVX2 static void panGains(const VoiceShape& v, float* gainL, float* gainR, int count) {
+        const bool quarterTurn = kVectorMath && v.random >= 0.0f && v.random <= 1.0f;
+        for (int n = 0; n < count; n += 8) {
+            __m256 sine;
+            __m256 cosine;
+            if (quarterTurn)
+                panSinCos(_mm256_loadu_ps(gainR + n), sine, cosine);
+            else
+                sinCos(_mm256_loadu_ps(gainR + n), sine, cosine);
+            _mm256_storeu_ps(gainR + n, sine);
+            _mm256_storeu_ps(gainL + n, cosine);
+        }
+    }
+
     // Whole groups of eight frames in passes over the chunk, eight frames wide: the library's
     // sine routines are long dependency chains, and in a loop doing little else consecutive
     // calls overlap. Frames short of a group go one by one, eight oscillators or four voices
@@ -181,13 +197,7 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
                 smallest =
                     std::min(smallest, voiceModulation(voices[v], out.sums[v], out.sums[4 + v],
                                                        out.delay[v], out.gainR[v], whole));
-                for (int n = 0; n < whole; n += 8) {
-                    __m256 sine;
-                    __m256 cosine;
-                    sinCos(_mm256_loadu_ps(out.gainR[v] + n), sine, cosine);
-                    _mm256_storeu_ps(out.gainR[v] + n, sine);
-                    _mm256_storeu_ps(out.gainL[v] + n, cosine);
-                }
+                panGains(voices[v], out.gainL[v], out.gainR[v], whole);
             }
         }
         if (whole < count) {
@@ -250,13 +260,7 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
                 for (int n = whole; n < count; ++n)
                     smallest = std::min(smallest, out.delay[v][n]);
             }
-            for (int n = 0; n < padded; n += 8) {
-                __m256 sine;
-                __m256 cosine;
-                sinCos(_mm256_loadu_ps(out.gainR[v] + n), sine, cosine);
-                _mm256_storeu_ps(out.gainR[v] + n, sine);
-                _mm256_storeu_ps(out.gainL[v] + n, cosine);
-            }
+            panGains(voices[v], out.gainL[v], out.gainR[v], padded);
         }
         return smallest;
     }
