@@ -525,22 +525,27 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
 
     QUAVELLE_AVX2 static void wetSignal(const Tap (&voices)[4], float spread, float* wetL,
                                         float* wetR, int count) {
-        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const __m256 zero = _mm256_setzero_ps();
         const __m256 scale = _mm256_set1_ps(kWetScale);
         const __m256 half = _mm256_set1_ps(0.5f);
         const __m256 spreadV = _mm256_set1_ps(spread);
+        // Each voice's line constants as vectors once for the stretch, not once a group.
+        TapLanes lanes[4];
+        for (int v = 0; v < 4; ++v)
+            lanes[v] = tapLanes(voices[v]);
         int n = 0;
         for (; n + 8 <= count; n += 8) {
             __m256 sumL = zero;
             __m256 sumR = zero;
-            for (const Tap& v : voices) {
-                const __m256i length = _mm256_set1_epi32(v.length);
-                const __m256i last = _mm256_set1_epi32(v.length - 1);
-                const __m256 lengthF = _mm256_set1_ps(static_cast<float>(v.length));
+            const __m256i frame = _mm256_set1_epi32(n);
+            for (int voice = 0; voice < 4; ++voice) {
+                const Tap& v = voices[voice];
+                const TapLanes& c = lanes[voice];
+                const __m256i last = c.last;
+                const __m256 lengthF = c.lengthF;
                 // The write index after each frame's write; a stretch wraps at most once.
-                __m256i w = _mm256_add_epi32(_mm256_set1_epi32(v.writeIndex + 1 + n), lane);
-                w = _mm256_sub_epi32(w, _mm256_and_si256(_mm256_cmpgt_epi32(w, last), length));
+                __m256i w = _mm256_add_epi32(c.firstWrite, frame);
+                w = _mm256_sub_epi32(w, _mm256_and_si256(_mm256_cmpgt_epi32(w, last), c.length));
 
                 __m256 r = _mm256_sub_ps(_mm256_cvtepi32_ps(w), _mm256_loadu_ps(v.delay + n));
                 const __m256 behind = _mm256_cmp_ps(r, zero, _CMP_NGE_UQ);
@@ -568,6 +573,22 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         }
         for (; n < count; ++n)
             wetFrame(voices, n, spread, wetL[n], wetR[n]);
+    }
+
+    // A delay line's constants in every lane, and the write index after each of the stretch's
+    // first eight writes (unwrapped).
+    struct TapLanes {
+        __m256i firstWrite;
+        __m256i length;
+        __m256i last;
+        __m256 lengthF;
+    };
+
+    QUAVELLE_AVX2 static TapLanes tapLanes(const Tap& v) {
+        return TapLanes{_mm256_add_epi32(_mm256_set1_epi32(v.writeIndex + 1),
+                                         _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
+                        _mm256_set1_epi32(v.length), _mm256_set1_epi32(v.length - 1),
+                        _mm256_set1_ps(static_cast<float>(v.length))};
     }
 
     // buffer[i0] and buffer[i1] per lane, i1 the slot after i0. The eight read positions of a
