@@ -691,6 +691,21 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         storeStates(l, f, true);
     }
 
+    // A feedback tail decays into subnormal floats, on which every later tap and product is
+    // many times slower. With the vector sines the output is already held to a bound, and
+    // replacing values below 2^-126 by zero in what goes into the delay lines moves it by far
+    // less than that.
+    QUAVELLE_AVX2 static __m256 withoutSubnormals(__m256 x) {
+        if constexpr (kVectorMath) {
+            const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x);
+            const __m256 normal = _mm256_cmp_ps(
+                magnitude, _mm256_set1_ps(std::numeric_limits<float>::min()), _CMP_GE_OQ);
+            return _mm256_and_ps(x, normal);
+        } else {
+            return x;
+        }
+    }
+
     QUAVELLE_AVX2 static void delayInputStereo(const float* dryL, const float* dryR,
                                                const float* previousL, const float* previousR,
                                                float feedback, float* input, int count) {
@@ -701,8 +716,8 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
             const __m256 dry = _mm256_add_ps(_mm256_loadu_ps(dryL + n), _mm256_loadu_ps(dryR + n));
             const __m256 back =
                 _mm256_add_ps(_mm256_loadu_ps(previousL + n), _mm256_loadu_ps(previousR + n));
-            _mm256_storeu_ps(input + n,
-                             _mm256_mul_ps(_mm256_add_ps(dry, _mm256_mul_ps(fb, back)), half));
+            _mm256_storeu_ps(input + n, withoutSubnormals(_mm256_mul_ps(
+                                            _mm256_add_ps(dry, _mm256_mul_ps(fb, back)), half)));
         }
         ChorusPasses::delayInputStereo(dryL + n, dryR + n, previousL + n, previousR + n, feedback,
                                        input + n, count - n);
@@ -716,8 +731,8 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         for (; n + 8 <= count; n += 8) {
             const __m256 back =
                 _mm256_add_ps(_mm256_loadu_ps(previousL + n), _mm256_loadu_ps(previousR + n));
-            _mm256_storeu_ps(input + n,
-                             _mm256_add_ps(_mm256_loadu_ps(dry + n), _mm256_mul_ps(back, share)));
+            _mm256_storeu_ps(input + n, withoutSubnormals(_mm256_add_ps(
+                                            _mm256_loadu_ps(dry + n), _mm256_mul_ps(back, share))));
         }
         ChorusPasses::delayInputMono(dry + n, previousL + n, previousR + n, feedback, input + n,
                                      count - n);
