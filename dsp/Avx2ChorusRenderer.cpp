@@ -300,38 +300,42 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         }
     }
 
-    // The recurrence's moving state in registers for the length of a call, halved, which is
-    // exact and saves the unit sine a multiplication.
+    // The recurrence's moving state in registers for the length of a call, scaled as the unit
+    // sine and its slope use it.
     struct Stepper {
         __m256d halfSine[2] = {};
-        __m256d halfCosine[2] = {};
+        __m256d piCosine[2] = {};
         __m256d idealSum[2] = {};
         int frame = 0;
     };
 
-    // Its constants, where no store to the call's float arrays can change them.
+    // Its constants, where no store to the call's float arrays can change them: the step's
+    // cosine, and its sine scaled for each of the two scaled states.
     struct Steps {
         alignas(32) double increment[8] = {};
-        alignas(32) double sine[8] = {};
         alignas(32) double cosine[8] = {};
+        alignas(32) double sineToHalf[8] = {}; // sin / 2 pi
+        alignas(32) double sineToPi[8] = {};   // sin x 2 pi
     };
 
     QUAVELLE_AVX2 static Steps loadSteps(const SineRecurrence& r) {
         Steps k;
-        for (int h = 0; h < 2; ++h)
+        for (int h = 0; h < 2; ++h) {
+            const __m256d sine = _mm256_loadu_pd(r.stepSine + 4 * h);
             _mm256_store_pd(k.increment + 4 * h,
                             _mm256_cvtps_pd(_mm_loadu_ps(r.increment + 4 * h)));
-        std::copy(r.stepSine, r.stepSine + 8, k.sine);
-        std::copy(r.stepCosine, r.stepCosine + 8, k.cosine);
+            _mm256_store_pd(k.cosine + 4 * h, _mm256_loadu_pd(r.stepCosine + 4 * h));
+            _mm256_store_pd(k.sineToHalf + 4 * h, _mm256_div_pd(sine, _mm256_set1_pd(kTwoPi)));
+            _mm256_store_pd(k.sineToPi + 4 * h, _mm256_mul_pd(sine, _mm256_set1_pd(kTwoPi)));
+        }
         return k;
     }
 
     QUAVELLE_AVX2 static Stepper load(const SineRecurrence& r) {
         Stepper t;
-        const __m256d half = _mm256_set1_pd(0.5);
         for (int h = 0; h < 2; ++h) {
-            t.halfSine[h] = _mm256_mul_pd(half, _mm256_loadu_pd(r.sine + 4 * h));
-            t.halfCosine[h] = _mm256_mul_pd(half, _mm256_loadu_pd(r.cosine + 4 * h));
+            t.halfSine[h] = _mm256_loadu_pd(r.halfSine + 4 * h);
+            t.piCosine[h] = _mm256_loadu_pd(r.piCosine + 4 * h);
             t.idealSum[h] = _mm256_loadu_pd(r.idealSum + 4 * h);
         }
         t.frame = r.frame;
@@ -339,10 +343,9 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     }
 
     QUAVELLE_AVX2 static void store(const Stepper& t, SineRecurrence& r) {
-        const __m256d two = _mm256_set1_pd(2.0);
         for (int h = 0; h < 2; ++h) {
-            _mm256_storeu_pd(r.sine + 4 * h, _mm256_mul_pd(two, t.halfSine[h]));
-            _mm256_storeu_pd(r.cosine + 4 * h, _mm256_mul_pd(two, t.halfCosine[h]));
+            _mm256_storeu_pd(r.halfSine + 4 * h, t.halfSine[h]);
+            _mm256_storeu_pd(r.piCosine + 4 * h, t.piCosine[h]);
             _mm256_storeu_pd(r.idealSum + 4 * h, t.idealSum[h]);
         }
         r.frame = t.frame;
@@ -368,24 +371,25 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     QUAVELLE_AVX2 __attribute__((always_inline)) static __m128
     unitSinesStepped(const Steps& rotation, Stepper& t, int h, __m128 sums) {
         const __m256d hS = t.halfSine[h];
-        const __m256d hC = t.halfCosine[h];
+        const __m256d pC = t.piCosine[h];
         __m256d delta = _mm256_sub_pd(_mm256_cvtps_pd(sums), t.idealSum[h]);
         delta = _mm256_sub_pd(
             delta, _mm256_round_pd(delta, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
         // 0.5 + 0.5 sin(a + d), d = 2 pi delta, to second order in d:
-        // 0.5 + 0.5 sin a + delta (2 pi x 0.5 cos a - 2 pi^2 delta x 0.5 sin a).
+        // 0.5 + 0.5 sin a + delta (pi cos a - 2 pi^2 delta x 0.5 sin a).
         // The drifts (h = 1) only turn pan angles, whose float ulp is a hundred times the
         // second-order term; the first order does for them.
-        __m256d slope = _mm256_mul_pd(hC, _mm256_set1_pd(kTwoPi));
+        __m256d slope = pC;
         if (h == 0)
             slope =
                 _mm256_fnmadd_pd(_mm256_mul_pd(delta, _mm256_set1_pd(2.0 * kPi * kPi)), hS, slope);
         const __m256d value = _mm256_fmadd_pd(delta, slope, hS);
 
         const __m256d c = _mm256_load_pd(rotation.cosine + 4 * h);
-        const __m256d s = _mm256_load_pd(rotation.sine + 4 * h);
-        t.halfSine[h] = _mm256_fmadd_pd(hS, c, _mm256_mul_pd(hC, s));
-        t.halfCosine[h] = _mm256_fmsub_pd(hC, c, _mm256_mul_pd(hS, s));
+        t.halfSine[h] =
+            _mm256_fmadd_pd(hS, c, _mm256_mul_pd(pC, _mm256_load_pd(rotation.sineToHalf + 4 * h)));
+        t.piCosine[h] =
+            _mm256_fmsub_pd(pC, c, _mm256_mul_pd(hS, _mm256_load_pd(rotation.sineToPi + 4 * h)));
         t.idealSum[h] = _mm256_add_pd(t.idealSum[h], _mm256_load_pd(rotation.increment + 4 * h));
         return _mm256_cvtpd_ps(_mm256_add_pd(value, _mm256_set1_pd(0.5)));
     }
@@ -398,8 +402,10 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
                                                        : _mm256_extractf128_ps(sums, 1));
             const __m256d angle = _mm256_mul_pd(sum, _mm256_set1_pd(kTwoPi));
             _mm256_storeu_pd(r.idealSum + lane, sum);
-            _mm256_storeu_pd(r.sine + lane, _ZGVdN4v_sin(angle));
-            _mm256_storeu_pd(r.cosine + lane, _ZGVdN4v_cos(angle));
+            _mm256_storeu_pd(r.halfSine + lane,
+                             _mm256_mul_pd(_mm256_set1_pd(0.5), _ZGVdN4v_sin(angle)));
+            _mm256_storeu_pd(r.piCosine + lane,
+                             _mm256_mul_pd(_mm256_set1_pd(kPi), _ZGVdN4v_cos(angle)));
         }
     }
 

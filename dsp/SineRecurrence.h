@@ -21,9 +21,9 @@ struct SineRecurrence {
     // The ideal phase sum of the next frame: the sum at the anchor plus one increment a frame,
     // carried in double.
     double idealSum[kLanes] = {};
-    // sin and cos of 2 pi times it
-    double sine[kLanes] = {};
-    double cosine[kLanes] = {};
+    // 0.5 sin and pi cos of 2 pi times it, as the unit sine and its slope use them
+    double halfSine[kLanes] = {};
+    double piCosine[kLanes] = {};
     // sin and cos of 2 pi increment: the rotation from one frame to the next
     double stepSine[kLanes] = {};
     double stepCosine[kLanes] = {};
