@@ -485,9 +485,11 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
 
     // Delay and pan angle per frame, angles into angle; returns the smallest delay. count is
     // a multiple of 8.
-    QUAVELLE_AVX2 static float voiceModulation(const VoiceShape& v, const float* sweep,
+    QUAVELLE_AVX2 static float voiceModulation(const VoiceShape& shape, const float* sweep,
                                                const float* drift, float* delay, float* angle,
                                                int count) {
+        // A copy the stores below cannot alias, so its constants stay in registers.
+        const VoiceShape v = shape;
         __m256 smallest = _mm256_set1_ps(std::numeric_limits<float>::infinity());
         for (int n = 0; n < count; n += 8) {
             const __m256 d = delaySamples(v, _mm256_loadu_ps(sweep + n));
