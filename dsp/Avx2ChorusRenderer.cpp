@@ -231,15 +231,14 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         for (int n = 0; n < whole; n += 8) {
             __m256 rows[8];
             for (__m256& row : rows)
-                row = unitSinesStepped(r, rotation, t, stepPhases(p, increment, offset));
+                row = unitSinesStepped(r, rotation, t, p, increment, offset);
             transpose8(rows);
             for (int k = 0; k < kOscillators; ++k)
                 _mm256_storeu_ps(out.sums[k] + n, rows[k]);
         }
         for (int n = whole; n < count; ++n) {
             alignas(32) float row[8];
-            _mm256_store_ps(row,
-                            unitSinesStepped(r, rotation, t, stepPhases(p, increment, offset)));
+            _mm256_store_ps(row, unitSinesStepped(r, rotation, t, p, increment, offset));
             for (int k = 0; k < kOscillators; ++k)
                 out.sums[k][n] = row[k];
         }
@@ -351,9 +350,13 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         r.frame = t.frame;
     }
 
-    // Unit sines of one frame's eight phase sums, then one step of the recurrence.
+    // Unit sines of one frame's eight phase sums, then one step of the phases and the
+    // recurrence. Where a phase wraps, its sum drops by a whole cycle; so does the ideal sum.
     QUAVELLE_AVX2 __attribute__((always_inline)) static __m256
-    unitSinesStepped(SineRecurrence& r, const Steps& rotation, Stepper& t, __m256 sums) {
+    unitSinesStepped(SineRecurrence& r, const Steps& rotation, Stepper& t, __m256& p,
+                     __m256 increment, __m256 offset) {
+        __m256 stays;
+        const __m256 sums = stepPhases(p, increment, offset, stays);
         if (t.frame == SineRecurrence::kSpan) {
             anchor(r, sums);
             t = load(r);
@@ -361,20 +364,30 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         const __m128 lo = unitSinesStepped(rotation, t, 0, _mm256_castps256_ps128(sums));
         const __m128 hi = unitSinesStepped(rotation, t, 1, _mm256_extractf128_ps(sums, 1));
         ++t.frame;
+        const int wraps = _mm256_movemask_ps(stays) ^ 0xff;
+        if (__builtin_expect(wraps != 0, 0))
+            wrapIdeal(t, wraps);
         return _mm256_set_m128(hi, lo);
     }
 
+    QUAVELLE_AVX2 static void wrapIdeal(Stepper& t, int wraps) {
+        for (int h = 0; h < 2; ++h) {
+            const int bits = (wraps >> (4 * h)) & 0xf;
+            const __m256d lanes = _mm256_castsi256_pd(_mm256_setr_epi64x(
+                bits & 1 ? -1 : 0, bits & 2 ? -1 : 0, bits & 4 ? -1 : 0, bits & 8 ? -1 : 0));
+            t.idealSum[h] = _mm256_sub_pd(t.idealSum[h], _mm256_and_pd(lanes, _mm256_set1_pd(1.0)));
+        }
+    }
+
     // Four lanes of it: the sweeps (h = 0) or the drifts (h = 1). The recurrence follows the
-    // ideal sums anchor + frame x increment; the actual single-precision sums differ from them
-    // by rounding (and whole cycles), a few millionths of a cycle at most between anchors,
-    // which a second-order correction covers far below a float's last bit.
+    // ideal sums anchor + frame x increment, less the cycles wrapped; the actual
+    // single-precision sums differ from them by rounding, a few millionths of a cycle at most
+    // between anchors, which a second-order correction covers far below a float's last bit.
     QUAVELLE_AVX2 __attribute__((always_inline)) static __m128
     unitSinesStepped(const Steps& rotation, Stepper& t, int h, __m128 sums) {
         const __m256d hS = t.halfSine[h];
         const __m256d pC = t.piCosine[h];
-        __m256d delta = _mm256_sub_pd(_mm256_cvtps_pd(sums), t.idealSum[h]);
-        delta = _mm256_sub_pd(
-            delta, _mm256_round_pd(delta, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+        const __m256d delta = _mm256_sub_pd(_mm256_cvtps_pd(sums), t.idealSum[h]);
         // 0.5 + 0.5 sin(a + d), d = 2 pi delta, to second order in d:
         // 0.5 + 0.5 sin a + delta (pi cos a - 2 pi^2 delta x 0.5 sin a).
         // The drifts (h = 1) only turn pan angles, whose float ulp is a hundred times the
@@ -504,10 +517,18 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
 
     // The phase sums of this frame, then one step of every oscillator.
     QUAVELLE_AVX2 static __m256 stepPhases(__m256& p, __m256 increment, __m256 offset) {
+        __m256 stays;
+        return stepPhases(p, increment, offset, stays);
+    }
+
+    // stays: the lanes whose phase did not wrap.
+    QUAVELLE_AVX2 static __m256 stepPhases(__m256& p, __m256 increment, __m256 offset,
+                                           __m256& stays) {
         const __m256 sums = _mm256_add_ps(offset, p);
         const __m256 one = _mm256_set1_ps(1.0f);
         const __m256 next = _mm256_add_ps(p, increment);
-        p = _mm256_blendv_ps(_mm256_sub_ps(next, one), next, _mm256_cmp_ps(next, one, _CMP_LT_OQ));
+        stays = _mm256_cmp_ps(next, one, _CMP_LT_OQ);
+        p = _mm256_blendv_ps(_mm256_sub_ps(next, one), next, stays);
         return sums;
     }
 
