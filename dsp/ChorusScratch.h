@@ -11,7 +11,7 @@ namespace Quavelle {
 // engine calls it from setSampleRate); rendering only indexes. Arrays are reached through
 // offsets, never stored pointers, so a copied engine works on its own copy.
 struct ChorusScratch {
-    static constexpr int kChunk = 128; // frames whose modulation is computed together
+    static constexpr int kChunk = 256; // frames whose modulation is computed together
     static_assert(kChunk % 8 == 0, "vector passes run whole groups of eight");
     static constexpr int kOscillators = 8; // delay sweeps of voices 0-3, then pan drifts 0-3
     static constexpr int kVoices = 4;
