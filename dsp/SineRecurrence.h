@@ -19,7 +19,7 @@ struct SineRecurrence {
     float offset[kLanes] = {};
 
     // The ideal phase sum of the next frame: the sum at the anchor plus one increment a frame,
-    // carried in double.
+    // less a cycle at each phase wrap, carried in double.
     double idealSum[kLanes] = {};
     // 0.5 sin and pi cos of 2 pi times it, as the unit sine and its slope use them
     double halfSine[kLanes] = {};
