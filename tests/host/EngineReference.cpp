@@ -19,13 +19,7 @@ Channels renderWithEngine(const Channels& input, double sampleRate, const Engine
     const std::size_t frames = input[0].size();
     for (std::size_t start = 0; start < frames; start += block) {
         const int n = static_cast<int>(std::min(block, frames - start));
-        engine.rate = settings.rate;
-        engine.depth = settings.depth;
-        engine.random = settings.random;
-        engine.mix = settings.mix;
-        engine.spread = settings.spread;
-        engine.feedback = settings.feedback;
-        engine.updateParameters();
+        test::applyParams(engine, settings);
         float* left = output[0].data() + start;
         if (stereo) {
             float* right = output[1].data() + start;

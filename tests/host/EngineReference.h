@@ -1,18 +1,12 @@
 #pragma once
 
 #include "TestAudio.h"
+#include "tests/dsp/ChorusTestSupport.h"
 
 namespace Quavelle::Host {
 
-// The six audible parameter values, at their defaults.
-struct EngineSettings {
-    float rate = 1.0f;
-    float depth = 0.5f;
-    float random = 0.5f;
-    float mix = 0.5f;
-    float spread = 0.5f;
-    float feedback = 0.0f;
-};
+// The parameter values, at their defaults.
+using EngineSettings = test::Params;
 
 // What the effect should make of `input`: the chorus engine driven directly, prepared and
 // cleared as the effect does when initialised, given the settings before every slice of
