@@ -1,21 +1,13 @@
 #include "cf/Array.h"
+#include "cf/TypeCallbacks.h"
 
 using quavelle::cf::Array;
 using quavelle::cf::cast;
 using quavelle::cf::castMutable;
 using quavelle::cf::Object;
+using quavelle::cf::TypeCallbacks;
 
 namespace {
-
-const void* retainType(CFAllocatorRef, const void* value) {
-    return CFRetain(value);
-}
-void releaseType(CFAllocatorRef, const void* value) {
-    CFRelease(value);
-}
-Boolean equalType(const void* a, const void* b) {
-    return CFEqual(a, b);
-}
 
 // A range lying within [0, count].
 bool validRange(CFRange range, CFIndex count) {
@@ -103,7 +95,8 @@ CFHashCode Array::hash() const noexcept {
 
 extern "C" {
 
-const CFArrayCallBacks kCFTypeArrayCallBacks = {0, retainType, releaseType, nullptr, equalType};
+const CFArrayCallBacks kCFTypeArrayCallBacks = {0, TypeCallbacks::retain, TypeCallbacks::release,
+                                                nullptr, TypeCallbacks::equal};
 
 CFTypeID CFArrayGetTypeID(void) {
     return Array::kTypeID;

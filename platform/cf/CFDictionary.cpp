@@ -1,24 +1,13 @@
 #include "cf/Dictionary.h"
+#include "cf/TypeCallbacks.h"
 
 using quavelle::cf::cast;
 using quavelle::cf::castMutable;
 using quavelle::cf::Dictionary;
 using quavelle::cf::Object;
+using quavelle::cf::TypeCallbacks;
 
 namespace {
-
-const void* retainType(CFAllocatorRef, const void* value) {
-    return CFRetain(value);
-}
-void releaseType(CFAllocatorRef, const void* value) {
-    CFRelease(value);
-}
-Boolean equalType(const void* a, const void* b) {
-    return CFEqual(a, b);
-}
-CFHashCode hashType(const void* value) {
-    return CFHash(value);
-}
 
 // The dictionary if it may be changed, else nullptr.
 Dictionary* mutableDictionary(CFMutableDictionaryRef theDict) {
@@ -159,12 +148,14 @@ CFHashCode Dictionary::hash() const noexcept {
 
 extern "C" {
 
-const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {0,       retainType, releaseType,
-                                                                nullptr, equalType,  hashType};
+const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {
+    0,       TypeCallbacks::retain, TypeCallbacks::release,
+    nullptr, TypeCallbacks::equal,  TypeCallbacks::hash};
 const CFDictionaryKeyCallBacks kCFCopyStringDictionaryKeyCallBacks = {
-    0, retainType, releaseType, nullptr, equalType, hashType};
-const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0, retainType, releaseType,
-                                                                    nullptr, equalType};
+    0,       TypeCallbacks::retain, TypeCallbacks::release,
+    nullptr, TypeCallbacks::equal,  TypeCallbacks::hash};
+const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {
+    0, TypeCallbacks::retain, TypeCallbacks::release, nullptr, TypeCallbacks::equal};
 
 CFTypeID CFDictionaryGetTypeID(void) {
     return Dictionary::kTypeID;
