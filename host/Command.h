@@ -1,5 +1,9 @@
 #pragma once
 
+#include <CLI/CLI.hpp>
+
+#include <string>
+
 namespace Quavelle::Host {
 
 // One `quavelle` subcommand. Each adds itself and its options to the command line in its
@@ -8,10 +12,17 @@ class Command {
 public:
     virtual ~Command() = default;
 
-    virtual bool chosen() const = 0;
+    bool chosen() const { return command->parsed(); }
 
     // The exit status; failures are thrown as HostError.
     virtual int run() = 0;
+
+protected:
+    // Adds the subcommand with the option every subcommand has, --plugin.
+    Command(CLI::App& app, const std::string& name, const std::string& description);
+
+    CLI::App* command;
+    std::string pluginPath;
 };
 
 } // namespace Quavelle::Host

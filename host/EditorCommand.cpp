@@ -47,11 +47,9 @@ void checkWritable(const std::string& path) {
 
 } // namespace
 
-EditorCommand::EditorCommand(CLI::App& app) {
-    command = app.add_subcommand(
-        "editor", "Open the plug-in's editor as a host does and write a picture of it");
+EditorCommand::EditorCommand(CLI::App& app)
+    : Command(app, "editor", "Open the plug-in's editor as a host does and write a picture of it") {
     command->add_option("--png", pngPath, "The PNG file to write")->required();
-    command->add_option("--plugin", pluginPath, "The plug-in bundle (default: the one built)");
     command->add_flag(
         "--advanced", advanced,
         "Click the ADVANCED toggle, after any --set and large-knob drag, to show the six "

@@ -19,12 +19,9 @@ public:
 
     explicit EditorCommand(CLI::App& app);
 
-    bool chosen() const override { return command->parsed(); }
     int run() override;
 
 private:
-    CLI::App* command;
-    std::string pluginPath;
     std::string pngPath;
     std::vector<std::string> assignments;
     std::vector<std::string> drags;

@@ -8,10 +8,8 @@
 
 namespace Quavelle::Host {
 
-InfoCommand::InfoCommand(CLI::App& app) {
-    command = app.add_subcommand("info", "Describe the plug-in and its parameters");
-    command->add_option("--plugin", pluginPath, "The plug-in bundle (default: the one built)");
-}
+InfoCommand::InfoCommand(CLI::App& app)
+    : Command(app, "info", "Describe the plug-in and its parameters") {}
 
 int InfoCommand::run() {
     const PluginHost plugin = PluginHost::forOption(pluginPath);

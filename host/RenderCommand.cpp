@@ -49,10 +49,10 @@ std::unique_ptr<AudioSource> openSource(const std::optional<std::string>& input)
 
 } // namespace
 
-RenderCommand::RenderCommand(CLI::App& app) {
-    command = app.add_subcommand(
-        "render", "Render an audio file through the plug-in (without IN: a built-in demo of "
-                  "two strummed chords, 4 s of 48 kHz stereo)");
+RenderCommand::RenderCommand(CLI::App& app)
+    : Command(app, "render",
+              "Render an audio file through the plug-in (without IN: a built-in demo of "
+              "two strummed chords, 4 s of 48 kHz stereo)") {
     command->add_option("paths", paths, "[IN] OUT: WAV, AIFF or FLAC files")
         ->required()
         ->expected(1, 2);
@@ -68,7 +68,6 @@ RenderCommand::RenderCommand(CLI::App& app) {
     command->add_option("--block", block, "Frames per render slice")
         ->check(CLI::Range(1u, kMaximumBlock))
         ->capture_default_str();
-    command->add_option("--plugin", pluginPath, "The plug-in bundle (default: the one built)");
     command->add_option("--bits", bits, "Output samples (default: those of IN)")
         ->check(CLI::IsMember({"16", "24", "32f"}));
     command->add_flag("--no-dither", noDither, "Write 16-bit output without TPDF dither");

@@ -17,16 +17,13 @@ public:
 
     explicit RenderCommand(CLI::App& app);
 
-    bool chosen() const override { return command->parsed(); }
     int run() override;
 
 private:
-    CLI::App* command;
     std::vector<std::string> paths;
     std::vector<std::string> assignments;
     std::string presetPath;
     std::string savePresetPath;
-    std::string pluginPath;
     std::string bits;
     unsigned block = kDefaultBlock;
     bool bypass = false;

@@ -7,11 +7,9 @@
 
 namespace Quavelle::Host {
 
-ValidateCommand::ValidateCommand(CLI::App& app) {
-    command = app.add_subcommand(
-        "validate", "Check the plug-in the way a host relies on it (exit status 1 on a failure)");
-    command->add_option("--plugin", pluginPath, "The plug-in bundle (default: the one built)");
-}
+ValidateCommand::ValidateCommand(CLI::App& app)
+    : Command(app, "validate",
+              "Check the plug-in the way a host relies on it (exit status 1 on a failure)") {}
 
 int ValidateCommand::run() {
     const PluginHost plugin = PluginHost::forOption(pluginPath);

@@ -1,0 +1,10 @@
+#include "host/Command.h"
+
+namespace Quavelle::Host {
+
+Command::Command(CLI::App& app, const std::string& name, const std::string& description)
+    : command(app.add_subcommand(name, description)) {
+    command->add_option("--plugin", pluginPath, "The plug-in bundle (default: the one built)");
+}
+
+} // namespace Quavelle::Host
