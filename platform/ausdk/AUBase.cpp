@@ -172,19 +172,12 @@ bool AUBase::HasInput(UInt32 inElement) {
 
 OSStatus AUBase::GetParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
                               AudioUnitElement inElement, AudioUnitParameterValue& outValue) {
-    AUScope* scope = FindScope(inScope);
-    if (scope == nullptr) {
-        return kAudioUnitErr_InvalidScope;
+    AUElement* element = nullptr;
+    const OSStatus status = FindParameter(inID, inScope, inElement, element);
+    if (status == noErr) {
+        outValue = element->GetParameter(inID);
     }
-    AUElement* element = scope->GetElement(inElement);
-    if (element == nullptr) {
-        return kAudioUnitErr_InvalidElement;
-    }
-    if (!element->HasParameterID(inID)) {
-        return kAudioUnitErr_InvalidParameter;
-    }
-    outValue = element->GetParameter(inID);
-    return noErr;
+    return status;
 }
 
 OSStatus AUBase::SetParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
@@ -193,6 +186,16 @@ OSStatus AUBase::SetParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
     if (!std::isfinite(inValue)) {
         return kAudioUnitErr_InvalidParameterValue;
     }
+    AUElement* element = nullptr;
+    const OSStatus status = FindParameter(inID, inScope, inElement, element);
+    if (status == noErr) {
+        element->SetParameter(inID, inValue);
+    }
+    return status;
+}
+
+OSStatus AUBase::FindParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
+                               AudioUnitElement inElement, AUElement*& outElement) noexcept {
     AUScope* scope = FindScope(inScope);
     if (scope == nullptr) {
         return kAudioUnitErr_InvalidScope;
@@ -204,7 +207,7 @@ OSStatus AUBase::SetParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
     if (!element->HasParameterID(inID)) {
         return kAudioUnitErr_InvalidParameter;
     }
-    element->SetParameter(inID, inValue);
+    outElement = element;
     return noErr;
 }
 

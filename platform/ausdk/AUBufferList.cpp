@@ -53,24 +53,24 @@ void AUBufferList::Deallocate() noexcept {
 
 AudioBufferList& AUBufferList::PrepareBuffer(const AudioStreamBasicDescription& format,
                                              UInt32 frames) noexcept {
-    const UInt32 channels = samplesPerFrameInBuffer(format);
-    for (UInt32 i = 0; i < mBufferCount; ++i) {
-        AudioBuffer& buffer = mList->mBuffers[i];
-        buffer.mNumberChannels = channels;
-        buffer.mDataByteSize = frames * format.mBytesPerFrame;
-        buffer.mData = mSamples.get() + static_cast<std::size_t>(i) * mSamplesPerBuffer;
-    }
-    return *mList;
+    return Prepare(format, frames, true);
 }
 
 AudioBufferList& AUBufferList::PrepareNullBuffer(const AudioStreamBasicDescription& format,
                                                  UInt32 frames) noexcept {
+    return Prepare(format, frames, false);
+}
+
+AudioBufferList& AUBufferList::Prepare(const AudioStreamBasicDescription& format, UInt32 frames,
+                                       bool withSamples) noexcept {
     const UInt32 channels = samplesPerFrameInBuffer(format);
     for (UInt32 i = 0; i < mBufferCount; ++i) {
         AudioBuffer& buffer = mList->mBuffers[i];
         buffer.mNumberChannels = channels;
         buffer.mDataByteSize = frames * format.mBytesPerFrame;
-        buffer.mData = nullptr;
+        buffer.mData = withSamples
+                           ? mSamples.get() + static_cast<std::size_t>(i) * mSamplesPerBuffer
+                           : nullptr;
     }
     return *mList;
 }

@@ -210,6 +210,10 @@ private:
 
     AUScope* FindScope(AudioUnitScope inScope) noexcept;
     AUElement* FindElement(AudioUnitScope inScope, AudioUnitElement inElement) noexcept;
+    // The element holding parameter inID, or the error for the first of scope, element and
+    // parameter that is missing.
+    OSStatus FindParameter(AudioUnitParameterID inID, AudioUnitScope inScope,
+                           AudioUnitElement inElement, AUElement*& outElement) noexcept;
     // Render thread: stable sort of the queue by start offset, without allocating.
     void SortParamEvents() noexcept;
     // Render thread: applies the queued events as they stand at frame `atFrame`, selected by

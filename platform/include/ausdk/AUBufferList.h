@@ -32,6 +32,9 @@ public:
     const AudioBufferList& GetBufferList() const noexcept { return *mList; }
 
 private:
+    AudioBufferList& Prepare(const AudioStreamBasicDescription& format, UInt32 frames,
+                             bool withSamples) noexcept;
+
     struct FreeDeleter {
         void operator()(void* memory) const noexcept;
     };
