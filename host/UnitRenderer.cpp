@@ -10,14 +10,8 @@ namespace {
 
 AudioStreamBasicDescription floatFormat(int channels, double sampleRate) {
     AudioStreamBasicDescription format{};
-    format.mSampleRate = sampleRate;
-    format.mFormatID = kAudioFormatLinearPCM;
-    format.mFormatFlags = kAudioFormatFlagsNativeFloatPacked | kAudioFormatFlagIsNonInterleaved;
-    format.mBytesPerPacket = sizeof(float);
-    format.mFramesPerPacket = 1;
-    format.mBytesPerFrame = sizeof(float);
-    format.mChannelsPerFrame = static_cast<UInt32>(channels);
-    format.mBitsPerChannel = 32;
+    FillOutASBDForLPCM(format, sampleRate, static_cast<UInt32>(channels), 32, 32, true, false,
+                       true);
     return format;
 }
 

@@ -110,14 +110,7 @@ bool anyNonZero(const Channels& channels) {
 
 AudioStreamBasicDescription streamFormat(UInt32 channels, double rate) {
     AudioStreamBasicDescription format{};
-    format.mSampleRate = rate;
-    format.mFormatID = kAudioFormatLinearPCM;
-    format.mFormatFlags = kAudioFormatFlagsNativeFloatPacked | kAudioFormatFlagIsNonInterleaved;
-    format.mBytesPerPacket = 4;
-    format.mFramesPerPacket = 1;
-    format.mBytesPerFrame = 4;
-    format.mChannelsPerFrame = channels;
-    format.mBitsPerChannel = 32;
+    FillOutASBDForLPCM(format, rate, channels, 32, 32, true, false, true);
     return format;
 }
 

@@ -7,15 +7,7 @@
 namespace ausdk {
 
 AUIOElement::AUIOElement(AUBase& audioUnit) : AUElement(audioUnit) {
-    mStreamFormat.mSampleRate = AUBase::kAUDefaultSampleRate;
-    mStreamFormat.mFormatID = kAudioFormatLinearPCM;
-    mStreamFormat.mFormatFlags =
-        kAudioFormatFlagsNativeFloatPacked | kAudioFormatFlagIsNonInterleaved;
-    mStreamFormat.mBytesPerPacket = sizeof(Float32);
-    mStreamFormat.mFramesPerPacket = 1;
-    mStreamFormat.mBytesPerFrame = sizeof(Float32);
-    mStreamFormat.mChannelsPerFrame = 2;
-    mStreamFormat.mBitsPerChannel = 32;
+    FillOutASBDForLPCM(mStreamFormat, AUBase::kAUDefaultSampleRate, 2, 32, 32, true, false, true);
 }
 
 OSStatus AUIOElement::SetStreamFormat(const AudioStreamBasicDescription& format) {

@@ -25,14 +25,7 @@ EffectHost::~EffectHost() {
 OSStatus EffectHost::setFormat(double sampleRate, UInt32 inputChannels, UInt32 outChannels) {
     auto format = [sampleRate](UInt32 channels) {
         AudioStreamBasicDescription f{};
-        f.mSampleRate = sampleRate;
-        f.mFormatID = kAudioFormatLinearPCM;
-        f.mFormatFlags = kAudioFormatFlagsNativeFloatPacked | kAudioFormatFlagIsNonInterleaved;
-        f.mBytesPerPacket = sizeof(float);
-        f.mFramesPerPacket = 1;
-        f.mBytesPerFrame = sizeof(float);
-        f.mChannelsPerFrame = channels;
-        f.mBitsPerChannel = 32;
+        FillOutASBDForLPCM(f, sampleRate, channels, 32, 32, true, false, true);
         return f;
     };
     const AudioStreamBasicDescription in = format(inputChannels);

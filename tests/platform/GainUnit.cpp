@@ -27,14 +27,7 @@ AudioComponent GainUnit::component() {
 
 AudioStreamBasicDescription GainUnit::floatFormat(UInt32 channels, Float64 sampleRate) {
     AudioStreamBasicDescription format{};
-    format.mSampleRate = sampleRate;
-    format.mFormatID = kAudioFormatLinearPCM;
-    format.mFormatFlags = kAudioFormatFlagsNativeFloatPacked | kAudioFormatFlagIsNonInterleaved;
-    format.mBytesPerPacket = 4;
-    format.mFramesPerPacket = 1;
-    format.mBytesPerFrame = 4;
-    format.mChannelsPerFrame = channels;
-    format.mBitsPerChannel = 32;
+    FillOutASBDForLPCM(format, sampleRate, channels, 32, 32, true, false, true);
     return format;
 }
 

@@ -115,11 +115,7 @@ enum {
 };
 
 typedef UInt32 SMPTETimeFlags;
-enum {
-    kSMPTETimeUnknown = 0,
-    kSMPTETimeValid = (1U << 0),
-    kSMPTETimeRunning = (1U << 1)
-};
+enum { kSMPTETimeUnknown = 0, kSMPTETimeValid = (1U << 0), kSMPTETimeRunning = (1U << 1) };
 
 struct SMPTETime {
     SInt16 mSubframes;
@@ -167,6 +163,39 @@ typedef SInt16 AudioSampleType;
 typedef Float32 AudioUnitSampleType;
 
 #ifdef __cplusplus
+}
+
+// The format flags of linear PCM with the given sample layout.
+inline AudioFormatFlags CalculateLPCMFlags(UInt32 inValidBitsPerChannel,
+                                           UInt32 inTotalBitsPerChannel, bool inIsFloat,
+                                           bool inIsBigEndian, bool inIsNonInterleaved = false) {
+    AudioFormatFlags flags = inIsFloat ? kAudioFormatFlagIsFloat : kAudioFormatFlagIsSignedInteger;
+    flags |= inValidBitsPerChannel == inTotalBitsPerChannel ? kAudioFormatFlagIsPacked
+                                                            : kAudioFormatFlagIsAlignedHigh;
+    if (inIsBigEndian)
+        flags |= kAudioFormatFlagIsBigEndian;
+    if (inIsNonInterleaved)
+        flags |= kAudioFormatFlagIsNonInterleaved;
+    return flags;
+}
+
+// A complete linear PCM description: one frame per packet, each frame one sample of every
+// channel, or of one channel in each buffer when non-interleaved.
+inline void FillOutASBDForLPCM(AudioStreamBasicDescription& outASBD, Float64 inSampleRate,
+                               UInt32 inChannelsPerFrame, UInt32 inValidBitsPerChannel,
+                               UInt32 inTotalBitsPerChannel, bool inIsFloat, bool inIsBigEndian,
+                               bool inIsNonInterleaved = false) {
+    outASBD.mSampleRate = inSampleRate;
+    outASBD.mFormatID = kAudioFormatLinearPCM;
+    outASBD.mFormatFlags = CalculateLPCMFlags(inValidBitsPerChannel, inTotalBitsPerChannel,
+                                              inIsFloat, inIsBigEndian, inIsNonInterleaved);
+    outASBD.mBytesPerPacket =
+        (inIsNonInterleaved ? 1 : inChannelsPerFrame) * (inTotalBitsPerChannel / 8);
+    outASBD.mFramesPerPacket = 1;
+    outASBD.mBytesPerFrame = outASBD.mBytesPerPacket;
+    outASBD.mChannelsPerFrame = inChannelsPerFrame;
+    outASBD.mBitsPerChannel = inValidBitsPerChannel;
+    outASBD.mReserved = 0;
 }
 #endif
 
