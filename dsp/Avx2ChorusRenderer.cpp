@@ -111,12 +111,25 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
 
     QUAVELLE_AVX2 static void sinCos(__m256 angle, __m256& sine, __m256& cosine) {
         if constexpr (kVectorMath) {
-            if (withinPanRange(angle)) {
+            // Lane by lane, so a frame's gains do not depend on the frames beside it.
+            const int inside = withinPanRange(angle);
+            if (inside == 0xff) {
                 panSinCos(angle, sine, cosine);
                 return;
             }
             sine = _ZGVdN8v_sinf(angle);
             cosine = _ZGVdN8v_cosf(angle);
+            if (inside != 0) {
+                __m256 s;
+                __m256 c;
+                panSinCos(angle, s, c);
+                const __m256 lanes = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+                    _mm256_and_si256(_mm256_set1_epi32(inside),
+                                     _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)),
+                    _mm256_setzero_si256()));
+                sine = _mm256_blendv_ps(sine, s, lanes);
+                cosine = _mm256_blendv_ps(cosine, c, lanes);
+            }
         } else {
             alignas(32) float a[8];
             alignas(32) float s[8];
@@ -130,11 +143,10 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     }
 
     // Pan angles lie in 0..pi/2 for every parameter in range; there the library's general
-    // range reduction is wasted work.
-    QUAVELLE_AVX2 static bool withinPanRange(__m256 angle) {
+    // range reduction is wasted work. A bit per lane that does.
+    QUAVELLE_AVX2 static int withinPanRange(__m256 angle) {
         const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), angle);
-        const __m256 inside = _mm256_cmp_ps(magnitude, _mm256_set1_ps(1.6f), _CMP_LE_OQ);
-        return _mm256_movemask_ps(inside) == 0xff;
+        return _mm256_movemask_ps(_mm256_cmp_ps(magnitude, _mm256_set1_ps(1.6f), _CMP_LE_OQ));
     }
 
     // Sine and cosine for |angle| <= 1.6 from polynomials fitted over that range: within one
@@ -158,17 +170,26 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     // The pan angles in gainR turned into the gains, count a multiple of 8. With random in
     // range every angle lies within a quarter turn.
     QUAVELLE_AVX2 static void panGains(const VoiceShape& v, float* gainL, float* gainR, int count) {
-        const bool quarterTurn = kVectorMath && v.random >= 0.0f && v.random <= 1.0f;
+        const bool quarter = quarterTurn(v);
         for (int n = 0; n < count; n += 8) {
             __m256 sine;
             __m256 cosine;
-            if (quarterTurn)
-                panSinCos(_mm256_loadu_ps(gainR + n), sine, cosine);
-            else
-                sinCos(_mm256_loadu_ps(gainR + n), sine, cosine);
+            panGains(quarter, _mm256_loadu_ps(gainR + n), sine, cosine);
             _mm256_storeu_ps(gainR + n, sine);
             _mm256_storeu_ps(gainL + n, cosine);
         }
+    }
+
+    static bool quarterTurn(const VoiceShape& v) {
+        return kVectorMath && v.random >= 0.0f && v.random <= 1.0f;
+    }
+
+    QUAVELLE_AVX2 static void panGains(bool quarterTurn, __m256 angle, __m256& sine,
+                                       __m256& cosine) {
+        if (quarterTurn)
+            panSinCos(angle, sine, cosine);
+        else
+            sinCos(angle, sine, cosine);
     }
 
     // Whole groups of eight frames in passes over the chunk, eight frames wide: the library's
@@ -201,9 +222,8 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
             }
         }
         if (whole < count) {
-            const VoiceLanes lanes = voiceLanes(voices);
             for (int n = whole; n < count; ++n)
-                smallest = std::min(smallest, modulateFrame(osc, lanes, out, n));
+                smallest = std::min(smallest, modulateFrame(osc, voices, out, n));
         }
         return smallest;
     }
@@ -422,60 +442,31 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         }
     }
 
-    // The four voices' shapes side by side.
-    struct VoiceLanes {
-        __m128 baseDelayMs, depth, r4, maxDelay;
-        __m256d samplesPerMs;
-    };
-
-    QUAVELLE_AVX2 static VoiceLanes voiceLanes(const VoiceShape (&v)[4]) {
-        return VoiceLanes{
-            _mm_setr_ps(v[0].baseDelayMs, v[1].baseDelayMs, v[2].baseDelayMs, v[3].baseDelayMs),
-            _mm_setr_ps(v[0].depth, v[1].depth, v[2].depth, v[3].depth),
-            _mm_setr_ps(v[0].random * 0.25f, v[1].random * 0.25f, v[2].random * 0.25f,
-                        v[3].random * 0.25f),
-            _mm_setr_ps(v[0].maxDelay, v[1].maxDelay, v[2].maxDelay, v[3].maxDelay),
-            _mm256_setr_pd(v[0].samplesPerMs, v[1].samplesPerMs, v[2].samplesPerMs,
-                           v[3].samplesPerMs)};
-    }
-
-    // One frame: the phase sums of all oscillators, then the four voices' quantities. Returns
-    // the frame's smallest delay.
-    QUAVELLE_AVX2 static float modulateFrame(Oscillators& osc, const VoiceLanes& v,
+    // One frame: the phase sums of all oscillators, then the four voices' quantities from
+    // the same vector functions as whole groups, in every lane. Returns the frame's smallest
+    // delay.
+    QUAVELLE_AVX2 static float modulateFrame(Oscillators& osc, const VoiceShape (&voices)[4],
                                              const Modulation& out, int n) {
         __m256 p = _mm256_loadu_ps(osc.phase);
         const __m256 sums =
             stepPhases(p, _mm256_loadu_ps(osc.increment), _mm256_loadu_ps(osc.offset));
         _mm256_storeu_ps(osc.phase, p);
-        const __m128 sweep = unitSines4(_mm256_castps256_ps128(sums));
-        const __m128 drift = unitSines4(_mm256_extractf128_ps(sums, 1));
-
-        const __m128 ms = _mm_add_ps(
-            v.baseDelayMs, _mm_mul_ps(v.depth, _mm_sub_ps(_mm_mul_ps(sweep, _mm_set1_ps(6.0f)),
-                                                          _mm_set1_ps(3.0f))));
-        __m128 delay = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(ms), v.samplesPerMs));
-        delay = _mm_min_ps(v.maxDelay, _mm_max_ps(delay, _mm_set1_ps(1.0f)));
-        const __m128 a =
-            _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), drift), v.r4), v.r4),
-                       _mm_set1_ps(0.25f));
-        const __m128 angle =
-            _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(a), _mm256_set1_pd(kPi)));
-        __m256 sine;
-        __m256 cosine;
-        sinCos(_mm256_insertf128_ps(_mm256_setzero_ps(), angle, 0), sine, cosine);
-
-        alignas(32) float d[4];
-        alignas(32) float s[8];
-        alignas(32) float c[8];
-        _mm_store_ps(d, delay);
-        _mm256_store_ps(s, sine);
-        _mm256_store_ps(c, cosine);
-        for (int i = 0; i < 4; ++i) {
-            out.delay[i][n] = d[i];
-            out.gainL[i][n] = c[i];
-            out.gainR[i][n] = s[i];
+        alignas(32) float sines[8];
+        _mm256_store_ps(sines, unitSines(sums));
+        float smallest = std::numeric_limits<float>::infinity();
+        for (int v = 0; v < 4; ++v) {
+            const float delay =
+                _mm256_cvtss_f32(delaySamples(voices[v], _mm256_set1_ps(sines[v])));
+            __m256 sine;
+            __m256 cosine;
+            panGains(quarterTurn(voices[v]), panAngles(voices[v], _mm256_set1_ps(sines[4 + v])),
+                     sine, cosine);
+            out.delay[v][n] = delay;
+            out.gainL[v][n] = _mm256_cvtss_f32(cosine);
+            out.gainR[v][n] = _mm256_cvtss_f32(sine);
+            smallest = std::min(smallest, delay);
         }
-        return std::min(std::min(d[0], d[1]), std::min(d[2], d[3]));
+        return smallest;
     }
 
     // The oscillators step frame by frame in one vector across the eight of them; each group
@@ -545,11 +536,19 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     }
 
     QUAVELLE_AVX2 static __m256 panAngles(const VoiceShape& v, __m256 drift) {
-        const __m256 r4 = _mm256_set1_ps(v.random * 0.25f);
-        const __m256 a = _mm256_add_ps(
-            _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), drift), r4), r4),
-            _mm256_set1_ps(0.25f));
-        return product(a, kPi);
+        const float r4 = v.random * 0.25f;
+        if constexpr (kVectorMath) {
+            // pi (2 drift r4 - r4 + 0.25) in one multiply-add: a float ulp or so of the angle,
+            // a ten-millionth of a gain.
+            return _mm256_fmadd_ps(drift, _mm256_set1_ps(static_cast<float>(2.0 * kPi * r4)),
+                                   _mm256_set1_ps(static_cast<float>(kPi * (0.25 - r4))));
+        } else {
+            // 2 drift is exact, so (2 drift) r4 is drift (2 r4).
+            const __m256 a = _mm256_add_ps(
+                _mm256_sub_ps(_mm256_mul_ps(drift, _mm256_set1_ps(2.0f * r4)), _mm256_set1_ps(r4)),
+                _mm256_set1_ps(0.25f));
+            return product(a, kPi);
+        }
     }
 
     QUAVELLE_AVX2 static void wetSignal(const Tap (&voices)[4], float spread, float* wetL,
@@ -558,29 +557,37 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         const __m256 scale = _mm256_set1_ps(kWetScale);
         const __m256 half = _mm256_set1_ps(0.5f);
         const __m256 spreadV = _mm256_set1_ps(spread);
+        const int whole = count / 8 * 8;
         // Each voice's line constants as vectors once for the stretch, not once a group.
         TapLanes lanes[4];
         for (int v = 0; v < 4; ++v)
-            lanes[v] = tapLanes(voices[v]);
+            lanes[v] = tapLanes(voices[v], whole);
         int n = 0;
-        for (; n + 8 <= count; n += 8) {
+        for (; n < whole; n += 8) {
             __m256 sumL = zero;
             __m256 sumR = zero;
             const __m256i frame = _mm256_set1_epi32(n);
+            const __m256 frameF = _mm256_set1_ps(static_cast<float>(n));
             for (int voice = 0; voice < 4; ++voice) {
                 const Tap& v = voices[voice];
                 const TapLanes& c = lanes[voice];
                 const __m256i last = c.last;
                 const __m256 lengthF = c.lengthF;
                 // The write index after each frame's write; a stretch wraps at most once.
-                __m256i w = _mm256_add_epi32(c.firstWrite, frame);
-                w = _mm256_sub_epi32(w, _mm256_and_si256(_mm256_cmpgt_epi32(w, last), c.length));
-
-                __m256 r = _mm256_sub_ps(_mm256_cvtepi32_ps(w), _mm256_loadu_ps(v.delay + n));
-                const __m256 behind = _mm256_cmp_ps(r, zero, _CMP_NGE_UQ);
-                __m256 wrapped = _mm256_add_ps(r, lengthF);
-                wrapped = _mm256_and_ps(wrapped, _mm256_cmp_ps(wrapped, lengthF, _CMP_LT_OQ));
-                r = _mm256_blendv_ps(r, wrapped, behind);
+                __m256 w;
+                if (c.writesInside) {
+                    w = _mm256_add_ps(c.firstWriteF, frameF);
+                } else {
+                    __m256i wi = _mm256_add_epi32(c.firstWrite, frame);
+                    wi = _mm256_sub_epi32(
+                        wi, _mm256_and_si256(_mm256_cmpgt_epi32(wi, last), c.length));
+                    w = _mm256_cvtepi32_ps(wi);
+                }
+                // Positions before the line's start wrap round, and one that rounds up to the
+                // length reads slot 0. No position at or past the start reaches the length.
+                __m256 r = _mm256_sub_ps(w, _mm256_loadu_ps(v.delay + n));
+                r = _mm256_add_ps(r, _mm256_and_ps(_mm256_cmp_ps(r, zero, _CMP_NGE_UQ), lengthF));
+                r = _mm256_and_ps(r, _mm256_cmp_ps(r, lengthF, _CMP_LT_OQ));
 
                 const __m256i i0 = _mm256_cvttps_epi32(r);
                 const __m256 frac =
@@ -604,20 +611,27 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
             wetFrame(voices, n, spread, wetL[n], wetR[n]);
     }
 
-    // A delay line's constants in every lane, and the write index after each of the stretch's
-    // first eight writes (unwrapped).
+    // A delay line's constants in every lane, the write index after each of the stretch's
+    // first eight writes (unwrapped, as int and float), and whether the first count frames
+    // write before the line's end.
     struct TapLanes {
         __m256i firstWrite;
+        __m256 firstWriteF;
         __m256i length;
         __m256i last;
         __m256 lengthF;
+        bool writesInside;
     };
 
-    QUAVELLE_AVX2 static TapLanes tapLanes(const Tap& v) {
-        return TapLanes{_mm256_add_epi32(_mm256_set1_epi32(v.writeIndex + 1),
-                                         _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
-                        _mm256_set1_epi32(v.length), _mm256_set1_epi32(v.length - 1),
-                        _mm256_set1_ps(static_cast<float>(v.length))};
+    QUAVELLE_AVX2 static TapLanes tapLanes(const Tap& v, int count) {
+        const __m256i firstWrite = _mm256_add_epi32(_mm256_set1_epi32(v.writeIndex + 1),
+                                                    _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        return TapLanes{firstWrite,
+                        _mm256_cvtepi32_ps(firstWrite),
+                        _mm256_set1_epi32(v.length),
+                        _mm256_set1_epi32(v.length - 1),
+                        _mm256_set1_ps(static_cast<float>(v.length)),
+                        v.writeIndex + count <= v.length - 1};
     }
 
     // buffer[i0] and buffer[i1] per lane, i1 the slot after i0. The eight read positions of a

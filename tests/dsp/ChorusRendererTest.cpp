@@ -391,6 +391,7 @@ struct Slicing {
     const char* name;
     std::vector<int> sizes;
     bool updateEachCall; // as a host that sets unchanged parameters before every render
+    Params second = {.rate = 0.1f, .depth = 1.0f, .feedback = 0.3f};
 };
 
 const Slicing kSlicings[] = {
@@ -398,6 +399,9 @@ const Slicing kSlicings[] = {
     {"sevens", {7}, false},
     {"aroundAnchors", {255, 1, 256, 3}, false},
     {"unevenWithUpdates", {3, 125, 513, 64}, true},
+    // Oscillators too fast to step and pan angles beyond a quarter turn, with frames left
+    // over from whole groups in every call.
+    {"sevensBeyondRange", {7}, false, {.rate = 1000.0f, .random = 6.0f, .feedback = 0.3f}},
 };
 
 Output runSliced(const Scenario& s, const std::vector<float>& inL, const std::vector<float>& inR,
@@ -433,8 +437,7 @@ TEST_P(SlicingKeepsTheOutput, BitForBit) {
     if (renderer == nullptr)
         GTEST_SKIP() << "this processor has no AVX2 and FMA";
     const Slicing& slicing = kSlicings[slicingIndex];
-    const Scenario s{kExtremes, {.rate = 0.1f, .depth = 1.0f, .feedback = 0.3f}, 48000.0, stereo,
-                     6000};
+    const Scenario s{kExtremes, slicing.second, 48000.0, stereo, 6000};
     const std::vector<float> inL = variedMaterial(s.frames, s.sampleRate, 0);
     const std::vector<float> inR = variedMaterial(s.frames, s.sampleRate, 1);
     QuavelleDSP whole = preparedEngine(s.sampleRate, s.first);
