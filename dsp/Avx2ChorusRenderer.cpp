@@ -234,7 +234,8 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
                                                  const Modulation& out, int count) {
         SineRecurrence& r = *out.recurrence;
         for (int k = 0; k < kOscillators; ++k) {
-            if (!steppable(osc.phase[k], osc.increment[k], osc.offset[k])) {
+            if (!steppable(osc.phase[k], osc.increment[k], osc.offset[k]) ||
+                (k >= 4 && !(osc.increment[k] <= 0x1p-15f))) {
                 r.valid = false;
                 return libraryModulation(osc, voices, out, count);
             }
@@ -310,10 +311,15 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         r.frame = SineRecurrence::kSpan; // the first frame anchors
     }
 
+    // The drifts' recurrence steps every kDriftStep frames; the frames between take a
+    // first-order correction from the step's start.
+    static constexpr int kDriftStep = 2;
+    static_assert(SineRecurrence::kSpan % kDriftStep == 0);
+
     QUAVELLE_AVX2 static void setSteps(SineRecurrence& r, const float (&increment)[kOscillators]) {
         for (int h = 0; h < 2; ++h) {
             const __m256d step = _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(increment + 4 * h)),
-                                               _mm256_set1_pd(kTwoPi));
+                                               _mm256_set1_pd(kTwoPi * (h == 0 ? 1 : kDriftStep)));
             _mm256_storeu_pd(r.stepSine + 4 * h, _ZGVdN4v_sin(step));
             _mm256_storeu_pd(r.stepCosine + 4 * h, _ZGVdN4v_cos(step));
         }
@@ -342,7 +348,8 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         for (int h = 0; h < 2; ++h) {
             const __m256d sine = _mm256_loadu_pd(r.stepSine + 4 * h);
             _mm256_store_pd(k.increment + 4 * h,
-                            _mm256_cvtps_pd(_mm_loadu_ps(r.increment + 4 * h)));
+                            _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(r.increment + 4 * h)),
+                                          _mm256_set1_pd(h == 0 ? 1.0 : kDriftStep)));
             _mm256_store_pd(k.cosine + 4 * h, _mm256_loadu_pd(r.stepCosine + 4 * h));
             _mm256_store_pd(k.sineToHalf + 4 * h, _mm256_div_pd(sine, _mm256_set1_pd(kTwoPi)));
             _mm256_store_pd(k.sineToPi + 4 * h, _mm256_mul_pd(sine, _mm256_set1_pd(kTwoPi)));
@@ -383,6 +390,8 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         }
         const __m128 lo = unitSinesStepped(rotation, t, 0, _mm256_castps256_ps128(sums));
         const __m128 hi = unitSinesStepped(rotation, t, 1, _mm256_extractf128_ps(sums, 1));
+        if (t.frame % kDriftStep == kDriftStep - 1)
+            rotate(rotation, t, 1);
         ++t.frame;
         const int wraps = _mm256_movemask_ps(stays) ^ 0xff;
         if (__builtin_expect(wraps != 0, 0))
@@ -417,14 +426,23 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
             slope =
                 _mm256_fnmadd_pd(_mm256_mul_pd(delta, _mm256_set1_pd(2.0 * kPi * kPi)), hS, slope);
         const __m256d value = _mm256_fmadd_pd(delta, slope, hS);
+        if (h == 0)
+            rotate(rotation, t, 0);
+        return _mm256_cvtpd_ps(_mm256_add_pd(value, _mm256_set1_pd(0.5)));
+    }
 
+    // One step of half h of the recurrence: a frame for the sweeps, kDriftStep frames for the
+    // drifts.
+    QUAVELLE_AVX2 __attribute__((always_inline)) static void rotate(const Steps& rotation,
+                                                                     Stepper& t, int h) {
+        const __m256d hS = t.halfSine[h];
+        const __m256d pC = t.piCosine[h];
         const __m256d c = _mm256_load_pd(rotation.cosine + 4 * h);
         t.halfSine[h] =
             _mm256_fmadd_pd(hS, c, _mm256_mul_pd(pC, _mm256_load_pd(rotation.sineToHalf + 4 * h)));
         t.piCosine[h] =
             _mm256_fmsub_pd(pC, c, _mm256_mul_pd(hS, _mm256_load_pd(rotation.sineToPi + 4 * h)));
         t.idealSum[h] = _mm256_add_pd(t.idealSum[h], _mm256_load_pd(rotation.increment + 4 * h));
-        return _mm256_cvtpd_ps(_mm256_add_pd(value, _mm256_set1_pd(0.5)));
     }
 
     QUAVELLE_AVX2 __attribute__((noinline)) static void anchor(SineRecurrence& r, __m256 sums) {

@@ -195,9 +195,10 @@ bool exact(Renderer r) {
 }
 
 // Vector and stepped sines differ from the scalar ones in the last bit or few of a double or
-// float; that moves a delay time or a pan gain by one float ulp now and then. Over ten seconds
-// this machine shows a largest difference of 2.4e-7 and an RMS of 1e-8 to 1.9e-8; the bounds
-// are the engine's accuracy target and sit well above that.
+// float; that moves a delay time by one float ulp now and then, and pan gains, whose angles are
+// computed in fewer roundings, by about a ten-millionth. Over ten seconds this machine shows a
+// largest difference of 3.6e-7 and an RMS of up to 4e-8; the bounds are the engine's accuracy
+// target and sit above that.
 constexpr double kMaxDifference = 1e-5;
 constexpr double kRmsDifference = 1e-7;
 
