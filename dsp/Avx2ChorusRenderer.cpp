@@ -167,19 +167,6 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         cosine = _mm256_fmadd_ps(c, z, _mm256_set1_ps(1.0f));
     }
 
-    // The pan angles in gainR turned into the gains, count a multiple of 8. With random in
-    // range every angle lies within a quarter turn.
-    QUAVELLE_AVX2 static void panGains(const VoiceShape& v, float* gainL, float* gainR, int count) {
-        const bool quarter = quarterTurn(v);
-        for (int n = 0; n < count; n += 8) {
-            __m256 sine;
-            __m256 cosine;
-            panGains(quarter, _mm256_loadu_ps(gainR + n), sine, cosine);
-            _mm256_storeu_ps(gainR + n, sine);
-            _mm256_storeu_ps(gainL + n, cosine);
-        }
-    }
-
     static bool quarterTurn(const VoiceShape& v) {
         return kVectorMath && v.random >= 0.0f && v.random <= 1.0f;
     }
@@ -215,10 +202,9 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
                 for (int n = 0; n < whole; n += 8)
                     _mm256_storeu_ps(sums + n, unitSines(_mm256_loadu_ps(sums + n)));
             for (int v = 0; v < 4; ++v) {
-                smallest =
-                    std::min(smallest, voiceModulation(voices[v], out.sums[v], out.sums[4 + v],
-                                                       out.delay[v], out.gainR[v], whole));
-                panGains(voices[v], out.gainL[v], out.gainR[v], whole);
+                smallest = std::min(smallest, voiceModulation(voices[v], out.sums[v],
+                                                              out.sums[4 + v], out.delay[v],
+                                                              out.gainL[v], out.gainR[v], whole));
             }
         }
         if (whole < count) {
@@ -270,17 +256,17 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         float smallest = std::numeric_limits<float>::infinity();
         for (int v = 0; v < 4; ++v) {
             if (whole > 0)
-                smallest =
-                    std::min(smallest, voiceModulation(voices[v], out.sums[v], out.sums[4 + v],
-                                                       out.delay[v], out.gainR[v], whole));
+                smallest = std::min(smallest, voiceModulation(voices[v], out.sums[v],
+                                                              out.sums[4 + v], out.delay[v],
+                                                              out.gainL[v], out.gainR[v], whole));
             // The last group is computed whole and only its first frames are kept.
             if (whole < count) {
                 voiceModulation(voices[v], out.sums[v] + whole, out.sums[4 + v] + whole,
-                                out.delay[v] + whole, out.gainR[v] + whole, 8);
+                                out.delay[v] + whole, out.gainL[v] + whole, out.gainR[v] + whole,
+                                8);
                 for (int n = whole; n < count; ++n)
                     smallest = std::min(smallest, out.delay[v][n]);
             }
-            panGains(voices[v], out.gainL[v], out.gainR[v], padded);
         }
         return smallest;
     }
@@ -505,19 +491,24 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         _mm256_storeu_ps(osc.phase, p);
     }
 
-    // Delay and pan angle per frame, angles into angle; returns the smallest delay. count is
-    // a multiple of 8.
+    // Delay and pan gains per frame; returns the smallest delay. count is a multiple of 8.
+    // With random in range every pan angle lies within a quarter turn.
     QUAVELLE_AVX2 static float voiceModulation(const VoiceShape& shape, const float* sweep,
-                                               const float* drift, float* delay, float* angle,
-                                               int count) {
+                                               const float* drift, float* delay, float* gainL,
+                                               float* gainR, int count) {
         // A copy the stores below cannot alias, so its constants stay in registers.
         const VoiceShape v = shape;
+        const bool quarter = quarterTurn(v);
         __m256 smallest = _mm256_set1_ps(std::numeric_limits<float>::infinity());
         for (int n = 0; n < count; n += 8) {
             const __m256 d = delaySamples(v, _mm256_loadu_ps(sweep + n));
             smallest = _mm256_min_ps(smallest, d);
             _mm256_storeu_ps(delay + n, d);
-            _mm256_storeu_ps(angle + n, panAngles(v, _mm256_loadu_ps(drift + n)));
+            __m256 sine;
+            __m256 cosine;
+            panGains(quarter, panAngles(v, _mm256_loadu_ps(drift + n)), sine, cosine);
+            _mm256_storeu_ps(gainL + n, cosine);
+            _mm256_storeu_ps(gainR + n, sine);
         }
         alignas(32) float lanes[8];
         _mm256_store_ps(lanes, smallest);
