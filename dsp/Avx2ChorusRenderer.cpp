@@ -235,13 +235,17 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         const __m256 offset = _mm256_loadu_ps(osc.offset);
         const Steps rotation = loadSteps(r);
         Stepper t = load(r);
+        // Local copies the loop's stores cannot alias.
+        float* sums[kOscillators];
+        std::copy(out.sums, out.sums + kOscillators, sums);
         for (int n = 0; n < whole; n += 8) {
             __m256 rows[8];
+#pragma GCC unroll 8
             for (__m256& row : rows)
                 row = unitSinesStepped(r, rotation, t, p, increment, offset);
             transpose8(rows);
             for (int k = 0; k < kOscillators; ++k)
-                _mm256_storeu_ps(out.sums[k] + n, rows[k]);
+                _mm256_storeu_ps(sums[k] + n, rows[k]);
         }
         for (int n = whole; n < count; ++n) {
             alignas(32) float row[8];
@@ -300,7 +304,7 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     // The drifts' recurrence steps every kDriftStep frames; the frames between take a
     // first-order correction from the step's start.
     static constexpr int kDriftStep = 2;
-    static_assert(SineRecurrence::kSpan % kDriftStep == 0);
+    static_assert(SineRecurrence::kSpan % kDriftStep == 0 && (kDriftStep & (kDriftStep - 1)) == 0);
 
     QUAVELLE_AVX2 static void setSteps(SineRecurrence& r, const float (&increment)[kOscillators]) {
         for (int h = 0; h < 2; ++h) {
@@ -376,7 +380,7 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         }
         const __m128 lo = unitSinesStepped(rotation, t, 0, _mm256_castps256_ps128(sums));
         const __m128 hi = unitSinesStepped(rotation, t, 1, _mm256_extractf128_ps(sums, 1));
-        if (t.frame % kDriftStep == kDriftStep - 1)
+        if ((t.frame & (kDriftStep - 1)) == kDriftStep - 1)
             rotate(rotation, t, 1);
         ++t.frame;
         const int wraps = _mm256_movemask_ps(stays) ^ 0xff;
