@@ -240,16 +240,22 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         std::copy(out.sums, out.sums + kOscillators, sums);
         for (int n = 0; n < whole; n += 8) {
             __m256 rows[8];
+            // Only a group that reaches the next anchor looks for it frame by frame.
+            if (t.frame > SineRecurrence::kSpan - 8) {
+                for (__m256& row : rows)
+                    row = unitSinesStepped<true>(r, rotation, t, p, increment, offset);
+            } else {
 #pragma GCC unroll 8
-            for (__m256& row : rows)
-                row = unitSinesStepped(r, rotation, t, p, increment, offset);
+                for (__m256& row : rows)
+                    row = unitSinesStepped<false>(r, rotation, t, p, increment, offset);
+            }
             transpose8(rows);
             for (int k = 0; k < kOscillators; ++k)
                 _mm256_storeu_ps(sums[k] + n, rows[k]);
         }
         for (int n = whole; n < count; ++n) {
             alignas(32) float row[8];
-            _mm256_store_ps(row, unitSinesStepped(r, rotation, t, p, increment, offset));
+            _mm256_store_ps(row, unitSinesStepped<true>(r, rotation, t, p, increment, offset));
             for (int k = 0; k < kOscillators; ++k)
                 out.sums[k][n] = row[k];
         }
@@ -369,12 +375,13 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
 
     // Unit sines of one frame's eight phase sums, then one step of the phases and the
     // recurrence. Where a phase wraps, its sum drops by a whole cycle; so does the ideal sum.
+    template <bool kMayAnchor>
     QUAVELLE_AVX2 __attribute__((always_inline)) static __m256
     unitSinesStepped(SineRecurrence& r, const Steps& rotation, Stepper& t, __m256& p,
                      __m256 increment, __m256 offset) {
         __m256 stays;
         const __m256 sums = stepPhases(p, increment, offset, stays);
-        if (t.frame == SineRecurrence::kSpan) {
+        if (kMayAnchor && t.frame == SineRecurrence::kSpan) {
             anchor(r, sums);
             t = load(r);
         }
