@@ -724,12 +724,32 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         return _mm256_cvtpd_ps(y);
     }
 
+    // Four frames whose lanes come as four arrays' runs: turned into frames, filtered, and the
+    // outputs turned back into runs, with no per-lane loads and stores.
+    QUAVELLE_AVX2 __attribute__((always_inline)) static void filterFour(FilterLanes& l,
+                                                                         __m128 (&x)[4]) {
+        _MM_TRANSPOSE4_PS(x[0], x[1], x[2], x[3]);
+        for (__m128& frame : x)
+            frame = filterStep(l, frame);
+        _MM_TRANSPOSE4_PS(x[0], x[1], x[2], x[3]);
+    }
+
     QUAVELLE_AVX2 static void filterStereo(Filters& f, const float* inL, const float* inR,
                                            const float* wetL, const float* wetR, float* dryL,
                                            float* dryR, float* feedbackL, float* feedbackR,
                                            int count) {
         FilterLanes l = loadLanes(f);
-        for (int n = 0; n < count; ++n) {
+        int n = 0;
+        for (; n + 4 <= count; n += 4) {
+            __m128 x[4] = {_mm_loadu_ps(inL + n), _mm_loadu_ps(inR + n), _mm_loadu_ps(wetL + n),
+                           _mm_loadu_ps(wetR + n)};
+            filterFour(l, x);
+            _mm_storeu_ps(dryL + n, x[0]);
+            _mm_storeu_ps(dryR + n, x[1]);
+            _mm_storeu_ps(feedbackL + n, x[2]);
+            _mm_storeu_ps(feedbackR + n, x[3]);
+        }
+        for (; n < count; ++n) {
             const __m128 y = filterStep(l, _mm_setr_ps(inL[n], inR[n], wetL[n], wetR[n]));
             _mm_store_ss(dryL + n, y);
             _mm_store_ss(dryR + n, _mm_shuffle_ps(y, y, 1));
@@ -745,7 +765,16 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         Filters idle = f;
         idle.lane[1] = Biquad{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
         FilterLanes l = loadLanes(idle);
-        for (int n = 0; n < count; ++n) {
+        int n = 0;
+        for (; n + 4 <= count; n += 4) {
+            __m128 x[4] = {_mm_loadu_ps(in + n), _mm_setzero_ps(), _mm_loadu_ps(wetL + n),
+                           _mm_loadu_ps(wetR + n)};
+            filterFour(l, x);
+            _mm_storeu_ps(dry + n, x[0]);
+            _mm_storeu_ps(feedbackL + n, x[2]);
+            _mm_storeu_ps(feedbackR + n, x[3]);
+        }
+        for (; n < count; ++n) {
             const __m128 y = filterStep(l, _mm_setr_ps(in[n], 0.0f, wetL[n], wetR[n]));
             _mm_store_ss(dry + n, y);
             _mm_store_ss(feedbackL + n, _mm_shuffle_ps(y, y, 2));
