@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #define QUAVELLE_AVX2 __attribute__((target("avx2,fma")))
 
@@ -240,14 +241,16 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         std::copy(out.sums, out.sums + kOscillators, sums);
         for (int n = 0; n < whole; n += 8) {
             __m256 rows[8];
-            // Only a group that reaches the next anchor looks for it frame by frame.
+            // Only a group that reaches the next anchor looks for it frame by frame; the
+            // others know from their first frame which frames end a drift step.
             if (t.frame > SineRecurrence::kSpan - 8) {
                 for (__m256& row : rows)
-                    row = unitSinesStepped<true>(r, rotation, t, p, increment, offset);
+                    row = unitSinesStepped<true>(r, rotation, t, p, increment, offset,
+                                                 endsDriftStep(t));
+            } else if (endsDriftStep(t)) {
+                steppedGroup<true>(r, rotation, t, p, increment, offset, rows, kEight);
             } else {
-#pragma GCC unroll 8
-                for (__m256& row : rows)
-                    row = unitSinesStepped<false>(r, rotation, t, p, increment, offset);
+                steppedGroup<false>(r, rotation, t, p, increment, offset, rows, kEight);
             }
             transpose8(rows);
             for (int k = 0; k < kOscillators; ++k)
@@ -255,7 +258,8 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         }
         for (int n = whole; n < count; ++n) {
             alignas(32) float row[8];
-            _mm256_store_ps(row, unitSinesStepped<true>(r, rotation, t, p, increment, offset));
+            _mm256_store_ps(row, unitSinesStepped<true>(r, rotation, t, p, increment, offset,
+                                                        endsDriftStep(t)));
             for (int k = 0; k < kOscillators; ++k)
                 out.sums[k][n] = row[k];
         }
@@ -373,12 +377,30 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         r.frame = t.frame;
     }
 
+    static constexpr auto kEight = std::make_index_sequence<8>{};
+
+    static bool endsDriftStep(const Stepper& t) {
+        return (t.frame & (kDriftStep - 1)) == kDriftStep - 1;
+    }
+
+    // Eight frames with no anchor among them, the first ending a drift step or not; with
+    // steps of two frames, every other frame ends one.
+    static_assert(kDriftStep == 2);
+    template <bool kFirstEndsStep, std::size_t... j>
+    QUAVELLE_AVX2 __attribute__((always_inline)) static void
+    steppedGroup(SineRecurrence& r, const Steps& rotation, Stepper& t, __m256& p,
+                 __m256 increment, __m256 offset, __m256 (&rows)[8], std::index_sequence<j...>) {
+        ((rows[j] = unitSinesStepped<false>(r, rotation, t, p, increment, offset,
+                                            (j % kDriftStep == 0) == kFirstEndsStep)),
+         ...);
+    }
+
     // Unit sines of one frame's eight phase sums, then one step of the phases and the
     // recurrence. Where a phase wraps, its sum drops by a whole cycle; so does the ideal sum.
     template <bool kMayAnchor>
     QUAVELLE_AVX2 __attribute__((always_inline)) static __m256
     unitSinesStepped(SineRecurrence& r, const Steps& rotation, Stepper& t, __m256& p,
-                     __m256 increment, __m256 offset) {
+                     __m256 increment, __m256 offset, bool endsStep) {
         __m256 stays;
         const __m256 sums = stepPhases(p, increment, offset, stays);
         if (kMayAnchor && t.frame == SineRecurrence::kSpan) {
@@ -387,7 +409,7 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         }
         const __m128 lo = unitSinesStepped(rotation, t, 0, _mm256_castps256_ps128(sums));
         const __m128 hi = unitSinesStepped(rotation, t, 1, _mm256_extractf128_ps(sums, 1));
-        if ((t.frame & (kDriftStep - 1)) == kDriftStep - 1)
+        if (endsStep)
             rotate(rotation, t, 1);
         ++t.frame;
         const int wraps = _mm256_movemask_ps(stays) ^ 0xff;
