@@ -852,6 +852,16 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
                                      count - n);
     }
 
+    // Inline rather than the C library's copy, whose start-up costs more than these runs of a
+    // few hundred samples.
+    QUAVELLE_AVX2 static void copyRun(const float* from, float* to, int count) {
+        int n = 0;
+        for (; n + 8 <= count; n += 8)
+            _mm256_storeu_ps(to + n, _mm256_loadu_ps(from + n));
+        for (; n < count; ++n)
+            to[n] = from[n];
+    }
+
     QUAVELLE_AVX2 static void mixOutput(const float* dry, const float* wet, float mix, float g,
                                         float* out, int count) {
         const __m256 m = _mm256_set1_ps(mix);

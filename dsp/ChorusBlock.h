@@ -243,8 +243,8 @@ private:
         const std::size_t start = line.writeIndex;
         const std::size_t head = std::min(count, size - start);
         float* const buffer = line.buffer.data();
-        std::memcpy(buffer + start, input, head * sizeof(float));
-        std::memcpy(buffer, input + head, (count - head) * sizeof(float));
+        Passes::copyRun(input, buffer + start, static_cast<int>(head));
+        Passes::copyRun(input + head, buffer, static_cast<int>(count - head));
         line.writeIndex = start + count >= size ? start + count - size : start + count;
     }
 

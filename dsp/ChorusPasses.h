@@ -211,6 +211,11 @@ struct ChorusPasses {
             input[n] = dry[n] + (previousL[n] + previousR[n]) * share;
     }
 
+    // count samples from one array to another that does not overlap it.
+    static void copyRun(const float* from, float* to, int count) {
+        std::copy(from, from + count, to);
+    }
+
     static float mixSample(float dry, float wet, float mix, float g) {
         const float m = dry + mix * (wet - dry);
         return m + g * m;
