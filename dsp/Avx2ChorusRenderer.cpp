@@ -525,21 +525,37 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     }
 
     // Delay and pan gains per frame; returns the smallest delay. count is a multiple of 8.
-    // With random in range every pan angle lies within a quarter turn.
+    // With random in range every pan angle lies within a quarter turn. Where the line's
+    // samples per millisecond are a float (48 and 96 kHz), the double product of two floats
+    // is exact, so its rounding is the float product's.
     QUAVELLE_AVX2 static float voiceModulation(const VoiceShape& shape, const float* sweep,
                                                const float* drift, float* delay, float* gainL,
                                                float* gainR, int count) {
+        const bool floatScale =
+            static_cast<double>(static_cast<float>(shape.samplesPerMs)) == shape.samplesPerMs;
+        if (quarterTurn(shape))
+            return floatScale ? voiceLoop<true, true>(shape, sweep, drift, delay, gainL, gainR, count)
+                              : voiceLoop<true, false>(shape, sweep, drift, delay, gainL, gainR,
+                                                       count);
+        return floatScale
+                   ? voiceLoop<false, true>(shape, sweep, drift, delay, gainL, gainR, count)
+                   : voiceLoop<false, false>(shape, sweep, drift, delay, gainL, gainR, count);
+    }
+
+    template <bool kQuarterTurn, bool kFloatScale>
+    QUAVELLE_AVX2 static float voiceLoop(const VoiceShape& shape, const float* sweep,
+                                         const float* drift, float* delay, float* gainL,
+                                         float* gainR, int count) {
         // A copy the stores below cannot alias, so its constants stay in registers.
         const VoiceShape v = shape;
-        const bool quarter = quarterTurn(v);
         __m256 smallest = _mm256_set1_ps(std::numeric_limits<float>::infinity());
         for (int n = 0; n < count; n += 8) {
-            const __m256 d = delaySamples(v, _mm256_loadu_ps(sweep + n));
+            const __m256 d = delaySamples<kFloatScale>(v, _mm256_loadu_ps(sweep + n));
             smallest = _mm256_min_ps(smallest, d);
             _mm256_storeu_ps(delay + n, d);
             __m256 sine;
             __m256 cosine;
-            panGains(quarter, panAngles(v, _mm256_loadu_ps(drift + n)), sine, cosine);
+            panGains(kQuarterTurn, panAngles(v, _mm256_loadu_ps(drift + n)), sine, cosine);
             _mm256_storeu_ps(gainL + n, cosine);
             _mm256_storeu_ps(gainR + n, sine);
         }
@@ -565,13 +581,16 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         return sums;
     }
 
+    template <bool kFloatScale = false>
     QUAVELLE_AVX2 static __m256 delaySamples(const VoiceShape& v, __m256 sweep) {
         const __m256 ms =
             _mm256_add_ps(_mm256_set1_ps(v.baseDelayMs),
                           _mm256_mul_ps(_mm256_set1_ps(v.depth),
                                         _mm256_sub_ps(_mm256_mul_ps(sweep, _mm256_set1_ps(6.0f)),
                                                       _mm256_set1_ps(3.0f))));
-        const __m256 samples = product(ms, v.samplesPerMs);
+        const __m256 samples =
+            kFloatScale ? _mm256_mul_ps(ms, _mm256_set1_ps(static_cast<float>(v.samplesPerMs)))
+                        : product(ms, v.samplesPerMs);
         // max and min return their second operand for a NaN, as the scalar clamp does.
         return _mm256_min_ps(_mm256_set1_ps(v.maxDelay),
                              _mm256_max_ps(samples, _mm256_set1_ps(1.0f)));
