@@ -388,8 +388,8 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     static_assert(kDriftStep == 2);
     template <bool kFirstEndsStep, std::size_t... j>
     QUAVELLE_AVX2 __attribute__((always_inline)) static void
-    steppedGroup(SineRecurrence& r, const Steps& rotation, Stepper& t, __m256& p,
-                 __m256 increment, __m256 offset, __m256 (&rows)[8], std::index_sequence<j...>) {
+    steppedGroup(SineRecurrence& r, const Steps& rotation, Stepper& t, __m256& p, __m256 increment,
+                 __m256 offset, __m256 (&rows)[8], std::index_sequence<j...>) {
         ((rows[j] = unitSinesStepped<false>(r, rotation, t, p, increment, offset,
                                             (j % kDriftStep == 0) == kFirstEndsStep)),
          ...);
@@ -453,7 +453,7 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     // One step of half h of the recurrence: a frame for the sweeps, kDriftStep frames for the
     // drifts.
     QUAVELLE_AVX2 __attribute__((always_inline)) static void rotate(const Steps& rotation,
-                                                                     Stepper& t, int h) {
+                                                                    Stepper& t, int h) {
         const __m256d hS = t.halfSine[h];
         const __m256d pC = t.piCosine[h];
         const __m256d c = _mm256_load_pd(rotation.cosine + 4 * h);
@@ -492,8 +492,7 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         _mm256_store_ps(sines, unitSines(sums));
         float smallest = std::numeric_limits<float>::infinity();
         for (int v = 0; v < 4; ++v) {
-            const float delay =
-                _mm256_cvtss_f32(delaySamples(voices[v], _mm256_set1_ps(sines[v])));
+            const float delay = _mm256_cvtss_f32(delaySamples(voices[v], _mm256_set1_ps(sines[v])));
             __m256 sine;
             __m256 cosine;
             panGains(quarterTurn(voices[v]), panAngles(voices[v], _mm256_set1_ps(sines[4 + v])),
@@ -534,9 +533,9 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         const bool floatScale =
             static_cast<double>(static_cast<float>(shape.samplesPerMs)) == shape.samplesPerMs;
         if (quarterTurn(shape))
-            return floatScale ? voiceLoop<true, true>(shape, sweep, drift, delay, gainL, gainR, count)
-                              : voiceLoop<true, false>(shape, sweep, drift, delay, gainL, gainR,
-                                                       count);
+            return floatScale
+                       ? voiceLoop<true, true>(shape, sweep, drift, delay, gainL, gainR, count)
+                       : voiceLoop<true, false>(shape, sweep, drift, delay, gainL, gainR, count);
         return floatScale
                    ? voiceLoop<false, true>(shape, sweep, drift, delay, gainL, gainR, count)
                    : voiceLoop<false, false>(shape, sweep, drift, delay, gainL, gainR, count);
@@ -640,8 +639,8 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
                     w = _mm256_add_ps(c.firstWriteF, frameF);
                 } else {
                     __m256i wi = _mm256_add_epi32(c.firstWrite, frame);
-                    wi = _mm256_sub_epi32(
-                        wi, _mm256_and_si256(_mm256_cmpgt_epi32(wi, last), c.length));
+                    wi = _mm256_sub_epi32(wi,
+                                          _mm256_and_si256(_mm256_cmpgt_epi32(wi, last), c.length));
                     w = _mm256_cvtepi32_ps(wi);
                 }
                 // Positions before the line's start wrap round, and one that rounds up to the
@@ -768,7 +767,7 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     // Four frames whose lanes come as four arrays' runs: turned into frames, filtered, and the
     // outputs turned back into runs, with no per-lane loads and stores.
     QUAVELLE_AVX2 __attribute__((always_inline)) static void filterFour(FilterLanes& l,
-                                                                         __m128 (&x)[4]) {
+                                                                        __m128 (&x)[4]) {
         _MM_TRANSPOSE4_PS(x[0], x[1], x[2], x[3]);
         for (__m128& frame : x)
             frame = filterStep(l, frame);

@@ -417,8 +417,8 @@ Output runSliced(const Scenario& s, const std::vector<float>& inL, const std::ve
                                if (slicing.updateEachCall)
                                    d.updateParameters();
                                if (s.stereo)
-                                   d.processStereo(l.data() + i, r.data() + i,
-                                                   out.left.data() + i, out.right.data() + i, n);
+                                   d.processStereo(l.data() + i, r.data() + i, out.left.data() + i,
+                                                   out.right.data() + i, n);
                                else
                                    d.process(l.data() + i, out.left.data() + i,
                                              out.right.data() + i, n);
@@ -469,7 +469,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LongCase{"slowestStereo96k", {.rate = 0.1f, .depth = 1.0f}, 96000.0, true, 7},
                       LongCase{"slowestFullStereo48k",
                                {.rate = 0.1f, .depth = 1.0f, .random = 1.0f, .feedback = 0.5f},
-                               48000.0, true, 1}),
+                               48000.0,
+                               true,
+                               1}),
     [](const ::testing::TestParamInfo<LongCase>& info) { return info.param.name; });
 
 } // namespace
