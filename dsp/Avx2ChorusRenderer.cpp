@@ -221,6 +221,8 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
                                                  const Modulation& out, int count) {
         SineRecurrence& r = *out.recurrence;
         for (int k = 0; k < kOscillators; ++k) {
+            // A drift step's first-order correction stays far below a float ulp for drift
+            // increments up to 2^-15 a frame.
             if (!steppable(osc.phase[k], osc.increment[k], osc.offset[k]) ||
                 (k >= 4 && !(osc.increment[k] <= 0x1p-15f))) {
                 r.valid = false;
@@ -230,7 +232,6 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         restart(r, osc);
 
         const int whole = count / 8 * 8;
-        const int padded = (count + 7) / 8 * 8;
         __m256 p = _mm256_loadu_ps(osc.phase);
         const __m256 increment = _mm256_loadu_ps(osc.increment);
         const __m256 offset = _mm256_loadu_ps(osc.offset);
@@ -314,7 +315,7 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     // The drifts' recurrence steps every kDriftStep frames; the frames between take a
     // first-order correction from the step's start.
     static constexpr int kDriftStep = 2;
-    static_assert(SineRecurrence::kSpan % kDriftStep == 0 && (kDriftStep & (kDriftStep - 1)) == 0);
+    static_assert(SineRecurrence::kSpan % kDriftStep == 0);
 
     QUAVELLE_AVX2 static void setSteps(SineRecurrence& r, const float (&increment)[kOscillators]) {
         for (int h = 0; h < 2; ++h) {
@@ -335,7 +336,8 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     };
 
     // Its constants, where no store to the call's float arrays can change them: the step's
-    // cosine, and its sine scaled for each of the two scaled states.
+    // ideal increment and cosine, and its sine scaled for each of the two scaled states. A
+    // step is a frame for the sweeps and kDriftStep frames for the drifts.
     struct Steps {
         alignas(32) double increment[8] = {};
         alignas(32) double cosine[8] = {};
@@ -379,9 +381,7 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
 
     static constexpr auto kEight = std::make_index_sequence<8>{};
 
-    static bool endsDriftStep(const Stepper& t) {
-        return (t.frame & (kDriftStep - 1)) == kDriftStep - 1;
-    }
+    static bool endsDriftStep(const Stepper& t) { return t.frame % kDriftStep == kDriftStep - 1; }
 
     // Eight frames with no anchor among them, the first ending a drift step or not; with
     // steps of two frames, every other frame ends one.
