@@ -216,15 +216,14 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     }
 
     // The sweep and drift sines from rotation recurrences across the eight oscillators,
-    // stepped frame by frame with the phases, instead of eight library sines a frame.
+    // stepped with the phases (the drifts every kDriftStep frames), instead of eight library
+    // sines a frame.
     QUAVELLE_AVX2 static float steppedModulation(Oscillators& osc, const VoiceShape (&voices)[4],
                                                  const Modulation& out, int count) {
         SineRecurrence& r = *out.recurrence;
         for (int k = 0; k < kOscillators; ++k) {
-            // A drift step's first-order correction stays far below a float ulp for drift
-            // increments up to 2^-15 a frame.
-            if (!steppable(osc.phase[k], osc.increment[k], osc.offset[k]) ||
-                (k >= 4 && !(osc.increment[k] <= 0x1p-15f))) {
+            if (!steppable(osc.phase[k], osc.increment[k], osc.offset[k],
+                           k < 4 ? 0x1p-6f : 0x1p-15f)) {
                 r.valid = false;
                 return libraryModulation(osc, voices, out, count);
             }
@@ -287,9 +286,10 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     }
 
     // The recurrence assumes phases that stay in 0..1 and sums that move by well under a cycle
-    // a group; anything else takes the library sine.
-    static bool steppable(float phase, float increment, float offset) {
-        return phase >= 0.0f && phase < 1.0f && increment >= 0.0f && increment < 0x1p-6f &&
+    // a group; the drifts' first-order correction between steps stays far below a float ulp
+    // for increments below 2^-15 a frame. Anything else takes the library sine.
+    static bool steppable(float phase, float increment, float offset, float limit) {
+        return phase >= 0.0f && phase < 1.0f && increment >= 0.0f && increment < limit &&
                offset >= 0.0f && offset <= 1.0f;
     }
 
@@ -428,9 +428,10 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
     }
 
     // Four lanes of it: the sweeps (h = 0) or the drifts (h = 1). The recurrence follows the
-    // ideal sums anchor + frame x increment, less the cycles wrapped; the actual
+    // ideal sums anchor + step x increment, less the cycles wrapped; the actual
     // single-precision sums differ from them by rounding, a few millionths of a cycle at most
-    // between anchors, which a second-order correction covers far below a float's last bit.
+    // between anchors, and a drift's also by the frames since its step, which a second-order
+    // correction covers far below a float's last bit.
     QUAVELLE_AVX2 __attribute__((always_inline)) static __m128
     unitSinesStepped(const Steps& rotation, Stepper& t, int h, __m128 sums) {
         const __m256d hS = t.halfSine[h];
@@ -438,8 +439,8 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         const __m256d delta = _mm256_sub_pd(_mm256_cvtps_pd(sums), t.idealSum[h]);
         // 0.5 + 0.5 sin(a + d), d = 2 pi delta, to second order in d:
         // 0.5 + 0.5 sin a + delta (pi cos a - 2 pi^2 delta x 0.5 sin a).
-        // The drifts (h = 1) only turn pan angles, whose float ulp is a hundred times the
-        // second-order term; the first order does for them.
+        // The drifts (h = 1) only turn pan angles, whose float ulp is several times the
+        // second-order term even a frame after a step; the first order does for them.
         __m256d slope = pC;
         if (h == 0)
             slope =
@@ -779,48 +780,47 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
                                            float* dryR, float* feedbackL, float* feedbackR,
                                            int count) {
         FilterLanes l = loadLanes(f);
-        int n = 0;
-        for (; n + 4 <= count; n += 4) {
-            __m128 x[4] = {_mm_loadu_ps(inL + n), _mm_loadu_ps(inR + n), _mm_loadu_ps(wetL + n),
-                           _mm_loadu_ps(wetR + n)};
-            filterFour(l, x);
-            _mm_storeu_ps(dryL + n, x[0]);
-            _mm_storeu_ps(dryR + n, x[1]);
-            _mm_storeu_ps(feedbackL + n, x[2]);
-            _mm_storeu_ps(feedbackR + n, x[3]);
-        }
-        for (; n < count; ++n) {
-            const __m128 y = filterStep(l, _mm_setr_ps(inL[n], inR[n], wetL[n], wetR[n]));
-            _mm_store_ss(dryL + n, y);
-            _mm_store_ss(dryR + n, _mm_shuffle_ps(y, y, 1));
-            _mm_store_ss(feedbackL + n, _mm_shuffle_ps(y, y, 2));
-            _mm_store_ss(feedbackR + n, _mm_shuffle_ps(y, y, 3));
-        }
+        filterRuns<true>(l, inL, inR, wetL, wetR, dryL, dryR, feedbackL, feedbackR, count);
         storeStates(l, f, false);
     }
 
+    // Mono runs lane 1 idle on zeros and leaves its state alone.
     QUAVELLE_AVX2 static void filterMono(Filters& f, const float* in, const float* wetL,
                                          const float* wetR, float* dry, float* feedbackL,
                                          float* feedbackR, int count) {
         Filters idle = f;
         idle.lane[1] = Biquad{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
         FilterLanes l = loadLanes(idle);
+        filterRuns<false>(l, in, nullptr, wetL, wetR, dry, nullptr, feedbackL, feedbackR, count);
+        storeStates(l, f, true);
+    }
+
+    template <bool kStereo>
+    QUAVELLE_AVX2 __attribute__((always_inline)) static void
+    filterRuns(FilterLanes& l, const float* inL, const float* inR, const float* wetL,
+               const float* wetR, float* dryL, float* dryR, float* feedbackL, float* feedbackR,
+               int count) {
         int n = 0;
         for (; n + 4 <= count; n += 4) {
-            __m128 x[4] = {_mm_loadu_ps(in + n), _mm_setzero_ps(), _mm_loadu_ps(wetL + n),
-                           _mm_loadu_ps(wetR + n)};
+            __m128 x[4] = {_mm_loadu_ps(inL + n),
+                           kStereo ? _mm_loadu_ps(inR + n) : _mm_setzero_ps(),
+                           _mm_loadu_ps(wetL + n), _mm_loadu_ps(wetR + n)};
             filterFour(l, x);
-            _mm_storeu_ps(dry + n, x[0]);
+            _mm_storeu_ps(dryL + n, x[0]);
+            if constexpr (kStereo)
+                _mm_storeu_ps(dryR + n, x[1]);
             _mm_storeu_ps(feedbackL + n, x[2]);
             _mm_storeu_ps(feedbackR + n, x[3]);
         }
         for (; n < count; ++n) {
-            const __m128 y = filterStep(l, _mm_setr_ps(in[n], 0.0f, wetL[n], wetR[n]));
-            _mm_store_ss(dry + n, y);
+            const __m128 y =
+                filterStep(l, _mm_setr_ps(inL[n], kStereo ? inR[n] : 0.0f, wetL[n], wetR[n]));
+            _mm_store_ss(dryL + n, y);
+            if constexpr (kStereo)
+                _mm_store_ss(dryR + n, _mm_shuffle_ps(y, y, 1));
             _mm_store_ss(feedbackL + n, _mm_shuffle_ps(y, y, 2));
             _mm_store_ss(feedbackR + n, _mm_shuffle_ps(y, y, 3));
         }
-        storeStates(l, f, true);
     }
 
     // A feedback tail decays into subnormal floats, on which every later tap and product is
