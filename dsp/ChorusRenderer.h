@@ -20,9 +20,9 @@ struct ChorusRenderer {
 
     // Block renderer in portable C++ with the platform's scalar sines; runs anywhere.
     static const ChorusRenderer& portable();
-    // Block renderer in AVX2 with the C library's scalar sines, or (vectorMath) with its vector
-    // sines for the pan gains and stepped rotations for the sweep and drift sines; null where
-    // the build or the processor has no AVX2 and FMA.
+    // Block renderer in AVX2 with the C library's scalar sines, or (vectorMath) with stepped
+    // rotations for the sweep and drift sines and polynomial pan sines (the library's vector
+    // sines where they do not apply); null where the build or the processor has no AVX2 and FMA.
     static const ChorusRenderer* avx2(bool vectorMath);
     // The fastest one this processor runs, chosen once.
     static const ChorusRenderer& fastest();
