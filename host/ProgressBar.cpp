@@ -1,7 +1,8 @@
 #include "host/ProgressBar.h"
 
-#include <string>
 #include <unistd.h>
+
+#include <string>
 
 namespace Quavelle::Host {
 

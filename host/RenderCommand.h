@@ -3,7 +3,6 @@
 #include "host/Command.h"
 
 #include <CLI/CLI.hpp>
-
 #include <string>
 #include <vector>
 

@@ -5,7 +5,6 @@
 #include "host/ValidateCommand.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <memory>
 #include <vector>

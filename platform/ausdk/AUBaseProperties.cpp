@@ -1,8 +1,8 @@
 // AUBase: the properties it answers itself, stream formats and connections.
 
-#include <ausdk/AUBase.h>
-
 #include "ausdk/ClassInfo.h"
+
+#include <ausdk/AUBase.h>
 
 #include <cmath>
 #include <cstring>

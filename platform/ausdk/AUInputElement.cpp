@@ -1,6 +1,5 @@
-#include <ausdk/AUInputElement.h>
-
 #include <AudioToolbox/AUComponent.h>
+#include <ausdk/AUInputElement.h>
 
 namespace ausdk {
 

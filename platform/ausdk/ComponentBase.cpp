@@ -1,7 +1,6 @@
+#include <AudioToolbox/AUComponent.h>
 #include <ausdk/AUException.h>
 #include <ausdk/ComponentBase.h>
-
-#include <AudioToolbox/AUComponent.h>
 
 #include <cstdlib>
 #include <new>

@@ -2,4 +2,6 @@
 
 #include <unistd.h>
 
-bool NSThread::isMainThread() { return gettid() == getpid(); }
+bool NSThread::isMainThread() {
+    return gettid() == getpid();
+}

@@ -13,26 +13,26 @@ class NSView;
 // superlayer's) coordinates in points, y up; `scale` is its pixels per point, for rasters.
 class LayerPainter {
 public:
-  LayerPainter(cairo_t* cr, CGFloat scale);
+    LayerPainter(cairo_t* cr, CGFloat scale);
 
-  void paintView(const NSView& view);
-  // `hostView`, when set, is the view whose root layer this is; its subviews are painted
-  // in front of the layer's sublayers, as their layers would be.
-  void paintLayer(const CALayer& layer, const NSView* hostView);
+    void paintView(const NSView& view);
+    // `hostView`, when set, is the view whose root layer this is; its subviews are painted
+    // in front of the layer's sublayers, as their layers would be.
+    void paintLayer(const CALayer& layer, const NSView* hostView);
 
 private:
-  void paintContent(const CALayer& layer, const NSView* hostView);
-  void paintWithShadow(const CALayer& layer, const NSView* hostView, double opacity);
-  void paintBackground(const CALayer& layer);
-  void paintGradient(const CAGradientLayer& layer);
-  void paintContents(const CALayer& layer);
-  void paintBorder(const CALayer& layer);
-  void traceRoundedRect(CGRect rect, CGFloat radius);
-  // Solid colours as they are; pattern colours tile their image from `tileOrigin`.
-  void setSource(const CGColorRef& color, CGPoint tileOrigin);
+    void paintContent(const CALayer& layer, const NSView* hostView);
+    void paintWithShadow(const CALayer& layer, const NSView* hostView, double opacity);
+    void paintBackground(const CALayer& layer);
+    void paintGradient(const CAGradientLayer& layer);
+    void paintContents(const CALayer& layer);
+    void paintBorder(const CALayer& layer);
+    void traceRoundedRect(CGRect rect, CGFloat radius);
+    // Solid colours as they are; pattern colours tile their image from `tileOrigin`.
+    void setSource(const CGColorRef& color, CGPoint tileOrigin);
 
-  cairo_t* cr_;
-  CGFloat scale_;
+    cairo_t* cr_;
+    CGFloat scale_;
 };
 
 #endif

@@ -1,20 +1,19 @@
-#include <AppKit/NSViewAnimator.h>
-
 #include <AppKit/NSView.h>
+#include <AppKit/NSViewAnimator.h>
 
 NSViewAnimator::NSViewAnimator(std::shared_ptr<NSView> view) : view_(std::move(view)) {}
 
 void NSViewAnimator::setHidden(bool hidden) {
-  view_->hidden_ = hidden;
-  view_->recordChange("hidden", true);
+    view_->hidden_ = hidden;
+    view_->recordChange("hidden", true);
 }
 
 void NSViewAnimator::setFrame(NSRect frame) {
-  view_->applyFrame(frame);
-  view_->recordChange("frame", true);
+    view_->applyFrame(frame);
+    view_->recordChange("frame", true);
 }
 
 void NSViewAnimator::setAlphaValue(CGFloat alpha) {
-  view_->alphaValue_ = alpha;
-  view_->recordChange("alphaValue", true);
+    view_->alphaValue_ = alpha;
+    view_->recordChange("alphaValue", true);
 }

@@ -7,9 +7,9 @@ typedef struct _cairo_surface cairo_surface_t;
 // Gaussian of the given standard deviation in pixels.
 class ShadowBlur {
 public:
-  ShadowBlur() = delete;
+    ShadowBlur() = delete;
 
-  static void blurAlpha(cairo_surface_t* alphaSurface, double sigma);
+    static void blurAlpha(cairo_surface_t* alphaSurface, double sigma);
 };
 
 #endif

@@ -1,6 +1,5 @@
 // What the bundle's Info.plist registers, as a host finds it.
 #include "BundleComponent.h"
-
 #include "au/QuavelleComponentInfo.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 // for the same parameters and slicing, and reset and bypass must start the engine afresh.
 #include "BundleComponent.h"
 #include "EffectFixture.h"
-
 #include "dsp/QuavelleDSP.h"
 
 #include <array>

@@ -1,7 +1,6 @@
 #include "CFHolder.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <climits>

@@ -1,9 +1,9 @@
 // Every block renderer against the per-sample reference: bit for bit where it uses the same
 // scalar sines, within the last bits of the sines where it uses the vector ones.
-#include "ChorusTestSupport.h"
-
-#include "dsp/ChorusReference.h"
 #include "dsp/ChorusRenderer.h"
+
+#include "ChorusTestSupport.h"
+#include "dsp/ChorusReference.h"
 
 #include <gtest/gtest.h>
 

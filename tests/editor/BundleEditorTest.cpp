@@ -3,21 +3,20 @@
 // registry, and the user's gestures sent through a window's event routing.
 
 #include "BundleComponent.h"
+#include "EffectHost.h"
 #include "MainLoop.h"
 #include "ObserverCount.h"
 #include "ScriptedUnit.h"
+#include "TestSignal.h"
 #include "ViewLookup.h"
-
 #include "editor/QuavelleView.h"
 #include "host/EditorControls.h"
 #include "host/PluginEditor.h"
 
-#include "EffectHost.h"
-#include "TestSignal.h"
-
 #include <AppKit/AUCocoaUIBase.h>
 #include <Foundation/NSBundle.h>
 #include <Foundation/ObjCClass.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -15,6 +15,7 @@
 #include <Foundation/NSBundle.h>
 #include <Foundation/ObjCClass.h>
 #include <QuartzCore/CATextLayer.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -2,11 +2,11 @@
 
 #include "QuavelleRun.h"
 #include "TemporaryFolder.h"
-
 #include "host/HostError.h"
 #include "host/KnobDrag.h"
 
 #include <AppKit/LayerBitmap.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -3,16 +3,15 @@
 // person to look at.
 
 #include "BundleComponent.h"
+#include "EffectHost.h"
 #include "MainLoop.h"
-
 #include "editor/QuavelleView.h"
 #include "host/EditorControls.h"
 #include "host/PluginEditor.h"
 
-#include "EffectHost.h"
-
 #include <AppKit/LayerBitmap.h>
 #include <AppKit/LayerRenderer.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

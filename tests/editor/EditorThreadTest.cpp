@@ -2,14 +2,12 @@
 // parameter from a third: values cross only through the effect's parameter storage.
 
 #include "BundleComponent.h"
+#include "EffectHost.h"
 #include "MainLoop.h"
-
+#include "TestSignal.h"
 #include "editor/QuavelleView.h"
 #include "host/EditorControls.h"
 #include "host/PluginEditor.h"
-
-#include "EffectHost.h"
-#include "TestSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "editor/AUv2ParameterBridge.h"
 
 #include <Foundation/NSRunLoop.h>
+
 #include <gtest/gtest.h>
 
 namespace Quavelle::test {

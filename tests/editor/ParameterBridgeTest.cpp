@@ -1,13 +1,12 @@
 #include "BundleComponent.h"
+#include "EffectHost.h"
 #include "MainLoop.h"
 #include "ObserverCount.h"
 #include "ScriptedUnit.h"
-
 #include "editor/AUv2ParameterBridge.h"
 
-#include "EffectHost.h"
-
 #include <Foundation/NSRunLoop.h>
+
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,15 +1,16 @@
+#include "editor/QuavelleView.h"
+
 #include "MainLoop.h"
 #include "ScriptedUnit.h"
 #include "ViewLookup.h"
-
 #include "editor/AUv2ParameterBridge.h"
-#include "editor/QuavelleView.h"
 
 #include <AppKit/NSFont.h>
 #include <AppKit/NSScreen.h>
 #include <AppKit/NSWindow.h>
 #include <QuartzCore/CAGradientLayer.h>
 #include <QuartzCore/CAMediaTimingFunction.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

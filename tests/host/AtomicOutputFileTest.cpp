@@ -1,15 +1,15 @@
 #include "host/AtomicOutputFile.h"
-#include "host/HostError.h"
 
 #include "TemporaryFolder.h"
+#include "host/HostError.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 
 namespace Quavelle::Host {
 namespace {

@@ -1,4 +1,5 @@
 #include "host/DemoSignal.h"
+
 #include "host/PluckedString.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "host/ParameterResolver.h"
+
 #include "host/HostError.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 #include "QuavelleRun.h"
 #include "TemporaryFolder.h"
 #include "TestAudio.h"
-
 #include "host/DemoSignal.h"
 
 #include <gtest/gtest.h>

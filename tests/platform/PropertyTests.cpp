@@ -212,8 +212,7 @@ TEST_F(FreshUnit, ParametersAreStoredUnclampedAndSurviveTheLifecycle) {
     EXPECT_EQ(value, -7.5f);
 }
 
-TEST_F(FreshUnit, AFailedParameterReadLeavesTheValueAlone)
-{
+TEST_F(FreshUnit, AFailedParameterReadLeavesTheValueAlone) {
     AudioUnitParameterValue value = 42.0f;
     EXPECT_EQ(AudioUnitGetParameter(unit, 3, kAudioUnitScope_Global, 0, &value),
               kAudioUnitErr_InvalidParameter);

@@ -6,11 +6,11 @@
 #include <AudioToolbox/AudioComponentBundle.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "widgets/SSButton.h"
+
 #include "LayerLookup.h"
 #include "WidgetWindow.h"
 

@@ -14,11 +14,12 @@
 
 class AUCocoaUIBase {
 public:
-  virtual ~AUCocoaUIBase();
+    virtual ~AUCocoaUIBase();
 
-  virtual unsigned interfaceVersion() = 0;
-  // Called on the main thread; the host owns the returned view.
-  virtual std::shared_ptr<NSView> uiViewForAudioUnit(AudioUnit audioUnit, NSSize preferredSize) = 0;
+    virtual unsigned interfaceVersion() = 0;
+    // Called on the main thread; the host owns the returned view.
+    virtual std::shared_ptr<NSView> uiViewForAudioUnit(AudioUnit audioUnit,
+                                                       NSSize preferredSize) = 0;
 };
 
 #endif

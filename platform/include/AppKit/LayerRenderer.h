@@ -16,15 +16,15 @@ class NSView;
 
 class LayerRenderer {
 public:
-  LayerRenderer() = delete;
+    LayerRenderer() = delete;
 
-  // Draws the view's bounds into `cr`, whose user space is in device pixels with y down: the
-  // view's top-left corner lands on the current origin and it covers width*S x height*S.
-  static void renderView(const NSView& view, cairo_t* cr, CGFloat scale);
+    // Draws the view's bounds into `cr`, whose user space is in device pixels with y down: the
+    // view's top-left corner lands on the current origin and it covers width*S x height*S.
+    static void renderView(const NSView& view, cairo_t* cr, CGFloat scale);
 
-  // ceil(width*S) x ceil(height*S) pixels, transparent where nothing is drawn.
-  static LayerBitmap renderViewToBitmap(const NSView& view, CGFloat scale);
-  static bool writeViewPNG(const NSView& view, const std::string& path, CGFloat scale);
+    // ceil(width*S) x ceil(height*S) pixels, transparent where nothing is drawn.
+    static LayerBitmap renderViewToBitmap(const NSView& view, CGFloat scale);
+    static bool writeViewPNG(const NSView& view, const std::string& path, CGFloat scale);
 };
 
 #endif

@@ -14,21 +14,21 @@ class CAMediaTimingFunction;
 
 class NSAnimationContext : public NSObject {
 public:
-  // Runs `body` inside a new group. The completion handler, when given, runs on the calling
-  // thread's run loop once the group's duration has passed after the body returns.
-  static void runAnimationGroup(const std::function<void(NSAnimationContext& context)>& body,
-                                std::function<void()> completionHandler = {});
-  // The innermost group's context, or nullptr outside any group.
-  static NSAnimationContext* currentContext();
+    // Runs `body` inside a new group. The completion handler, when given, runs on the calling
+    // thread's run loop once the group's duration has passed after the body returns.
+    static void runAnimationGroup(const std::function<void(NSAnimationContext& context)>& body,
+                                  std::function<void()> completionHandler = {});
+    // The innermost group's context, or nullptr outside any group.
+    static NSAnimationContext* currentContext();
 
-  NSTimeInterval duration() const;  // kQDefaultAnimationDuration unless set
-  void setDuration(NSTimeInterval duration);
-  std::shared_ptr<CAMediaTimingFunction> timingFunction() const;
-  void setTimingFunction(std::shared_ptr<CAMediaTimingFunction> function);
+    NSTimeInterval duration() const; // kQDefaultAnimationDuration unless set
+    void setDuration(NSTimeInterval duration);
+    std::shared_ptr<CAMediaTimingFunction> timingFunction() const;
+    void setTimingFunction(std::shared_ptr<CAMediaTimingFunction> function);
 
 private:
-  NSTimeInterval duration_ = 0.25;
-  std::shared_ptr<CAMediaTimingFunction> timingFunction_;
+    NSTimeInterval duration_ = 0.25;
+    std::shared_ptr<CAMediaTimingFunction> timingFunction_;
 };
 
 #endif

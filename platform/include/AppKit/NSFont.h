@@ -19,24 +19,24 @@ inline constexpr NSFontWeight NSFontWeightBold = 0.4;
 
 class NSFont : public NSObject {
 public:
-  static std::shared_ptr<NSFont> systemFontOfSize(CGFloat size);
-  static std::shared_ptr<NSFont> systemFontOfSize(CGFloat size, NSFontWeight weight);
-  // Digits all have the same advance, so changing numbers do not jitter.
-  static std::shared_ptr<NSFont> monospacedDigitSystemFontOfSize(CGFloat size,
-                                                                NSFontWeight weight);
+    static std::shared_ptr<NSFont> systemFontOfSize(CGFloat size);
+    static std::shared_ptr<NSFont> systemFontOfSize(CGFloat size, NSFontWeight weight);
+    // Digits all have the same advance, so changing numbers do not jitter.
+    static std::shared_ptr<NSFont> monospacedDigitSystemFontOfSize(CGFloat size,
+                                                                   NSFontWeight weight);
 
-  CGFloat pointSize() const;
-  NSFontWeight weight() const;
-  bool monospacedDigits() const;
-  const std::string& familyName() const;
-  // A Pango/fontconfig description, e.g. "DejaVu Sans Bold 18".
-  std::string fontDescription() const;
+    CGFloat pointSize() const;
+    NSFontWeight weight() const;
+    bool monospacedDigits() const;
+    const std::string& familyName() const;
+    // A Pango/fontconfig description, e.g. "DejaVu Sans Bold 18".
+    std::string fontDescription() const;
 
 private:
-  CGFloat pointSize_ = 12;
-  NSFontWeight weight_ = NSFontWeightRegular;
-  bool monospacedDigits_ = false;
-  std::string familyName_ = "DejaVu Sans";
+    CGFloat pointSize_ = 12;
+    NSFontWeight weight_ = NSFontWeightRegular;
+    bool monospacedDigits_ = false;
+    std::string familyName_ = "DejaVu Sans";
 };
 
 #endif

@@ -8,15 +8,15 @@
 
 class NSResponder : public NSObject {
 public:
-  // Each handler passes the event on to nextResponder() unless a subclass overrides it.
-  virtual void mouseDown(const NSEvent& event);
-  virtual void mouseDragged(const NSEvent& event);
-  virtual void mouseUp(const NSEvent& event);
-  virtual void scrollWheel(const NSEvent& event);
+    // Each handler passes the event on to nextResponder() unless a subclass overrides it.
+    virtual void mouseDown(const NSEvent& event);
+    virtual void mouseDragged(const NSEvent& event);
+    virtual void mouseUp(const NSEvent& event);
+    virtual void scrollWheel(const NSEvent& event);
 
-  // NO; a window makes a view that says YES its first responder when it takes a mouse-down.
-  virtual bool acceptsFirstResponder() const;
-  virtual std::shared_ptr<NSResponder> nextResponder() const;
+    // NO; a window makes a view that says YES its first responder when it takes a mouse-down.
+    virtual bool acceptsFirstResponder() const;
+    virtual std::shared_ptr<NSResponder> nextResponder() const;
 };
 
 #endif

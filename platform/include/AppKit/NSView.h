@@ -20,65 +20,65 @@ class NSWindow;
 
 class NSView : public NSResponder {
 public:
-  ~NSView() override;
+    ~NSView() override;
 
-  std::shared_ptr<NSView> initWithFrame(NSRect frame);
+    std::shared_ptr<NSView> initWithFrame(NSRect frame);
 
-  NSRect frame() const;
-  void setFrame(NSRect frame);
-  NSRect bounds() const;
+    NSRect frame() const;
+    void setFrame(NSRect frame);
+    NSRect bounds() const;
 
-  const std::vector<std::shared_ptr<NSView>>& subviews() const;
-  // Puts the view in front of its new siblings, taking it from any earlier superview.
-  void addSubview(std::shared_ptr<NSView> view);
-  void removeFromSuperview();
-  std::shared_ptr<NSView> superview() const;
-  std::shared_ptr<NSWindow> window() const;
+    const std::vector<std::shared_ptr<NSView>>& subviews() const;
+    // Puts the view in front of its new siblings, taking it from any earlier superview.
+    void addSubview(std::shared_ptr<NSView> view);
+    void removeFromSuperview();
+    std::shared_ptr<NSView> superview() const;
+    std::shared_ptr<NSWindow> window() const;
 
-  bool hidden() const;  // a hidden view draws nothing and takes no events, subviews included
-  void setHidden(bool hidden);
-  CGFloat alphaValue() const;  // default 1; the opacity of the view and its subviews
-  void setAlphaValue(CGFloat alpha);
+    bool hidden() const; // a hidden view draws nothing and takes no events, subviews included
+    void setHidden(bool hidden);
+    CGFloat alphaValue() const; // default 1; the opacity of the view and its subviews
+    void setAlphaValue(CGFloat alpha);
 
-  virtual bool isFlipped() const;  // NO
+    virtual bool isFlipped() const; // NO
 
-  bool wantsLayer() const;
-  // YES creates the root layer (once; it is kept when switched off again).
-  void setWantsLayer(bool flag);
-  std::shared_ptr<CALayer> layer() const;
+    bool wantsLayer() const;
+    // YES creates the root layer (once; it is kept when switched off again).
+    void setWantsLayer(bool flag);
+    std::shared_ptr<CALayer> layer() const;
 
-  // A point in `view`'s coordinates, or in window coordinates when `view` is nullptr, in this
-  // view's coordinates.
-  NSPoint convertPoint(NSPoint point, const std::shared_ptr<NSView>& view) const;
-  // The deepest visible view at a point given in the superview's coordinates (this view's
-  // frame), front-most subviews first; nullptr when the point lies outside.
-  std::shared_ptr<NSView> hitTest(NSPoint point);
+    // A point in `view`'s coordinates, or in window coordinates when `view` is nullptr, in this
+    // view's coordinates.
+    NSPoint convertPoint(NSPoint point, const std::shared_ptr<NSView>& view) const;
+    // The deepest visible view at a point given in the superview's coordinates (this view's
+    // frame), front-most subviews first; nullptr when the point lies outside.
+    std::shared_ptr<NSView> hitTest(NSPoint point);
 
-  NSViewAnimator animator();
+    NSViewAnimator animator();
 
-  std::shared_ptr<NSResponder> nextResponder() const override;
+    std::shared_ptr<NSResponder> nextResponder() const override;
 
-  const std::deque<PropertyChange>& changeLog() const;
-  std::optional<PropertyChange> lastChange(std::string_view property) const;
-  void clearChangeLog();
+    const std::deque<PropertyChange>& changeLog() const;
+    std::optional<PropertyChange> lastChange(std::string_view property) const;
+    void clearChangeLog();
 
 private:
-  friend class NSViewAnimator;
-  friend class NSWindow;
+    friend class NSViewAnimator;
+    friend class NSWindow;
 
-  void applyFrame(NSRect frame);
-  void recordChange(const char* property, bool throughAnimator);
-  void setWindow(const std::shared_ptr<NSWindow>& window);
+    void applyFrame(NSRect frame);
+    void recordChange(const char* property, bool throughAnimator);
+    void setWindow(const std::shared_ptr<NSWindow>& window);
 
-  NSRect frame_{};
-  std::vector<std::shared_ptr<NSView>> subviews_;
-  std::weak_ptr<NSView> superview_;
-  std::weak_ptr<NSWindow> window_;
-  bool hidden_ = false;
-  CGFloat alphaValue_ = 1;
-  bool wantsLayer_ = false;
-  std::shared_ptr<CALayer> layer_;
-  PropertyChangeLog changes_;
+    NSRect frame_{};
+    std::vector<std::shared_ptr<NSView>> subviews_;
+    std::weak_ptr<NSView> superview_;
+    std::weak_ptr<NSWindow> window_;
+    bool hidden_ = false;
+    CGFloat alphaValue_ = 1;
+    bool wantsLayer_ = false;
+    std::shared_ptr<CALayer> layer_;
+    PropertyChangeLog changes_;
 };
 
 #endif

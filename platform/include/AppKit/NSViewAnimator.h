@@ -13,14 +13,14 @@ class NSView;
 
 class NSViewAnimator {
 public:
-  explicit NSViewAnimator(std::shared_ptr<NSView> view);
+    explicit NSViewAnimator(std::shared_ptr<NSView> view);
 
-  void setHidden(bool hidden);
-  void setFrame(NSRect frame);
-  void setAlphaValue(CGFloat alpha);
+    void setHidden(bool hidden);
+    void setFrame(NSRect frame);
+    void setAlphaValue(CGFloat alpha);
 
 private:
-  std::shared_ptr<NSView> view_;
+    std::shared_ptr<NSView> view_;
 };
 
 #endif

@@ -16,26 +16,26 @@ class NSView;
 
 class NSWindow : public NSResponder {
 public:
-  ~NSWindow() override;
+    ~NSWindow() override;
 
-  // A window whose content area has the rectangle's size, with an empty content view.
-  std::shared_ptr<NSWindow> initWithContentRect(NSRect contentRect);
+    // A window whose content area has the rectangle's size, with an empty content view.
+    std::shared_ptr<NSWindow> initWithContentRect(NSRect contentRect);
 
-  NSRect contentRect() const;
-  std::shared_ptr<NSView> contentView() const;
-  // Holds the view strongly and sizes it to the content area, origin (0, 0).
-  void setContentView(std::shared_ptr<NSView> view);
+    NSRect contentRect() const;
+    std::shared_ptr<NSView> contentView() const;
+    // Holds the view strongly and sizes it to the content area, origin (0, 0).
+    void setContentView(std::shared_ptr<NSView> view);
 
-  void sendEvent(const NSEvent& event);
+    void sendEvent(const NSEvent& event);
 
-  std::shared_ptr<NSResponder> firstResponder() const;
-  bool makeFirstResponder(const std::shared_ptr<NSResponder>& responder);
+    std::shared_ptr<NSResponder> firstResponder() const;
+    bool makeFirstResponder(const std::shared_ptr<NSResponder>& responder);
 
 private:
-  NSRect contentRect_{};
-  std::shared_ptr<NSView> contentView_;
-  std::weak_ptr<NSView> mouseDownView_;
-  std::weak_ptr<NSResponder> firstResponder_;
+    NSRect contentRect_{};
+    std::shared_ptr<NSView> contentView_;
+    std::weak_ptr<NSView> mouseDownView_;
+    std::weak_ptr<NSResponder> firstResponder_;
 };
 
 #endif

@@ -12,16 +12,16 @@ extern "C" {
 typedef AudioComponentInstance AudioUnit;
 
 enum {
-    kAudioUnitType_Output = 0x61756F75,          /* 'auou' */
-    kAudioUnitType_MusicDevice = 0x61756D75,     /* 'aumu' */
-    kAudioUnitType_MusicEffect = 0x61756D66,     /* 'aumf' */
-    kAudioUnitType_FormatConverter = 0x61756663, /* 'aufc' */
-    kAudioUnitType_Effect = 0x61756678,          /* 'aufx' */
-    kAudioUnitType_Mixer = 0x61756D78,           /* 'aumx' */
-    kAudioUnitType_Panner = 0x6175706E,          /* 'aupn' */
-    kAudioUnitType_Generator = 0x6175676E,       /* 'augn' */
-    kAudioUnitType_OfflineEffect = 0x61756F6C,   /* 'auol' */
-    kAudioUnitType_MIDIProcessor = 0x61756D69,   /* 'aumi' */
+    kAudioUnitType_Output = 0x61756F75,           /* 'auou' */
+    kAudioUnitType_MusicDevice = 0x61756D75,      /* 'aumu' */
+    kAudioUnitType_MusicEffect = 0x61756D66,      /* 'aumf' */
+    kAudioUnitType_FormatConverter = 0x61756663,  /* 'aufc' */
+    kAudioUnitType_Effect = 0x61756678,           /* 'aufx' */
+    kAudioUnitType_Mixer = 0x61756D78,            /* 'aumx' */
+    kAudioUnitType_Panner = 0x6175706E,           /* 'aupn' */
+    kAudioUnitType_Generator = 0x6175676E,        /* 'augn' */
+    kAudioUnitType_OfflineEffect = 0x61756F6C,    /* 'auol' */
+    kAudioUnitType_MIDIProcessor = 0x61756D69,    /* 'aumi' */
     kAudioUnitType_SpeechSynthesizer = 0x61757370 /* 'ausp' */
 };
 
@@ -85,8 +85,7 @@ typedef void (*AudioUnitPropertyListenerProc)(void* inRefCon, AudioUnit inUnit,
 
 typedef void (*AUInputSamplesInOutputCallback)(void* inRefCon,
                                                const AudioTimeStamp* inOutputTimeStamp,
-                                               Float64 inInputSample,
-                                               Float64 inNumberInputSamples);
+                                               Float64 inInputSample, Float64 inNumberInputSamples);
 
 typedef UInt32 AUParameterEventType;
 enum { kParameterEvent_Immediate = 1, kParameterEvent_Ramped = 2 };
@@ -170,8 +169,7 @@ typedef OSStatus (*AudioUnitRemovePropertyListenerProc)(void* self, AudioUnitPro
                                                         AudioUnitPropertyListenerProc proc);
 typedef OSStatus (*AudioUnitRemovePropertyListenerWithUserDataProc)(
     void* self, AudioUnitPropertyID prop, AudioUnitPropertyListenerProc proc, void* userData);
-typedef OSStatus (*AudioUnitAddRenderNotifyProc)(void* self, AURenderCallback proc,
-                                                 void* userData);
+typedef OSStatus (*AudioUnitAddRenderNotifyProc)(void* self, AURenderCallback proc, void* userData);
 typedef OSStatus (*AudioUnitRemoveRenderNotifyProc)(void* self, AURenderCallback proc,
                                                     void* userData);
 typedef OSStatus (*AudioUnitScheduleParametersProc)(void* self,
@@ -182,30 +180,27 @@ typedef OSStatus (*AudioUnitResetProc)(void* self, AudioUnitScope inScope,
 typedef OSStatus (*AudioUnitComplexRenderProc)(
     void* self, AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* inTimeStamp,
     UInt32 inOutputBusNumber, UInt32 inNumberOfPackets, UInt32* outNumberOfPackets,
-    AudioStreamPacketDescription* outPacketDescriptions, AudioBufferList* ioData,
-    void* outMetadata, UInt32* outMetadataByteSize);
+    AudioStreamPacketDescription* outPacketDescriptions, AudioBufferList* ioData, void* outMetadata,
+    UInt32* outMetadataByteSize);
 typedef OSStatus (*AudioUnitProcessProc)(void* self, AudioUnitRenderActionFlags* ioActionFlags,
-                                         const AudioTimeStamp* inTimeStamp,
-                                         UInt32 inNumberFrames, AudioBufferList* ioData);
+                                         const AudioTimeStamp* inTimeStamp, UInt32 inNumberFrames,
+                                         AudioBufferList* ioData);
 typedef OSStatus (*AudioUnitProcessMultipleProc)(
     void* self, AudioUnitRenderActionFlags* ioActionFlags, const AudioTimeStamp* inTimeStamp,
     UInt32 inNumberFrames, UInt32 inNumberInputBufferLists,
     const AudioBufferList** inInputBufferLists, UInt32 inNumberOutputBufferLists,
     AudioBufferList** ioOutputBufferLists);
-typedef OSStatus (*AudioUnitGetParameterProc)(void* inComponentStorage,
-                                              AudioUnitParameterID inID, AudioUnitScope inScope,
-                                              AudioUnitElement inElement,
+typedef OSStatus (*AudioUnitGetParameterProc)(void* inComponentStorage, AudioUnitParameterID inID,
+                                              AudioUnitScope inScope, AudioUnitElement inElement,
                                               AudioUnitParameterValue* outValue);
-typedef OSStatus (*AudioUnitSetParameterProc)(void* inComponentStorage,
-                                              AudioUnitParameterID inID, AudioUnitScope inScope,
-                                              AudioUnitElement inElement,
+typedef OSStatus (*AudioUnitSetParameterProc)(void* inComponentStorage, AudioUnitParameterID inID,
+                                              AudioUnitScope inScope, AudioUnitElement inElement,
                                               AudioUnitParameterValue inValue,
                                               UInt32 inBufferOffsetInFrames);
 typedef OSStatus (*AudioUnitRenderProc)(void* inComponentStorage,
                                         AudioUnitRenderActionFlags* ioActionFlags,
-                                        const AudioTimeStamp* inTimeStamp,
-                                        UInt32 inOutputBusNumber, UInt32 inNumberFrames,
-                                        AudioBufferList* ioData);
+                                        const AudioTimeStamp* inTimeStamp, UInt32 inOutputBusNumber,
+                                        UInt32 inNumberFrames, AudioBufferList* ioData);
 
 OSStatus AudioUnitInitialize(AudioUnit inUnit);
 OSStatus AudioUnitUninitialize(AudioUnit inUnit);
@@ -215,24 +210,20 @@ OSStatus AudioUnitGetPropertyInfo(AudioUnit inUnit, AudioUnitPropertyID inID,
 OSStatus AudioUnitGetProperty(AudioUnit inUnit, AudioUnitPropertyID inID, AudioUnitScope inScope,
                               AudioUnitElement inElement, void* outData, UInt32* ioDataSize);
 OSStatus AudioUnitSetProperty(AudioUnit inUnit, AudioUnitPropertyID inID, AudioUnitScope inScope,
-                              AudioUnitElement inElement, const void* inData,
-                              UInt32 inDataSize);
+                              AudioUnitElement inElement, const void* inData, UInt32 inDataSize);
 OSStatus AudioUnitAddPropertyListener(AudioUnit inUnit, AudioUnitPropertyID inID,
-                                      AudioUnitPropertyListenerProc inProc,
-                                      void* inProcUserData);
+                                      AudioUnitPropertyListenerProc inProc, void* inProcUserData);
 OSStatus AudioUnitRemovePropertyListenerWithUserData(AudioUnit inUnit, AudioUnitPropertyID inID,
                                                      AudioUnitPropertyListenerProc inProc,
                                                      void* inProcUserData);
-OSStatus AudioUnitAddRenderNotify(AudioUnit inUnit, AURenderCallback inProc,
-                                  void* inProcUserData);
+OSStatus AudioUnitAddRenderNotify(AudioUnit inUnit, AURenderCallback inProc, void* inProcUserData);
 OSStatus AudioUnitRemoveRenderNotify(AudioUnit inUnit, AURenderCallback inProc,
                                      void* inProcUserData);
-OSStatus AudioUnitGetParameter(AudioUnit inUnit, AudioUnitParameterID inID,
-                               AudioUnitScope inScope, AudioUnitElement inElement,
-                               AudioUnitParameterValue* outValue);
-OSStatus AudioUnitSetParameter(AudioUnit inUnit, AudioUnitParameterID inID,
-                               AudioUnitScope inScope, AudioUnitElement inElement,
-                               AudioUnitParameterValue inValue, UInt32 inBufferOffsetInFrames);
+OSStatus AudioUnitGetParameter(AudioUnit inUnit, AudioUnitParameterID inID, AudioUnitScope inScope,
+                               AudioUnitElement inElement, AudioUnitParameterValue* outValue);
+OSStatus AudioUnitSetParameter(AudioUnit inUnit, AudioUnitParameterID inID, AudioUnitScope inScope,
+                               AudioUnitElement inElement, AudioUnitParameterValue inValue,
+                               UInt32 inBufferOffsetInFrames);
 OSStatus AudioUnitScheduleParameters(AudioUnit inUnit,
                                      const AudioUnitParameterEvent* inParameterEvent,
                                      UInt32 inNumParamEvents);

@@ -48,118 +48,118 @@ typedef std::function<void(AUParameterAddress address, AUValue value)> AUParamet
 
 class AUParameterNode : public NSObject {
 public:
-  const std::string& identifier() const;
-  // Identifiers from below the tree down to this node, joined with ".", e.g. "main.rate".
-  std::string keyPath() const;
-  const std::string& displayName() const;
+    const std::string& identifier() const;
+    // Identifiers from below the tree down to this node, joined with ".", e.g. "main.rate".
+    std::string keyPath() const;
+    const std::string& displayName() const;
 
-  std::shared_ptr<AUParameterGroup> parent() const;
-  std::shared_ptr<AUParameterTree> tree() const;
+    std::shared_ptr<AUParameterGroup> parent() const;
+    std::shared_ptr<AUParameterTree> tree() const;
 
-  AUImplementorValueObserver implementorValueObserver() const;
-  void setImplementorValueObserver(AUImplementorValueObserver observer);
-  AUImplementorValueProvider implementorValueProvider() const;
-  void setImplementorValueProvider(AUImplementorValueProvider provider);
+    AUImplementorValueObserver implementorValueObserver() const;
+    void setImplementorValueObserver(AUImplementorValueObserver observer);
+    AUImplementorValueProvider implementorValueProvider() const;
+    void setImplementorValueProvider(AUImplementorValueProvider provider);
 
 protected:
-  // The observer or provider in force here: this node's, else the nearest ancestor's.
-  AUImplementorValueObserver effectiveValueObserver() const;
-  AUImplementorValueProvider effectiveValueProvider() const;
+    // The observer or provider in force here: this node's, else the nearest ancestor's.
+    AUImplementorValueObserver effectiveValueObserver() const;
+    AUImplementorValueProvider effectiveValueProvider() const;
 
 private:
-  friend class AUParameterTree;
-  friend class AUParameterGroup;
+    friend class AUParameterTree;
+    friend class AUParameterGroup;
 
-  std::string identifier_;
-  std::string displayName_;
-  std::weak_ptr<AUParameterGroup> parent_;
-  std::weak_ptr<AUParameterTree> tree_;
-  mutable std::mutex blocksMutex_;
-  AUImplementorValueObserver valueObserver_;
-  AUImplementorValueProvider valueProvider_;
+    std::string identifier_;
+    std::string displayName_;
+    std::weak_ptr<AUParameterGroup> parent_;
+    std::weak_ptr<AUParameterTree> tree_;
+    mutable std::mutex blocksMutex_;
+    AUImplementorValueObserver valueObserver_;
+    AUImplementorValueProvider valueProvider_;
 };
 
 class AUParameter : public AUParameterNode {
 public:
-  AUParameterAddress address() const;
-  AUValue minValue() const;
-  AUValue maxValue() const;
-  AudioUnitParameterUnit unit() const;
-  const std::optional<std::string>& unitName() const;
-  AudioUnitParameterOptions flags() const;
-  const std::vector<std::string>& valueStrings() const;
-  const std::vector<AUParameterAddress>& dependentParameters() const;
+    AUParameterAddress address() const;
+    AUValue minValue() const;
+    AUValue maxValue() const;
+    AudioUnitParameterUnit unit() const;
+    const std::optional<std::string>& unitName() const;
+    AudioUnitParameterOptions flags() const;
+    const std::vector<std::string>& valueStrings() const;
+    const std::vector<AUParameterAddress>& dependentParameters() const;
 
-  AUValue value() const;
-  void setValue(AUValue value);
-  void setValue(AUValue value, AUParameterObserverToken originator);
+    AUValue value() const;
+    void setValue(AUValue value);
+    void setValue(AUValue value, AUParameterObserverToken originator);
 
 private:
-  friend class AUParameterTree;
+    friend class AUParameterTree;
 
-  AUParameterAddress address_ = 0;
-  AUValue minValue_ = 0;
-  AUValue maxValue_ = 0;
-  AudioUnitParameterUnit unit_ = 0;
-  std::optional<std::string> unitName_;
-  AudioUnitParameterOptions flags_ = 0;
-  std::vector<std::string> valueStrings_;
-  std::vector<AUParameterAddress> dependentParameters_;
-  std::atomic<AUValue> value_{0};
-  std::atomic<bool> hasValue_{false};
+    AUParameterAddress address_ = 0;
+    AUValue minValue_ = 0;
+    AUValue maxValue_ = 0;
+    AudioUnitParameterUnit unit_ = 0;
+    std::optional<std::string> unitName_;
+    AudioUnitParameterOptions flags_ = 0;
+    std::vector<std::string> valueStrings_;
+    std::vector<AUParameterAddress> dependentParameters_;
+    std::atomic<AUValue> value_{0};
+    std::atomic<bool> hasValue_{false};
 };
 
 class AUParameterGroup : public AUParameterNode {
 public:
-  const std::vector<std::shared_ptr<AUParameterNode>>& children() const;
-  // Every parameter below this group, depth first in child order.
-  std::vector<std::shared_ptr<AUParameter>> allParameters() const;
+    const std::vector<std::shared_ptr<AUParameterNode>>& children() const;
+    // Every parameter below this group, depth first in child order.
+    std::vector<std::shared_ptr<AUParameter>> allParameters() const;
 
 private:
-  friend class AUParameterTree;
+    friend class AUParameterTree;
 
-  std::vector<std::shared_ptr<AUParameterNode>> children_;
+    std::vector<std::shared_ptr<AUParameterNode>> children_;
 };
 
 class AUParameterTree : public AUParameterGroup {
 public:
-  ~AUParameterTree() override;
+    ~AUParameterTree() override;
 
-  // No unit name: std::nullopt; no value strings or dependent parameters: {}.
-  static std::shared_ptr<AUParameter> createParameterWithIdentifier(
-      std::string identifier, std::string name, AUParameterAddress address, AUValue min,
-      AUValue max, AudioUnitParameterUnit unit, std::optional<std::string> unitName,
-      AudioUnitParameterOptions flags, std::vector<std::string> valueStrings,
-      std::vector<AUParameterAddress> dependentParameters);
-  // The group keeps the children in order and becomes their parent.
-  static std::shared_ptr<AUParameterGroup> createGroupWithIdentifier(
-      std::string identifier, std::string name,
-      std::vector<std::shared_ptr<AUParameterNode>> children);
-  static std::shared_ptr<AUParameterTree> createTreeWithChildren(
-      std::vector<std::shared_ptr<AUParameterNode>> children);
+    // No unit name: std::nullopt; no value strings or dependent parameters: {}.
+    static std::shared_ptr<AUParameter> createParameterWithIdentifier(
+        std::string identifier, std::string name, AUParameterAddress address, AUValue min,
+        AUValue max, AudioUnitParameterUnit unit, std::optional<std::string> unitName,
+        AudioUnitParameterOptions flags, std::vector<std::string> valueStrings,
+        std::vector<AUParameterAddress> dependentParameters);
+    // The group keeps the children in order and becomes their parent.
+    static std::shared_ptr<AUParameterGroup>
+    createGroupWithIdentifier(std::string identifier, std::string name,
+                              std::vector<std::shared_ptr<AUParameterNode>> children);
+    static std::shared_ptr<AUParameterTree>
+    createTreeWithChildren(std::vector<std::shared_ptr<AUParameterNode>> children);
 
-  // The first parameter in tree order with that address, or nullptr.
-  std::shared_ptr<AUParameter> parameterWithAddress(AUParameterAddress address) const;
+    // The first parameter in tree order with that address, or nullptr.
+    std::shared_ptr<AUParameter> parameterWithAddress(AUParameterAddress address) const;
 
-  // The block is called after every value change of any parameter of the tree.
-  AUParameterObserverToken tokenByAddingParameterObserver(AUParameterObserver observer);
-  // Unknown or already removed tokens are ignored.
-  void removeParameterObserver(AUParameterObserverToken token);
-  // Observers added and not yet removed (not a platform call; for tests of their owners).
-  std::size_t observerCount();
+    // The block is called after every value change of any parameter of the tree.
+    AUParameterObserverToken tokenByAddingParameterObserver(AUParameterObserver observer);
+    // Unknown or already removed tokens are ignored.
+    void removeParameterObserver(AUParameterObserverToken token);
+    // Observers added and not yet removed (not a platform call; for tests of their owners).
+    std::size_t observerCount();
 
 private:
-  friend class AUParameter;
+    friend class AUParameter;
 
-  struct ObserverEntry;
+    struct ObserverEntry;
 
-  void notifyObservers(AUParameterAddress address, AUValue value,
-                       AUParameterObserverToken originator);
+    void notifyObservers(AUParameterAddress address, AUValue value,
+                         AUParameterObserverToken originator);
 
-  std::mutex observersMutex_;
-  std::condition_variable callsFinished_;
-  std::vector<std::shared_ptr<ObserverEntry>> observers_;
-  std::uintptr_t nextToken_ = 1;
+    std::mutex observersMutex_;
+    std::condition_variable callsFinished_;
+    std::vector<std::shared_ptr<ObserverEntry>> observers_;
+    std::uintptr_t nextToken_ = 1;
 };
 
 #endif

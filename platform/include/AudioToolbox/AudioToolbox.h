@@ -2,11 +2,10 @@
 #ifndef QUAVELLE_AUDIOTOOLBOX_AUDIOTOOLBOX_H
 #define QUAVELLE_AUDIOTOOLBOX_AUDIOTOOLBOX_H
 
-#include <CoreAudioTypes/CoreAudioTypes.h>
-#include <CoreFoundation/CoreFoundation.h>
-
 #include <AudioToolbox/AUComponent.h>
 #include <AudioToolbox/AudioComponent.h>
 #include <AudioToolbox/AudioUnitProperties.h>
+#include <CoreAudioTypes/CoreAudioTypes.h>
+#include <CoreFoundation/CoreFoundation.h>
 
 #endif

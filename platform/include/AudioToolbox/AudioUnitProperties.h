@@ -136,10 +136,12 @@ typedef OSStatus (*HostCallback_GetMusicalTimeLocation)(void* inHostUserData,
                                                         Float32* outTimeSig_Numerator,
                                                         UInt32* outTimeSig_Denominator,
                                                         Float64* outCurrentMeasureDownBeat);
-typedef OSStatus (*HostCallback_GetTransportState)(
-    void* inHostUserData, Boolean* outIsPlaying, Boolean* outTransportStateChanged,
-    Float64* outCurrentSampleInTimeLine, Boolean* outIsCycling, Float64* outCycleStartBeat,
-    Float64* outCycleEndBeat);
+typedef OSStatus (*HostCallback_GetTransportState)(void* inHostUserData, Boolean* outIsPlaying,
+                                                   Boolean* outTransportStateChanged,
+                                                   Float64* outCurrentSampleInTimeLine,
+                                                   Boolean* outIsCycling,
+                                                   Float64* outCycleStartBeat,
+                                                   Float64* outCycleEndBeat);
 typedef OSStatus (*HostCallback_GetTransportState2)(
     void* inHostUserData, Boolean* outIsPlaying, Boolean* outIsRecording,
     Boolean* outTransportStateChanged, Float64* outCurrentSampleInTimeLine, Boolean* outIsCycling,

@@ -2,6 +2,7 @@
 #define QUAVELLE_CFBASE_H
 
 #include <MacTypes.h>
+
 #include <stddef.h>
 
 #ifdef __cplusplus

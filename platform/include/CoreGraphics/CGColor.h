@@ -11,8 +11,8 @@ class NSImage;
 // An immutable colour: RGBA components from 0 to 1, or a pattern that tiles an image (then the
 // components are unused and the image supplies colour and alpha).
 struct CGColor {
-  std::array<CGFloat, 4> components{0, 0, 0, 1};
-  std::shared_ptr<NSImage> patternImage;
+    std::array<CGFloat, 4> components{0, 0, 0, 1};
+    std::shared_ptr<NSImage> patternImage;
 };
 
 // Shared, never modified after creation; an empty pointer is "no colour".

@@ -15,32 +15,32 @@ typedef struct __CFBundle* CFBundleRef;
 
 class NSBundle : public NSObject {
 public:
-  ~NSBundle() override;
+    ~NSBundle() override;
 
-  // The loaded bundle whose executable defines the class (found through its type_info, which
-  // lives in the binary that defines the class), or nullptr when no loaded bundle does, e.g.
-  // for a class linked into the host program itself.
-  static std::shared_ptr<NSBundle> bundleForClass(const std::type_info& cls);
-  // The bundle whose loaded executable contains that code or data address, or nullptr.
-  static std::shared_ptr<NSBundle> bundleContainingAddress(const void* address);
-  // The bundle at a path, or nullptr when there is no readable bundle there.
-  static std::shared_ptr<NSBundle> bundleWithPath(const std::string& path);
+    // The loaded bundle whose executable defines the class (found through its type_info, which
+    // lives in the binary that defines the class), or nullptr when no loaded bundle does, e.g.
+    // for a class linked into the host program itself.
+    static std::shared_ptr<NSBundle> bundleForClass(const std::type_info& cls);
+    // The bundle whose loaded executable contains that code or data address, or nullptr.
+    static std::shared_ptr<NSBundle> bundleContainingAddress(const void* address);
+    // The bundle at a path, or nullptr when there is no readable bundle there.
+    static std::shared_ptr<NSBundle> bundleWithPath(const std::string& path);
 
-  // The full path of Contents/Resources/<name>.<type>, or nothing when no such file exists.
-  std::optional<std::string> pathForResource(const std::string& name,
-                                             const std::string& type) const;
-  std::string bundlePath() const;
-  std::optional<std::string> bundleIdentifier() const;
-  // The Info.plist value for the key when it is a string; nothing otherwise.
-  std::optional<std::string> objectForInfoDictionaryKey(const std::string& key) const;
+    // The full path of Contents/Resources/<name>.<type>, or nothing when no such file exists.
+    std::optional<std::string> pathForResource(const std::string& name,
+                                               const std::string& type) const;
+    std::string bundlePath() const;
+    std::optional<std::string> bundleIdentifier() const;
+    // The Info.plist value for the key when it is a string; nothing otherwise.
+    std::optional<std::string> objectForInfoDictionaryKey(const std::string& key) const;
 
-  // Not retained by the caller; valid while this object exists.
-  CFBundleRef CFBundle() const;
+    // Not retained by the caller; valid while this object exists.
+    CFBundleRef CFBundle() const;
 
-  std::shared_ptr<NSBundle> initWithCFBundle(CFBundleRef bundle);
+    std::shared_ptr<NSBundle> initWithCFBundle(CFBundleRef bundle);
 
 private:
-  CFBundleRef bundle_ = nullptr;
+    CFBundleRef bundle_ = nullptr;
 };
 
 #endif

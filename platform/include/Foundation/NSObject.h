@@ -30,56 +30,48 @@
 
 class NSObject : public std::enable_shared_from_this<NSObject> {
 public:
-  NSObject() = default;
-  virtual ~NSObject();
-  NSObject(const NSObject&) = delete;
-  NSObject& operator=(const NSObject&) = delete;
+    NSObject() = default;
+    virtual ~NSObject();
+    NSObject(const NSObject&) = delete;
+    NSObject& operator=(const NSObject&) = delete;
 
-  template <class T>
-  static std::shared_ptr<T> alloc() {
-    return std::shared_ptr<T>(new T());
-  }
+    template <class T> static std::shared_ptr<T> alloc() { return std::shared_ptr<T>(new T()); }
 
-  std::shared_ptr<NSObject> init();
+    std::shared_ptr<NSObject> init();
 
-  // The object as its own class, for initialisers and for blocks that capture self.
-  template <class T = NSObject>
-  std::shared_ptr<T> self() {
-    return std::static_pointer_cast<T>(shared_from_this());
-  }
-  template <class T = NSObject>
-  std::shared_ptr<const T> self() const {
-    return std::static_pointer_cast<const T>(shared_from_this());
-  }
-  template <class T = NSObject>
-  std::weak_ptr<T> weakSelf() {
-    return self<T>();
-  }
+    // The object as its own class, for initialisers and for blocks that capture self.
+    template <class T = NSObject> std::shared_ptr<T> self() {
+        return std::static_pointer_cast<T>(shared_from_this());
+    }
+    template <class T = NSObject> std::shared_ptr<const T> self() const {
+        return std::static_pointer_cast<const T>(shared_from_this());
+    }
+    template <class T = NSObject> std::weak_ptr<T> weakSelf() { return self<T>(); }
 
-  // "<ClassName: 0x...>" unless a subclass says more.
-  virtual std::string description() const;
-  // The dynamic class's name, e.g. "NSView".
-  std::string className() const;
+    // "<ClassName: 0x...>" unless a subclass says more.
+    virtual std::string description() const;
+    // The dynamic class's name, e.g. "NSView".
+    std::string className() const;
 
 private:
-  friend void objc_setAssociatedObject(NSObject*, const void*, std::shared_ptr<NSObject>, int);
-  friend std::shared_ptr<NSObject> objc_getAssociatedObject(const NSObject*, const void*);
+    friend void objc_setAssociatedObject(NSObject*, const void*, std::shared_ptr<NSObject>, int);
+    friend std::shared_ptr<NSObject> objc_getAssociatedObject(const NSObject*, const void*);
 
-  struct Association {
-    std::shared_ptr<NSObject> strong;
-    std::weak_ptr<NSObject> weak;
-  };
-  std::map<const void*, Association> associations_;
+    struct Association {
+        std::shared_ptr<NSObject> strong;
+        std::weak_ptr<NSObject> weak;
+    };
+    std::map<const void*, Association> associations_;
 };
 
 // Associated objects: a per-object map from a key's address (not its contents) to a value.
 // The object releases retained values when it is destroyed.
 enum objc_AssociationPolicy : int {
-  OBJC_ASSOCIATION_ASSIGN = 0,            // held weakly here (the platform holds it unretained)
-  OBJC_ASSOCIATION_RETAIN_NONATOMIC = 1,
-  OBJC_ASSOCIATION_COPY_NONATOMIC = 3,    // objects are shared, not copied: same as retain
-  OBJC_ASSOCIATION_RETAIN = 01401,
-  OBJC_ASSOCIATION_COPY = 01403,
+    OBJC_ASSOCIATION_ASSIGN = 0, // held weakly here (the platform holds it unretained)
+    OBJC_ASSOCIATION_RETAIN_NONATOMIC = 1,
+    OBJC_ASSOCIATION_COPY_NONATOMIC = 3, // objects are shared, not copied: same as retain
+    OBJC_ASSOCIATION_RETAIN = 01401,
+    OBJC_ASSOCIATION_COPY = 01403,
 };
 
 // A null value removes the association. Safe from any thread.

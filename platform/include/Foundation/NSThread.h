@@ -3,10 +3,10 @@
 
 class NSThread {
 public:
-  NSThread() = delete;
+    NSThread() = delete;
 
-  // The process's initial thread is the main thread: it owns the main run loop.
-  static bool isMainThread();
+    // The process's initial thread is the main thread: it owns the main run loop.
+    static bool isMainThread();
 };
 
 #endif

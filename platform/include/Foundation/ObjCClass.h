@@ -12,17 +12,17 @@
 
 class ObjCClass {
 public:
-  using Factory = std::shared_ptr<NSObject> (*)();
+    using Factory = std::shared_ptr<NSObject> (*)();
 
-  ObjCClass(std::string name, Factory factory);
+    ObjCClass(std::string name, Factory factory);
 
-  const std::string& name() const;
-  // alloc + init; empty when init fails.
-  std::shared_ptr<NSObject> create() const;
+    const std::string& name() const;
+    // alloc + init; empty when init fails.
+    std::shared_ptr<NSObject> create() const;
 
 private:
-  std::string name_;
-  Factory factory_;
+    std::string name_;
+    Factory factory_;
 };
 
 using Class = const ObjCClass*;
@@ -33,20 +33,19 @@ Class NSClassFromString(const std::string& name);
 // Registers a class for as long as it exists; made by QUAVELLE_REGISTER_CLASS at load time.
 class ObjCClassRegistration {
 public:
-  ObjCClassRegistration(const char* name, ObjCClass::Factory factory);
-  ~ObjCClassRegistration();
-  ObjCClassRegistration(const ObjCClassRegistration&) = delete;
-  ObjCClassRegistration& operator=(const ObjCClassRegistration&) = delete;
+    ObjCClassRegistration(const char* name, ObjCClass::Factory factory);
+    ~ObjCClassRegistration();
+    ObjCClassRegistration(const ObjCClassRegistration&) = delete;
+    ObjCClassRegistration& operator=(const ObjCClassRegistration&) = delete;
 
 private:
-  ObjCClass class_;
+    ObjCClass class_;
 };
 
 // Use once, at namespace scope in the class's source file.
-#define QUAVELLE_REGISTER_CLASS(ClassName)                                               \
-  static ::ObjCClassRegistration quavelleClassRegistration_##ClassName(                  \
-      #ClassName, []() -> std::shared_ptr<NSObject> {                                    \
-        return NSObject::alloc<ClassName>()->init();                                     \
-      })
+#define QUAVELLE_REGISTER_CLASS(ClassName)                                                         \
+    static ::ObjCClassRegistration quavelleClassRegistration_##ClassName(                          \
+        #ClassName,                                                                                \
+        []() -> std::shared_ptr<NSObject> { return NSObject::alloc<ClassName>()->init(); })
 
 #endif

@@ -18,26 +18,26 @@ inline constexpr const char kCAGradientLayerRadial[] = "radial";
 // colours continue.
 class CAGradientLayer : public CALayer {
 public:
-  static std::shared_ptr<CAGradientLayer> layer();
+    static std::shared_ptr<CAGradientLayer> layer();
 
-  const std::vector<CGColorRef>& colors() const;
-  void setColors(std::vector<CGColorRef> colors);
-  // 0-1 per colour, ascending; empty spreads the colours evenly.
-  const std::vector<CGFloat>& locations() const;
-  void setLocations(std::vector<CGFloat> locations);
-  CGPoint startPoint() const;  // default (0.5, 0)
-  void setStartPoint(CGPoint point);
-  CGPoint endPoint() const;  // default (0.5, 1)
-  void setEndPoint(CGPoint point);
-  const std::string& type() const;  // default kCAGradientLayerAxial
-  void setType(std::string type);
+    const std::vector<CGColorRef>& colors() const;
+    void setColors(std::vector<CGColorRef> colors);
+    // 0-1 per colour, ascending; empty spreads the colours evenly.
+    const std::vector<CGFloat>& locations() const;
+    void setLocations(std::vector<CGFloat> locations);
+    CGPoint startPoint() const; // default (0.5, 0)
+    void setStartPoint(CGPoint point);
+    CGPoint endPoint() const; // default (0.5, 1)
+    void setEndPoint(CGPoint point);
+    const std::string& type() const; // default kCAGradientLayerAxial
+    void setType(std::string type);
 
 private:
-  std::vector<CGColorRef> colors_;
-  std::vector<CGFloat> locations_;
-  CGPoint startPoint_{0.5, 0};
-  CGPoint endPoint_{0.5, 1};
-  std::string type_ = kCAGradientLayerAxial;
+    std::vector<CGColorRef> colors_;
+    std::vector<CGFloat> locations_;
+    CGPoint startPoint_{0.5, 0};
+    CGPoint endPoint_{0.5, 1};
+    std::string type_ = kCAGradientLayerAxial;
 };
 
 #endif

@@ -14,13 +14,13 @@ inline constexpr const char kCAMediaTimingFunctionDefault[] = "default";
 
 class CAMediaTimingFunction : public NSObject {
 public:
-  // nullptr for a name that is none of the kCAMediaTimingFunction... names.
-  static std::shared_ptr<CAMediaTimingFunction> functionWithName(const std::string& name);
+    // nullptr for a name that is none of the kCAMediaTimingFunction... names.
+    static std::shared_ptr<CAMediaTimingFunction> functionWithName(const std::string& name);
 
-  const std::string& name() const;
+    const std::string& name() const;
 
 private:
-  std::string name_;
+    std::string name_;
 };
 
 #endif

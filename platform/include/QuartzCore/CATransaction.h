@@ -14,19 +14,19 @@ class CAMediaTimingFunction;
 
 class CATransaction {
 public:
-  CATransaction() = delete;
+    CATransaction() = delete;
 
-  static void begin();
-  // Ends the innermost transaction; without one, does nothing.
-  static void commit();
+    static void begin();
+    // Ends the innermost transaction; without one, does nothing.
+    static void commit();
 
-  static bool disableActions();
-  static void setDisableActions(bool flag);
-  // kQDefaultAnimationDuration unless set.
-  static CFTimeInterval animationDuration();
-  static void setAnimationDuration(CFTimeInterval duration);
-  static std::shared_ptr<CAMediaTimingFunction> animationTimingFunction();
-  static void setAnimationTimingFunction(std::shared_ptr<CAMediaTimingFunction> function);
+    static bool disableActions();
+    static void setDisableActions(bool flag);
+    // kQDefaultAnimationDuration unless set.
+    static CFTimeInterval animationDuration();
+    static void setAnimationDuration(CFTimeInterval duration);
+    static std::shared_ptr<CAMediaTimingFunction> animationTimingFunction();
+    static void setAnimationTimingFunction(std::shared_ptr<CAMediaTimingFunction> function);
 };
 
 #endif

@@ -6,11 +6,11 @@
 // Row-vector convention: p' = p * M. Layers use the 2D part (m11 m12 m21 m22 m41 m42) and
 // apply it about their anchor point, the centre.
 struct CATransform3D {
-  CGFloat m11 = 1, m12 = 0, m13 = 0, m14 = 0;
-  CGFloat m21 = 0, m22 = 1, m23 = 0, m24 = 0;
-  CGFloat m31 = 0, m32 = 0, m33 = 1, m34 = 0;
-  CGFloat m41 = 0, m42 = 0, m43 = 0, m44 = 1;
-  friend bool operator==(const CATransform3D&, const CATransform3D&) = default;
+    CGFloat m11 = 1, m12 = 0, m13 = 0, m14 = 0;
+    CGFloat m21 = 0, m22 = 1, m23 = 0, m24 = 0;
+    CGFloat m31 = 0, m32 = 0, m33 = 1, m34 = 0;
+    CGFloat m41 = 0, m42 = 0, m43 = 0, m44 = 1;
+    friend bool operator==(const CATransform3D&, const CATransform3D&) = default;
 };
 
 inline constexpr CATransform3D CATransform3DIdentity{};

@@ -43,9 +43,9 @@ public:
 // as "factoryFunction". Use it at global scope with an unqualified class name. Its type is
 // exactly AudioComponentFactoryFunction, the type through which hosts call it.
 #define AUSDK_COMPONENT_ENTRY(FactoryType, Class)                                                  \
-    extern "C" __attribute__((visibility("default"))) AudioComponentPlugInInterface*               \
-        Class##Factory(const AudioComponentDescription* inDesc);                                   \
-    extern "C" AudioComponentPlugInInterface* Class##Factory(                                     \
+    extern "C" __attribute__((visibility("default")))                                              \
+    AudioComponentPlugInInterface* Class##Factory(const AudioComponentDescription* inDesc);        \
+    extern "C" AudioComponentPlugInInterface* Class##Factory(                                      \
         const AudioComponentDescription* inDesc) {                                                 \
         return FactoryType<Class>::Factory(inDesc);                                                \
     }

@@ -1,14 +1,13 @@
 #pragma once
 
+#include <AudioToolbox/AudioUnitProperties.h>
+#include <CoreFoundation/CoreFoundation.h>
 #include <ausdk/AUElement.h>
 #include <ausdk/AUException.h>
 #include <ausdk/AUInputElement.h>
 #include <ausdk/AUOutputElement.h>
 #include <ausdk/AUScope.h>
 #include <ausdk/ComponentBase.h>
-
-#include <AudioToolbox/AudioUnitProperties.h>
-#include <CoreFoundation/CoreFoundation.h>
 
 #include <array>
 #include <atomic>

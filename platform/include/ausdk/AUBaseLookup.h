@@ -1,8 +1,7 @@
 #pragma once
 
-#include <ausdk/APFactory.h>
-
 #include <AudioToolbox/AUComponent.h>
+#include <ausdk/APFactory.h>
 
 namespace ausdk {
 

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <ausdk/AUEffectBase.h>
-
 #include <AudioToolbox/AudioToolbox.h>
+#include <ausdk/AUEffectBase.h>
 
 // A gain effect for exercising the SDK through the public C API:
 // out = in * Gain + Offset, per channel, mono or stereo.
