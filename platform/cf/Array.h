@@ -7,8 +7,8 @@
 #include <vector>
 
 // An ordered list of values, owned according to its callbacks.
-struct __CFArray final : quavelle::cf::Object {
-    static constexpr CFTypeID kTypeID = quavelle::cf::kArrayTypeID;
+struct __CFArray final : Quavelle::CF::Object {
+    static constexpr CFTypeID kTypeID = Quavelle::CF::kArrayTypeID;
 
     // +1 empty array; NULL callbacks mean no ownership and pointer identity.
     static __CFArray* create(const CFArrayCallBacks* callBacks, bool isMutable);
@@ -40,6 +40,6 @@ private:
     bool mutable_ = false;
 };
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 using Array = ::__CFArray;
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

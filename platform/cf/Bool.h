@@ -5,9 +5,9 @@
 #include <CoreFoundation/CFNumber.h>
 
 // The two immortal objects kCFBooleanTrue and kCFBooleanFalse.
-struct __CFBoolean final : quavelle::cf::Object {
+struct __CFBoolean final : Quavelle::CF::Object {
 public:
-    static constexpr CFTypeID kTypeID = quavelle::cf::kBooleanTypeID;
+    static constexpr CFTypeID kTypeID = Quavelle::CF::kBooleanTypeID;
 
     constexpr explicit __CFBoolean(bool value) noexcept
         : Object(kTypeID, ImmortalTag{}), value_(value) {}
@@ -22,6 +22,6 @@ private:
     bool value_ = false;
 };
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 using Bool = ::__CFBoolean;
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

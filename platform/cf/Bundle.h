@@ -14,8 +14,8 @@
 struct link_map;
 
 // A bundle folder with its Info dictionary and, once loaded, its executable's handle.
-struct __CFBundle final : quavelle::cf::Object {
-    static constexpr CFTypeID kTypeID = quavelle::cf::kBundleTypeID;
+struct __CFBundle final : Quavelle::CF::Object {
+    static constexpr CFTypeID kTypeID = Quavelle::CF::kBundleTypeID;
 
     // +1 bundle for an existing folder; `path` is absolute with links resolved.
     static __CFBundle* create(std::string path, const __CFDictionary& info);
@@ -50,6 +50,6 @@ private:
     std::atomic<bool> loaded_{false};
 };
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 using Bundle = ::__CFBundle;
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

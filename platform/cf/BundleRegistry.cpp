@@ -1,6 +1,6 @@
 #include "cf/BundleRegistry.h"
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 
 BundleRegistry& BundleRegistry::shared() {
     // Never destroyed: loaded bundles stay reachable until the process ends.
@@ -44,4 +44,4 @@ Bundle* BundleRegistry::loadedWithLinkMap(const link_map* map) {
     return nullptr;
 }
 
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

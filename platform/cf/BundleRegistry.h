@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 
 // The process's bundles: one live bundle per folder (held without a reference, so a bundle
 // can die), and the bundles with loaded executables (held with one, so they never do).
@@ -46,4 +46,4 @@ private:
     std::vector<Bundle*> loaded_;
 };
 
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

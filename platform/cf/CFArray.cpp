@@ -1,11 +1,11 @@
 #include "cf/Array.h"
 #include "cf/TypeCallbacks.h"
 
-using quavelle::cf::Array;
-using quavelle::cf::cast;
-using quavelle::cf::castMutable;
-using quavelle::cf::Object;
-using quavelle::cf::TypeCallbacks;
+using Quavelle::CF::Array;
+using Quavelle::CF::cast;
+using Quavelle::CF::castMutable;
+using Quavelle::CF::Object;
+using Quavelle::CF::TypeCallbacks;
 
 namespace {
 

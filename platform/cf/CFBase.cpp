@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 
 void Object::retain() const noexcept {
     if (refs_.load(std::memory_order_relaxed) == kImmortal) {
@@ -47,9 +47,9 @@ CFHashCode Object::hash() const noexcept {
     return reinterpret_cast<CFHashCode>(this);
 }
 
-} // namespace quavelle::cf
+} // namespace Quavelle::CF
 
-using quavelle::cf::toObject;
+using Quavelle::CF::toObject;
 
 extern "C" {
 

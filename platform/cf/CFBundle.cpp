@@ -16,16 +16,16 @@
 #include <iterator>
 #include <memory>
 
-using quavelle::cf::Bundle;
-using quavelle::cf::BundleRegistry;
-using quavelle::cf::cast;
-using quavelle::cf::castMutable;
-using quavelle::cf::Dictionary;
-using quavelle::cf::Error;
-using quavelle::cf::Immortal;
-using quavelle::cf::Object;
-using quavelle::cf::String;
-using quavelle::cf::Url;
+using Quavelle::CF::Bundle;
+using Quavelle::CF::BundleRegistry;
+using Quavelle::CF::cast;
+using Quavelle::CF::castMutable;
+using Quavelle::CF::Dictionary;
+using Quavelle::CF::Error;
+using Quavelle::CF::Immortal;
+using Quavelle::CF::Object;
+using Quavelle::CF::String;
+using Quavelle::CF::Url;
 
 namespace {
 
@@ -69,7 +69,7 @@ std::string resolvedFolder(const Url& url) {
                                                      &std::free);
     std::error_code failure;
     if (real == nullptr || !std::filesystem::is_directory(real.get(), failure) ||
-        !quavelle::cf::utf8::isValid(real.get())) {
+        !Quavelle::CF::Utf8::isValid(real.get())) {
         return {};
     }
     return real.get();

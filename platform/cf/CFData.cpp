@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-using quavelle::cf::cast;
-using quavelle::cf::castMutable;
-using quavelle::cf::Data;
-using quavelle::cf::Object;
+using Quavelle::CF::cast;
+using Quavelle::CF::castMutable;
+using Quavelle::CF::Data;
+using Quavelle::CF::Object;
 
 __CFData::__CFData(std::string_view bytes, bool isMutable)
     : Object(kTypeID), bytes_(bytes.begin(), bytes.end()), mutable_(isMutable) {}

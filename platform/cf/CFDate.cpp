@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-using quavelle::cf::cast;
-using quavelle::cf::Date;
-using quavelle::cf::Object;
+using Quavelle::CF::cast;
+using Quavelle::CF::Date;
+using Quavelle::CF::Object;
 
 const Date* Date::create(CFAbsoluteTime time) {
     return new __CFDate(time);

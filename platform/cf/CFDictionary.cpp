@@ -1,11 +1,11 @@
 #include "cf/Dictionary.h"
 #include "cf/TypeCallbacks.h"
 
-using quavelle::cf::cast;
-using quavelle::cf::castMutable;
-using quavelle::cf::Dictionary;
-using quavelle::cf::Object;
-using quavelle::cf::TypeCallbacks;
+using Quavelle::CF::cast;
+using Quavelle::CF::castMutable;
+using Quavelle::CF::Dictionary;
+using Quavelle::CF::Object;
+using Quavelle::CF::TypeCallbacks;
 
 namespace {
 

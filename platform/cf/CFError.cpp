@@ -3,12 +3,12 @@
 
 #include <string>
 
-using quavelle::cf::cast;
-using quavelle::cf::Dictionary;
-using quavelle::cf::Error;
-using quavelle::cf::Immortal;
-using quavelle::cf::Object;
-using quavelle::cf::String;
+using Quavelle::CF::cast;
+using Quavelle::CF::Dictionary;
+using Quavelle::CF::Error;
+using Quavelle::CF::Immortal;
+using Quavelle::CF::Object;
+using Quavelle::CF::String;
 
 namespace {
 

@@ -134,9 +134,9 @@ CFComparisonResult flipped(CFComparisonResult result) noexcept {
 
 } // namespace
 
-using quavelle::cf::Bool;
-using quavelle::cf::cast;
-using quavelle::cf::Number;
+using Quavelle::CF::Bool;
+using Quavelle::CF::cast;
+using Quavelle::CF::Number;
 
 __CFNumber::__CFNumber(CFNumberType type, SInt64 integer)
     : Object(kTypeID), type_(type), integer_(integer) {}
@@ -258,8 +258,8 @@ CFHashCode Number::hash() const noexcept {
 }
 
 namespace {
-constinit quavelle::cf::Immortal<Bool> gTrue(true);
-constinit quavelle::cf::Immortal<Bool> gFalse(false);
+constinit Quavelle::CF::Immortal<Bool> gTrue(true);
+constinit Quavelle::CF::Immortal<Bool> gFalse(false);
 } // namespace
 
 const __CFBoolean* __CFBoolean::of(bool value) noexcept {

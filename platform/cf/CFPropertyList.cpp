@@ -13,14 +13,14 @@
 #include <memory>
 #include <string>
 
-using quavelle::cf::Array;
-using quavelle::cf::cast;
-using quavelle::cf::Data;
-using quavelle::cf::Dictionary;
-using quavelle::cf::Error;
-using quavelle::cf::Object;
-using quavelle::cf::String;
-namespace plist = quavelle::cf::plist;
+using Quavelle::CF::Array;
+using Quavelle::CF::cast;
+using Quavelle::CF::Data;
+using Quavelle::CF::Dictionary;
+using Quavelle::CF::Error;
+using Quavelle::CF::Object;
+using Quavelle::CF::String;
+namespace Plist = Quavelle::CF::Plist;
 
 namespace {
 
@@ -77,7 +77,7 @@ const Object* deepCopy(CFTypeRef value, CFOptionFlags mutability) {
         }
     }
     // The remaining leaves are immutable, so sharing them is a copy.
-    const Object* object = quavelle::cf::toObject(value);
+    const Object* object = Quavelle::CF::toObject(value);
     object->retain();
     return object;
 }
@@ -100,13 +100,13 @@ CFPropertyListRef CFPropertyListCreateWithData(CFAllocatorRef, CFDataRef data,
         return nullptr;
     }
     const bool binary = bytes.starts_with("bplist");
-    if (binary ? !plist::isSoundBinary(bytes) : !plist::isWellFormedXml(bytes)) {
+    if (binary ? !Plist::isSoundBinary(bytes) : !Plist::isWellFormedXml(bytes)) {
         report(error, kCFPropertyListReadCorruptError,
                binary ? "Malformed binary property list." : "Malformed XML property list.");
         return nullptr;
     }
     const Tree tree = parse(bytes, binary);
-    CFPropertyListRef result = plist::fromLibplist(tree.get(), options);
+    CFPropertyListRef result = Plist::fromLibplist(tree.get(), options);
     if (result == nullptr) {
         report(error, kCFPropertyListReadCorruptError,
                "The property list holds a value that cannot be read.");
@@ -125,11 +125,11 @@ CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyLis
         return nullptr;
     }
     std::string problem;
-    if (!plist::isValidPropertyList(propertyList, format, true, &problem)) {
+    if (!Plist::isValidPropertyList(propertyList, format, true, &problem)) {
         report(error, kWriteInvalidError, "Invalid property list: " + problem + ".");
         return nullptr;
     }
-    const Tree tree(plist::toLibplist(propertyList), &plist_free);
+    const Tree tree(Plist::toLibplist(propertyList), &plist_free);
     char* bytes = nullptr;
     std::uint32_t length = 0;
     const bool xml = format == kCFPropertyListXMLFormat_v1_0;
@@ -153,7 +153,7 @@ CFDataRef CFPropertyListCreateData(CFAllocatorRef, CFPropertyListRef propertyLis
 
 CFPropertyListRef CFPropertyListCreateDeepCopy(CFAllocatorRef, CFPropertyListRef propertyList,
                                                CFOptionFlags mutabilityOption) {
-    if (!plist::isValidPropertyList(propertyList, kCFPropertyListBinaryFormat_v1_0, false,
+    if (!Plist::isValidPropertyList(propertyList, kCFPropertyListBinaryFormat_v1_0, false,
                                     nullptr)) {
         return nullptr;
     }
@@ -161,7 +161,7 @@ CFPropertyListRef CFPropertyListCreateDeepCopy(CFAllocatorRef, CFPropertyListRef
 }
 
 Boolean CFPropertyListIsValid(CFPropertyListRef plist, CFPropertyListFormat format) {
-    return plist::isValidPropertyList(plist, format, false, nullptr);
+    return Plist::isValidPropertyList(plist, format, false, nullptr);
 }
 
 } // extern "C"

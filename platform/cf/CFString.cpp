@@ -5,10 +5,10 @@
 #include <climits>
 #include <cstring>
 
-using quavelle::cf::cast;
-using quavelle::cf::Object;
-using quavelle::cf::String;
-namespace utf8 = quavelle::cf::utf8;
+using Quavelle::CF::cast;
+using Quavelle::CF::Object;
+using Quavelle::CF::String;
+namespace Utf8 = Quavelle::CF::Utf8;
 
 __CFString::__CFString(std::string_view text) : Object(kTypeID) {
     adopt(text);
@@ -24,8 +24,8 @@ void __CFString::adopt(std::string_view text) {
     storage[text.size()] = '\0';
     bytes_ = storage;
     size_ = text.size();
-    utf16Length_ = utf8::utf16Length(text);
-    ascii_ = utf8::isASCII(text);
+    utf16Length_ = Utf8::utf16Length(text);
+    ascii_ = Utf8::isASCII(text);
     owned_ = true;
 }
 
@@ -40,10 +40,10 @@ const __CFString* __CFString::create(std::string_view text) {
 }
 
 const __CFString* __CFString::createImmortal(std::string_view bytes) {
-    if (utf8::isValid(bytes)) {
+    if (Utf8::isValid(bytes)) {
         return new __CFString(bytes, ImmortalTag{});
     }
-    return new __CFString(utf8::sanitized(bytes), ImmortalTag{});
+    return new __CFString(Utf8::sanitized(bytes), ImmortalTag{});
 }
 
 bool __CFString::equals(const Object& other) const noexcept {
@@ -66,10 +66,10 @@ bool decodeBytes(std::string_view bytes, CFStringEncoding encoding, std::string_
     switch (encoding) {
     case kCFStringEncodingUTF8:
         text = bytes;
-        return utf8::isValid(bytes);
+        return Utf8::isValid(bytes);
     case kCFStringEncodingASCII:
         text = bytes;
-        return utf8::isASCII(bytes);
+        return Utf8::isASCII(bytes);
     default:
         return false;
     }
@@ -88,7 +88,7 @@ public:
             pending_ = 0;
             return unit;
         }
-        const char32_t codePoint = utf8::decode(text_, pos_);
+        const char32_t codePoint = Utf8::decode(text_, pos_);
         if (codePoint < 0x10000) {
             return static_cast<UniChar>(codePoint);
         }
@@ -228,7 +228,7 @@ CFComparisonResult CFStringCompare(CFStringRef theString1, CFStringRef theString
 }
 
 CFStringRef __CFStringMakeConstantString(const char* cStr) {
-    return quavelle::cf::ConstantStrings::shared().get(cStr != nullptr ? cStr : "");
+    return Quavelle::CF::ConstantStrings::shared().get(cStr != nullptr ? cStr : "");
 }
 
 } // extern "C"

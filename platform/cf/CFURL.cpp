@@ -53,9 +53,9 @@ std::string escaped(std::string_view path) {
 
 } // namespace
 
-using quavelle::cf::cast;
-using quavelle::cf::String;
-using quavelle::cf::Url;
+using Quavelle::CF::cast;
+using Quavelle::CF::String;
+using Quavelle::CF::Url;
 
 __CFURL::__CFURL(std::string path, std::string base, bool isDirectory)
     : Object(kTypeID), path_(std::move(path)), base_(std::move(base)),
@@ -143,7 +143,7 @@ CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* bu
     // A file system path ends at its first NUL. Paths are kept as UTF-8 text, so other bytes
     // cannot be represented.
     path = path.substr(0, path.find('\0'));
-    if (!quavelle::cf::utf8::isValid(path)) {
+    if (!Quavelle::CF::Utf8::isValid(path)) {
         return nullptr;
     }
     return Url::create(path, isDirectory);

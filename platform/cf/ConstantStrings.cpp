@@ -1,6 +1,6 @@
 #include "cf/ConstantStrings.h"
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 
 ConstantStrings& ConstantStrings::shared() {
     // Never destroyed, so the strings stay reachable (and valid) until the process ends.
@@ -18,4 +18,4 @@ const String* ConstantStrings::get(std::string_view text) {
     return string;
 }
 
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 
 // The interned immortal strings behind CFSTR, one per distinct text.
 class ConstantStrings {
@@ -31,4 +31,4 @@ private:
     std::unordered_map<std::string, const String*, TextHash, std::equal_to<>> strings_;
 };
 
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

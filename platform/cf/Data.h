@@ -8,8 +8,8 @@
 #include <vector>
 
 // A byte buffer, mutable or not.
-struct __CFData final : quavelle::cf::Object {
-    static constexpr CFTypeID kTypeID = quavelle::cf::kDataTypeID;
+struct __CFData final : Quavelle::CF::Object {
+    static constexpr CFTypeID kTypeID = Quavelle::CF::kDataTypeID;
 
     // +1 data holding a copy of `bytes`.
     static __CFData* create(std::string_view bytes, bool isMutable);
@@ -29,6 +29,6 @@ private:
     bool mutable_ = false;
 };
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 using Data = ::__CFData;
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

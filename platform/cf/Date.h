@@ -5,8 +5,8 @@
 #include <CoreFoundation/CFDate.h>
 
 // A point in time, in seconds relative to 2001-01-01 00:00:00 UTC.
-struct __CFDate final : quavelle::cf::Object {
-    static constexpr CFTypeID kTypeID = quavelle::cf::kDateTypeID;
+struct __CFDate final : Quavelle::CF::Object {
+    static constexpr CFTypeID kTypeID = Quavelle::CF::kDateTypeID;
 
     static const __CFDate* create(CFAbsoluteTime time);
 
@@ -22,6 +22,6 @@ private:
     CFAbsoluteTime time_ = 0.0;
 };
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 using Date = ::__CFDate;
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

@@ -10,8 +10,8 @@
 
 // A hashed map that keeps its entries in insertion order, owning keys and values according to
 // its callbacks.
-struct __CFDictionary final : quavelle::cf::Object {
-    static constexpr CFTypeID kTypeID = quavelle::cf::kDictionaryTypeID;
+struct __CFDictionary final : Quavelle::CF::Object {
+    static constexpr CFTypeID kTypeID = Quavelle::CF::kDictionaryTypeID;
 
     using Entry = std::pair<const void*, const void*>;
 
@@ -61,6 +61,6 @@ private:
     bool mutable_ = false;
 };
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 using Dictionary = ::__CFDictionary;
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

@@ -9,8 +9,8 @@
 #include <string_view>
 
 // An error: a domain, a code and a dictionary of details.
-struct __CFError final : quavelle::cf::Object {
-    static constexpr CFTypeID kTypeID = quavelle::cf::kErrorTypeID;
+struct __CFError final : Quavelle::CF::Object {
+    static constexpr CFTypeID kTypeID = Quavelle::CF::kErrorTypeID;
 
     // +1 error; retains the domain and copies userInfo (which may be null).
     static __CFError* create(const __CFString& domain, CFIndex code,
@@ -34,6 +34,6 @@ private:
     const __CFDictionary* userInfo_ = nullptr;
 };
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 using Error = ::__CFError;
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 
 // Holds a statically initialised CF object that is never destroyed, so constants such as
 // kCFBooleanTrue stay valid during static destruction and need no dynamic initialisation.
@@ -15,4 +15,4 @@ public:
     T object;
 };
 
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

@@ -5,9 +5,9 @@
 #include <CoreFoundation/CFNumber.h>
 
 // A number stored as a 64-bit integer or a double, remembering its fixed-size type.
-struct __CFNumber final : quavelle::cf::Object {
+struct __CFNumber final : Quavelle::CF::Object {
 public:
-    static constexpr CFTypeID kTypeID = quavelle::cf::kNumberTypeID;
+    static constexpr CFTypeID kTypeID = Quavelle::CF::kNumberTypeID;
 
     // +1 number, or nullptr for an unknown type.
     static const __CFNumber* create(CFNumberType type, const void* value);
@@ -39,6 +39,6 @@ private:
     double real_ = 0.0;
 };
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 using Number = ::__CFNumber;
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

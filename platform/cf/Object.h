@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 
 // Type identifiers returned by the ...GetTypeID functions.
 enum : CFTypeID {
@@ -76,4 +76,4 @@ template <class T> T* castMutable(CFTypeRef ref) noexcept {
     return const_cast<T*>(cast<T>(ref));
 }
 
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

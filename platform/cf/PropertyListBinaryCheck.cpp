@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace quavelle::cf::plist {
+namespace Quavelle::CF::Plist {
 namespace {
 
 constexpr std::size_t kHeaderSize = 8;
@@ -279,4 +279,4 @@ bool isSoundBinary(std::string_view bytes) {
     return BinaryCheck(bytes).run();
 }
 
-} // namespace quavelle::cf::plist
+} // namespace Quavelle::CF::Plist

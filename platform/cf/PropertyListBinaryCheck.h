@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace quavelle::cf::plist {
+namespace Quavelle::CF::Plist {
 
 // Whether `bytes` is a structurally sound "bplist00" property list: the trailer, offset table
 // and every object reachable from the top lie inside the data, references form no cycle,
@@ -13,4 +13,4 @@ namespace quavelle::cf::plist {
 // refused too.
 bool isSoundBinary(std::string_view bytes);
 
-} // namespace quavelle::cf::plist
+} // namespace Quavelle::CF::Plist

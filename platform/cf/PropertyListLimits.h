@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace quavelle::cf::plist {
+namespace Quavelle::CF::Plist {
 
 // Bounds on what is read or written. libplist recurses once per nesting level and copies
 // each shared binary object once per reference, so both must be bounded before it runs.
@@ -19,4 +19,4 @@ constexpr std::size_t maxExpandedBytes(std::size_t fileSize) {
     return std::min<std::size_t>(std::size_t{1} << 26, 16 * fileSize + (std::size_t{1} << 20));
 }
 
-} // namespace quavelle::cf::plist
+} // namespace Quavelle::CF::Plist

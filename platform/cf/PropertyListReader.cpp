@@ -14,7 +14,7 @@
 #include <memory>
 #include <utility>
 
-namespace quavelle::cf::plist {
+namespace Quavelle::CF::Plist {
 namespace {
 
 using Iterator = std::unique_ptr<void, decltype(&std::free)>;
@@ -32,7 +32,7 @@ struct Owned {
 
 const String* stringFrom(const char* bytes, std::size_t length) {
     const std::string_view text(bytes != nullptr ? bytes : "", bytes != nullptr ? length : 0);
-    return utf8::isValid(text) ? String::create(text) : nullptr;
+    return Utf8::isValid(text) ? String::create(text) : nullptr;
 }
 
 const Object* convert(plist_t node, CFOptionFlags mutability) {
@@ -126,4 +126,4 @@ CFPropertyListRef fromLibplist(plist_t node, CFOptionFlags mutability) {
     return node != nullptr ? convert(node, mutability) : nullptr;
 }
 
-} // namespace quavelle::cf::plist
+} // namespace Quavelle::CF::Plist

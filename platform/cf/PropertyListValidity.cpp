@@ -15,7 +15,7 @@
 #include <limits>
 #include <vector>
 
-namespace quavelle::cf::plist {
+namespace Quavelle::CF::Plist {
 namespace {
 
 class ValidityCheck {
@@ -129,4 +129,4 @@ bool isValidPropertyList(CFTypeRef value, CFPropertyListFormat format, bool forW
     return ValidityCheck(format, forWriting, problem).check(value);
 }
 
-} // namespace quavelle::cf::plist
+} // namespace Quavelle::CF::Plist

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace quavelle::cf::plist {
+namespace Quavelle::CF::Plist {
 
 // Whether `value` is a property list for `format`: only property list types (for the OpenStep
 // format only strings, data, arrays and dictionaries), string keys, no container holding
@@ -15,4 +15,4 @@ namespace quavelle::cf::plist {
 bool isValidPropertyList(CFTypeRef value, CFPropertyListFormat format, bool forWriting,
                          std::string* problem);
 
-} // namespace quavelle::cf::plist
+} // namespace Quavelle::CF::Plist

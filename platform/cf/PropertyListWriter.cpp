@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace quavelle::cf::plist {
+namespace Quavelle::CF::Plist {
 
 plist_t toLibplist(CFPropertyListRef value) {
     const Object* object = toObject(value);
@@ -62,4 +62,4 @@ plist_t toLibplist(CFPropertyListRef value) {
     }
 }
 
-} // namespace quavelle::cf::plist
+} // namespace Quavelle::CF::Plist

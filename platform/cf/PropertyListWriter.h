@@ -4,10 +4,10 @@
 
 #include <plist/plist.h>
 
-namespace quavelle::cf::plist {
+namespace Quavelle::CF::Plist {
 
 // A libplist tree (the caller frees it) for a property list that isValidPropertyList accepted.
 // Dictionary keys are added in sorted order, so the output does not depend on insertion order.
 plist_t toLibplist(CFPropertyListRef value);
 
-} // namespace quavelle::cf::plist
+} // namespace Quavelle::CF::Plist

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace quavelle::cf::plist {
+namespace Quavelle::CF::Plist {
 namespace {
 
 bool isSpace(char c) {
@@ -414,4 +414,4 @@ bool isWellFormedXml(std::string_view text) {
     return text.find('\0') == std::string_view::npos && XmlCheck(text).document();
 }
 
-} // namespace quavelle::cf::plist
+} // namespace Quavelle::CF::Plist

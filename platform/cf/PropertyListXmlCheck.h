@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace quavelle::cf::plist {
+namespace Quavelle::CF::Plist {
 
 // Whether `text` is a well-formed XML property list in the strict form this runtime reads:
 // an optional declaration and DOCTYPE, comments between elements, one <plist> holding one
@@ -12,4 +12,4 @@ namespace quavelle::cf::plist {
 // nesting libplist will build.
 bool isWellFormedXml(std::string_view text);
 
-} // namespace quavelle::cf::plist
+} // namespace Quavelle::CF::Plist

@@ -8,9 +8,9 @@
 #include <string_view>
 
 // An immutable string held as well-formed, NUL-terminated UTF-8.
-struct __CFString final : quavelle::cf::Object {
+struct __CFString final : Quavelle::CF::Object {
 public:
-    static constexpr CFTypeID kTypeID = quavelle::cf::kStringTypeID;
+    static constexpr CFTypeID kTypeID = Quavelle::CF::kStringTypeID;
 
     // +1 string; `utf8` must be well formed.
     static const __CFString* create(std::string_view utf8);
@@ -36,7 +36,7 @@ private:
     explicit __CFString(std::string_view utf8);
     __CFString(std::string_view utf8, ImmortalTag);
     ~__CFString() override;
-    template <class> friend union quavelle::cf::Immortal;
+    template <class> friend union Quavelle::CF::Immortal;
 
     void adopt(std::string_view utf8);
 
@@ -47,6 +47,6 @@ private:
     bool owned_ = false;
 };
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 using String = ::__CFString;
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

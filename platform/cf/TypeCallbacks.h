@@ -2,7 +2,7 @@
 
 #include <CoreFoundation/CoreFoundation.h>
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 
 // The element callbacks of the kCFType collection callback sets: retain, release and compare
 // as CF objects.
@@ -13,4 +13,4 @@ struct TypeCallbacks {
     static CFHashCode hash(const void* value) { return CFHash(value); }
 };
 
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

@@ -8,9 +8,9 @@
 #include <string>
 
 // A file URL: a POSIX path, absolute or relative to the base recorded at creation.
-struct __CFURL final : quavelle::cf::Object {
+struct __CFURL final : Quavelle::CF::Object {
 public:
-    static constexpr CFTypeID kTypeID = quavelle::cf::kURLTypeID;
+    static constexpr CFTypeID kTypeID = Quavelle::CF::kURLTypeID;
 
     // +1 URL for well-formed UTF-8 `path`; nullptr for an empty path. A relative path gets the
     // working directory as its base.
@@ -43,6 +43,6 @@ private:
     const __CFString* string_ = nullptr;
 };
 
-namespace quavelle::cf {
+namespace Quavelle::CF {
 using Url = ::__CFURL;
-} // namespace quavelle::cf
+} // namespace Quavelle::CF

@@ -1,6 +1,6 @@
 #include "cf/Utf8.h"
 
-namespace quavelle::cf::utf8 {
+namespace Quavelle::CF::Utf8 {
 namespace {
 
 // Length of the well-formed sequence starting at `pos`, or 0 when it is not well formed.
@@ -129,4 +129,4 @@ std::string sanitized(std::string_view text) {
     return out;
 }
 
-} // namespace quavelle::cf::utf8
+} // namespace Quavelle::CF::Utf8

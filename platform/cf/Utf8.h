@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quavelle::cf::utf8 {
+namespace Quavelle::CF::Utf8 {
 
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValid(std::string_view text) noexcept;
@@ -25,4 +25,4 @@ void append(std::string& out, char32_t codePoint);
 // Well-formed text with each maximal invalid sequence replaced by U+FFFD.
 std::string sanitized(std::string_view text);
 
-} // namespace quavelle::cf::utf8
+} // namespace Quavelle::CF::Utf8

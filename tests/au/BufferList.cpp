@@ -2,7 +2,7 @@
 
 #include <new>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 BufferList::BufferList(std::size_t count)
     : storage(new std::byte[offsetof(AudioBufferList, mBuffers) +
@@ -19,4 +19,4 @@ BufferList::BufferList(std::vector<std::vector<float>>& channels) : BufferList(c
             AudioBuffer{1, UInt32(channels[i].size() * sizeof(float)), channels[i].data()};
 }
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

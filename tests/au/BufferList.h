@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 // An AudioBufferList with any number of one-channel float buffers, owning only the list
 // itself; the samples stay in the caller's vectors.
@@ -24,4 +24,4 @@ private:
     std::unique_ptr<std::byte[]> storage;
 };
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 const char* bundlePath() {
     static const std::string path = [] {
@@ -38,4 +38,4 @@ AudioComponent bundleComponent() {
     return component;
 }
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

@@ -2,7 +2,7 @@
 
 #include <AudioToolbox/AudioComponent.h>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 // The effect as the build's bundle registers it (QUAVELLE_BUNDLE_DIR), registered once per
 // process the way a host registers the bundles it finds; null when that fails.
@@ -11,4 +11,4 @@ AudioComponent bundleComponent();
 // The bundle folder with symbolic links resolved.
 const char* bundlePath();
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 namespace {
 
 AudioComponentPlugInInterface* lastOpened = nullptr;
@@ -257,4 +257,4 @@ TEST_F(Component, CleanupClearsTheEngineButKeepsItsBuffers) {
 }
 
 } // namespace
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

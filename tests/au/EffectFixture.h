@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 // Opens a fresh instance of the component that `Component` returns before every test.
 template <AudioComponent (*Component)(), class Base = ::testing::Test>
@@ -22,4 +22,4 @@ protected:
     std::unique_ptr<EffectHost> effect;
 };
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

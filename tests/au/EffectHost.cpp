@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 EffectHost::EffectHost(AudioComponent component) {
     status = AudioComponentInstanceNew(component, &instance);
@@ -116,4 +116,4 @@ OSStatus EffectHost::provideInput(void* refCon, AudioUnitRenderActionFlags*, con
     return noErr;
 }
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 // Drives one Audio Unit instance through the public C API the way a host does: formats,
 // properties, parameters, and renders whose input arrives through a render callback.
@@ -50,4 +50,4 @@ private:
     Float64 sampleTime = 0;
 };
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

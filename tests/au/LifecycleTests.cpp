@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 namespace {
 
 using BundleEffect = EffectFixture<bundleComponent>;
@@ -161,4 +161,4 @@ TEST_F(BundleEffect, CocoaViewNamesTheBundleAndTheFactoryClass) {
 }
 
 } // namespace
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

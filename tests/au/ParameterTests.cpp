@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 namespace {
 
 using BundleEffect = EffectFixture<bundleComponent>;
@@ -146,4 +146,4 @@ TEST_F(BundleEffect, StoresValuesOutsideTheRangeUnchanged) {
 }
 
 } // namespace
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

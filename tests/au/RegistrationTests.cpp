@@ -7,7 +7,7 @@
 #include <cctype>
 #include <string>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 namespace {
 
 std::string stringOf(CFStringRef string) {
@@ -60,4 +60,4 @@ TEST(Registration, LoadedBundleCarriesItsIdentityAndPicture) {
 }
 
 } // namespace
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

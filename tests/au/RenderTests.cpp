@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 namespace {
 
 using Parameters = std::array<float, 7>;
@@ -175,4 +175,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return std::string(c.param.name); });
 
 } // namespace
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

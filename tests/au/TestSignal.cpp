@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <numbers>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 Channels testSignal(std::size_t channels, std::size_t frames) {
     Channels signal(channels, std::vector<float>(frames));
@@ -30,4 +30,4 @@ Channels framesOf(const Channels& signal, std::size_t start, std::size_t count) 
     return part;
 }
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

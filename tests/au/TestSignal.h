@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 // One vector of samples per channel.
 using Channels = std::vector<std::vector<float>>;
@@ -15,4 +15,4 @@ Channels testSignal(std::size_t channels, std::size_t frames);
 // Frames [start, start + count) of every channel.
 Channels framesOf(const Channels& signal, std::size_t start, std::size_t count);
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 namespace {
 
 struct LengthCase {
@@ -179,4 +179,4 @@ TEST(ChorusFilters, LowPassCornerNearEightKilohertzAndFlatBelow) {
 }
 
 } // namespace
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

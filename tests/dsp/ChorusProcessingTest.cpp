@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 namespace {
 
 constexpr int kFrames = 4800;
@@ -268,4 +268,4 @@ TEST(ChorusUnprepared, OutputsTheDryPathAlone) {
 }
 
 } // namespace
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 namespace {
 
 // Tones that glide, noise bursts, a loud transient and stretches of silence, so the delays,
@@ -475,4 +475,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LongCase>& info) { return info.param.name; });
 
 } // namespace
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

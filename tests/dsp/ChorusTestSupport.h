@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 struct Params {
     float rate = 1.0f;
@@ -73,4 +73,4 @@ inline Stereo runMono(QuavelleDSP& dsp, const std::vector<float>& in) {
     return out;
 }
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

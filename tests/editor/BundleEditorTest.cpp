@@ -22,7 +22,7 @@
 #include <memory>
 #include <typeinfo>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 namespace {
 
 constexpr double kSampleRate = 48000;
@@ -252,4 +252,4 @@ TEST_F(PollingTest, TwoViewsOnOneUnitPollIndependently) {
 }
 
 } // namespace
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

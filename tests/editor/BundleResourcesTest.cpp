@@ -24,7 +24,7 @@
 #include <string>
 #include <typeinfo>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -168,4 +168,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 namespace {
 
 using Host::QuavelleRun;
@@ -200,4 +200,4 @@ INSTANTIATE_TEST_SUITE_P(
                       DragText{"rate:nan", nullptr, 0}, DragText{"rate:1e999", nullptr, 0}));
 
 } // namespace
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

@@ -17,7 +17,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 namespace {
 
 constexpr CGFloat kScale = 2;
@@ -151,4 +151,4 @@ TEST_F(EditorPicture, TitleAndVersionShowOnlyInAdvancedMode) {
 }
 
 } // namespace
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <thread>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 namespace {
 
 class EditorThreads : public MainLoopTest {};
@@ -63,4 +63,4 @@ TEST_F(EditorThreads, PollingAndDraggingWhileTheHostRendersAndAutomates) {
 }
 
 } // namespace
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

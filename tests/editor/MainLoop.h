@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 // Tests that drive the main run loop on its test clock, so every poll happens at a known step.
 class MainLoopTest : public ::testing::Test {
@@ -19,4 +19,4 @@ protected:
     static void tick() { mainLoop().runForInterval(AUv2ParameterBridge::kSyncInterval); }
 };
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 // Counts a tree's observer calls per address, for as long as it exists.
 class ObserverCount {
@@ -36,4 +36,4 @@ private:
     AUParameterObserverToken token = nullptr;
 };
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

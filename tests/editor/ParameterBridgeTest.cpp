@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 namespace {
 
 std::shared_ptr<AUv2ParameterBridge> makeBridge(AudioUnit unit) {
@@ -276,4 +276,4 @@ TEST_F(ParameterBridgeTest, ASecondStartSyncReplacesTheFirstTimer) {
 }
 
 } // namespace
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

@@ -21,7 +21,7 @@ static void PrintTo(const CGSize& size, std::ostream* os) {
     *os << size.width << " x " << size.height;
 }
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 namespace {
 
 using Colour = std::array<CGFloat, 4>;
@@ -469,4 +469,4 @@ TEST_F(PanelWithTree, TheToggleDoesNotKeepTheViewAlive) {
 }
 
 } // namespace
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <stdexcept>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 namespace {
 
@@ -91,4 +91,4 @@ ScriptedUnit::~ScriptedUnit() {
     AudioComponentInstanceDispose(instance);
 }
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

@@ -5,7 +5,7 @@
 #include <array>
 #include <bitset>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 // An Audio Unit instance made through the component system whose seven parameter values and
 // failing reads the test scripts, and which counts the calls it gets. It shows what the editor
@@ -36,4 +36,4 @@ private:
     State* scripted = nullptr;
 };
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

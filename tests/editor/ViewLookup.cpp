@@ -2,7 +2,7 @@
 
 #include <QuartzCore/CATextLayer.h>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 std::vector<std::shared_ptr<SSKnob>> knobsOf(const QuavelleView& view) {
     return {view.largeRateKnob(), view.largeDepthKnob(), view.largeRandomKnob(),
@@ -36,4 +36,4 @@ std::shared_ptr<CALayer> textureLayerOf(const QuavelleView& view) {
     return layers.size() > 1 ? layers[1] : nullptr;
 }
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace Quavelle::test {
+namespace Quavelle::Test {
 
 // The nine knobs of a panel in creation order, which is also the order of its knob subviews.
 std::vector<std::shared_ptr<SSKnob>> knobsOf(const QuavelleView& view);
@@ -25,4 +25,4 @@ std::array<CGFloat, 4> rgba(const std::shared_ptr<NSColor>& color);
 // The texture layer that sits between the gradient body and the pedal image.
 std::shared_ptr<CALayer> textureLayerOf(const QuavelleView& view);
 
-} // namespace Quavelle::test
+} // namespace Quavelle::Test

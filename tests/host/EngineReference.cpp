@@ -19,7 +19,7 @@ Channels renderWithEngine(const Channels& input, double sampleRate, const Engine
     const std::size_t frames = input[0].size();
     for (std::size_t start = 0; start < frames; start += block) {
         const int n = static_cast<int>(std::min(block, frames - start));
-        test::applyParams(engine, settings);
+        Test::applyParams(engine, settings);
         float* left = output[0].data() + start;
         if (stereo) {
             float* right = output[1].data() + start;

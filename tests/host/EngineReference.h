@@ -6,7 +6,7 @@
 namespace Quavelle::Host {
 
 // The parameter values, at their defaults.
-using EngineSettings = test::Params;
+using EngineSettings = Test::Params;
 
 // What the effect should make of `input`: the chorus engine driven directly, prepared and
 // cleared as the effect does when initialised, given the settings before every slice of
