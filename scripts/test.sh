@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole suite: the normal build, then AddressSanitizer +
-# UndefinedBehaviorSanitizer, then the thread-crossing tests under ThreadSanitizer and a
-# short fuzzing run of the saved-state restore path.
+# Checks the format, then builds everything and runs the whole suite: the normal build, then
+# AddressSanitizer + UndefinedBehaviorSanitizer, then the thread-crossing tests under
+# ThreadSanitizer and short fuzzing runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+scripts/check-format.sh
 
 run_preset() {
   echo "== $1 =="
