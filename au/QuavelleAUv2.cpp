@@ -1,7 +1,8 @@
 #include "au/QuavelleAUv2.h"
 
-#include "au/ParamInfo.h"
-#include "au/QuavelleComponentInfo.h"
+#include "dsp/EngineParameter.h"
+#include "params/ParamInfo.h"
+#include "resources/QuavelleComponentInfo.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 
@@ -9,6 +10,11 @@
 #include <iterator>
 
 namespace Quavelle {
+
+static_assert(ParamUnit::kGeneric == kAudioUnitParameterUnit_Generic &&
+                  ParamUnit::kBoolean == kAudioUnitParameterUnit_Boolean &&
+                  ParamUnit::kHertz == kAudioUnitParameterUnit_Hertz,
+              "the table's unit codes are the Audio Unit API's");
 
 QuavelleAUv2::QuavelleAUv2(AudioComponentInstance instance) : AUEffectBase(instance, true) {
     Globals()->UseIndexedParameters(kParamCount);
@@ -84,7 +90,7 @@ OSStatus QuavelleAUv2::ProcessBufferLists(AudioUnitRenderActionFlags& /*ioAction
                                           const AudioBufferList& inBuffer,
                                           AudioBufferList& outBuffer, UInt32 frames) {
     for (AudioUnitParameterID id = 0; id < kParamCount; ++id) {
-        storeParameter(id, GetParameter(id));
+        storeEngineParameter(dsp, id, GetParameter(id));
         dsp.updateParameters();
     }
 
@@ -138,33 +144,6 @@ UInt32 QuavelleAUv2::SupportedNumChannels(const AUChannelInfo** outInfo) {
     if (outInfo != nullptr)
         *outInfo = channelConfigs;
     return UInt32(std::size(channelConfigs));
-}
-
-void QuavelleAUv2::storeParameter(AudioUnitParameterID id, AudioUnitParameterValue value) {
-    switch (id) {
-    case kParamRate:
-        dsp.rate = value;
-        break;
-    case kParamDepth:
-        dsp.depth = value;
-        break;
-    case kParamRandom:
-        dsp.random = value;
-        break;
-    case kParamMix:
-        dsp.mix = value;
-        break;
-    case kParamSpread:
-        dsp.spread = value;
-        break;
-    case kParamFeedback:
-        dsp.feedback = value;
-        break;
-    // Exactly 0.5 counts as off.
-    case kParamAdvanced:
-        dsp.advanced = value > 0.5f;
-        break;
-    }
 }
 
 } // namespace Quavelle

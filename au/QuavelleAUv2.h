@@ -38,8 +38,6 @@ public:
     std::size_t scratchFrames() const { return scratchBuffer.size(); }
 
 private:
-    void storeParameter(AudioUnitParameterID id, AudioUnitParameterValue value);
-
     QuavelleDSP dsp;
     // Receives the engine's right channel in mono, where it is discarded.
     std::vector<float> scratchBuffer;

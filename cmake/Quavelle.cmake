@@ -38,11 +38,15 @@ function(quavelle_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
-# Adds each listed folder of the current source directory that has a CMakeLists.txt.
-macro(quavelle_add_folders)
-  foreach(folder ${ARGN})
-    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt")
-      add_subdirectory(${folder})
-    endif()
-  endforeach()
-endmacro()
+# Makes the current folder's headers reachable as "<folder>/Header.h", its path from the project
+# root, to the target and to what links it, and to nothing else: the include root it adds holds
+# a link to this one folder. A header of a target one does not link is a build error.
+function(quavelle_export_folder target scope)
+  file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(MAKE_C_IDENTIFIER "${folder}" root_name)
+  set(root "${CMAKE_BINARY_DIR}/include-roots/${root_name}")
+  get_filename_component(link_parent "${root}/${folder}" DIRECTORY)
+  file(MAKE_DIRECTORY "${link_parent}")
+  file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}" "${root}/${folder}" SYMBOLIC)
+  target_include_directories(${target} ${scope} "${root}")
+endfunction()

@@ -1,43 +1,6 @@
 #include "editor/AUv2ParameterBridge.h"
 
-#include "au/ParamInfo.h"
-
-#include <AudioToolbox/AudioUnitProperties.h>
-
-#include <iterator>
-#include <vector>
-
-namespace {
-
-constexpr AudioUnitParameterOptions kReadWrite =
-    kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable;
-// Mix, Spread and Feedback leave the high-resolution bit out here, though the unit's own
-// parameter information gives it to all seven.
-constexpr AudioUnitParameterOptions kReadWriteHighResolution =
-    kReadWrite | kAudioUnitParameterFlag_IsHighResolution;
-
-struct TreeRow {
-    const char* identifier = "";
-    AudioUnitParameterOptions flags = 0;
-};
-
-// Indexed by parameter ID, like kParamInfos, which gives names, ranges, units and the values
-// used when the unit cannot be read (its defaults).
-constexpr TreeRow kTreeRows[] = {
-    {"rate", kReadWriteHighResolution},
-    {"depth", kReadWriteHighResolution},
-    {"random", kReadWriteHighResolution},
-    {"mix", kReadWrite},
-    {"spread", kReadWrite},
-    {"feedback", kReadWrite},
-    {"advanced", kReadWriteHighResolution},
-};
-static_assert(std::size(kTreeRows) == Quavelle::kParamCount);
-
-// Rate, Depth and Random form the "main" group; the rest the "advanced" group.
-constexpr std::size_t kMainGroupSize = 3;
-
-} // namespace
+#include "editor/QuavelleParameterTree.h"
 
 AUv2ParameterBridge::~AUv2ParameterBridge() {
     stopSync();
@@ -52,27 +15,14 @@ std::shared_ptr<AUv2ParameterBridge> AUv2ParameterBridge::initWithAudioUnit(Audi
 }
 
 void AUv2ParameterBridge::createParameterTree() {
-    std::vector<std::shared_ptr<AUParameterNode>> parameters;
-    for (AudioUnitParameterID id = 0; id < Quavelle::kParamCount; ++id) {
-        const Quavelle::ParamInfo& info = Quavelle::kParamInfos[id];
-        auto parameter = AUParameterTree::createParameterWithIdentifier(
-            kTreeRows[id].identifier, info.name, id, info.min, info.max, info.unit, std::nullopt,
-            kTreeRows[id].flags, {}, {});
-        AudioUnitParameterValue value = info.defaultValue;
-        // A failed read leaves the fallback in place.
-        AudioUnitGetParameter(audioUnit_, id, kAudioUnitScope_Global, 0, &value);
-        parameter->setValue(value);
-        parameters.push_back(std::move(parameter));
-    }
-
-    const auto groupStart = parameters.begin() + kMainGroupSize;
-    auto mainGroup = AUParameterTree::createGroupWithIdentifier(
-        "main", "Main",
-        std::vector<std::shared_ptr<AUParameterNode>>(parameters.begin(), groupStart));
-    auto advancedGroup = AUParameterTree::createGroupWithIdentifier(
-        "advanced", "Advanced",
-        std::vector<std::shared_ptr<AUParameterNode>>(groupStart, parameters.end()));
-    setParameterTree(AUParameterTree::createTreeWithChildren({mainGroup, advancedGroup}));
+    setParameterTree(
+        createQuavelleParameterTree([this](AUParameterAddress address, AUValue defaultValue) {
+            // A failed read leaves the default in place.
+            AudioUnitParameterValue value = defaultValue;
+            AudioUnitGetParameter(audioUnit_, static_cast<AudioUnitParameterID>(address),
+                                  kAudioUnitScope_Global, 0, &value);
+            return value;
+        }));
 
     // Installed only now, so the initial values above are not written back to the unit.
     const std::weak_ptr<AUv2ParameterBridge> weakBridge = weakSelf<AUv2ParameterBridge>();

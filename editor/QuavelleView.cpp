@@ -1,6 +1,6 @@
 #include "editor/QuavelleView.h"
 
-#include "au/ParamInfo.h"
+#include "params/ParamInfo.h"
 
 #include <AppKit/NSAnimationContext.h>
 #include <AppKit/NSBezierPath.h>
@@ -11,7 +11,9 @@
 #include <QuartzCore/CAGradientLayer.h>
 #include <QuartzCore/CAMediaTimingFunction.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <typeinfo>
 #include <utility>
 
@@ -26,6 +28,32 @@ constexpr CGFloat kSmallKnobWidth = 70, kSmallKnobHeight = 90, kSmallKnobSize = 
 constexpr CGFloat kLargeKnobWidth = 100, kLargeKnobHeight = 120, kLargeKnobSize = 67;
 
 constexpr NSTimeInterval kModeSwitchDuration = 0.3;
+
+// Where each knob of kPanelKnobs sits, in the same order: its centre is
+// (xOfWidth W + xOffset, yOfHeight H + yOffset) for a view of W x H. The large knobs sit on the
+// artwork's three knob positions, hence their fixed heights and the offsets from the quarter
+// points. The small knobs show their value in valueFormat; the large ones show none.
+struct KnobPlace {
+    CGFloat xOfWidth = 0, xOffset = 0, yOfHeight = 0, yOffset = 0;
+    const char* valueFormat = "";
+};
+
+// clang-format off
+constexpr KnobPlace kKnobPlaces[] = {
+    {0.25, 12, 0, 519},      {0.5, 2, 0, 462},        {0.75, -4, 0, 519},
+    {0.25, 0, 1, -100, "%.1f Hz"}, {0.5, 0, 1, -100, "%.2f"}, {0.75, 0, 1, -100, "%.2f"},
+    {0.25, 0, 1, -220, "%.2f"},    {0.5, 0, 1, -220, "%.2f"}, {0.75, 0, 1, -220, "%.2f"},
+};
+// clang-format on
+static_assert(std::size(kKnobPlaces) == std::size(Quavelle::kPanelKnobs));
+
+// A small knob's caption: its parameter's name in capitals.
+std::string captionOf(const Quavelle::PanelKnob& knob) {
+    std::string caption = Quavelle::kParamInfos[knob.param].name;
+    for (char& c : caption)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return caption;
+}
 
 std::shared_ptr<NSColor> purpleAccent() {
     return NSColor::colorWithRed(0.65, 0.35, 0.75, 1.0);
@@ -172,29 +200,23 @@ void QuavelleView::setupVersion() {
 
 void QuavelleView::setupControls() {
     const CGFloat width = NSWidth(bounds());
-    const auto lightGrey = NSColor::colorWithRed(0.9, 0.9, 0.9, 1.0);
-    // The large knobs sit on the artwork's three knob positions, hence the fixed heights and
-    // the offsets from the quarter points.
-    setLargeRateKnob(addLargeKnobWithLabel("", 0.25 * width + 12, 519, lightGrey));
-    setLargeDepthKnob(addLargeKnobWithLabel("", 0.5 * width + 2, 462, lightGrey));
-    setLargeRandomKnob(addLargeKnobWithLabel("", 0.75 * width - 4, 519, lightGrey));
-    for (const auto& knob : {largeRateKnob_, largeDepthKnob_, largeRandomKnob_})
-        knob->setShowValue(false);
-
     const CGFloat height = NSHeight(bounds());
-    setRateKnob(addKnobWithLabel("RATE", 0.25 * width, height - 100, purpleAccent()));
-    setDepthKnob(addKnobWithLabel("DEPTH", 0.5 * width, height - 100, purpleAccent()));
-    setRandomKnob(addKnobWithLabel("RANDOM", 0.75 * width, height - 100, purpleAccent()));
-    setMixKnob(addKnobWithLabel("MIX", 0.25 * width, height - 220, purpleAccent()));
-    setSpreadKnob(addKnobWithLabel("SPREAD", 0.5 * width, height - 220, purpleAccent()));
-    setFeedbackKnob(addKnobWithLabel("FEEDBACK", 0.75 * width, height - 220, purpleAccent()));
-
-    rateKnob_->setValueFormat("%.1f Hz");
-    for (const auto& knob : {depthKnob_, randomKnob_, mixKnob_, spreadKnob_, feedbackKnob_})
-        knob->setValueFormat("%.2f");
-    for (const auto& knob :
-         {rateKnob_, depthKnob_, randomKnob_, mixKnob_, spreadKnob_, feedbackKnob_})
-        knob->setHidden(true);
+    const auto lightGrey = NSColor::colorWithRed(0.9, 0.9, 0.9, 1.0);
+    const auto knobs = panelKnobs();
+    for (std::size_t i = 0; i < knobs.size(); ++i) {
+        const KnobPlace& place = kKnobPlaces[i];
+        const CGFloat x = place.xOfWidth * width + place.xOffset;
+        const CGFloat y = place.yOfHeight * height + place.yOffset;
+        std::shared_ptr<SSKnob>& knob = knobs[i].get();
+        if (Quavelle::kPanelKnobs[i].large) {
+            knob = addLargeKnobWithLabel("", x, y, lightGrey);
+            knob->setShowValue(false);
+        } else {
+            knob = addKnobWithLabel(captionOf(Quavelle::kPanelKnobs[i]), x, y, purpleAccent());
+            knob->setValueFormat(place.valueFormat);
+            knob->setHidden(true);
+        }
+    }
 
     setAdvancedButton(NSObject::alloc<SSButton>()->initWithFrame(
         NSMakeRect(0.5 * width - 45, 5, 90, 30), "ADVANCED"));
@@ -243,12 +265,14 @@ void QuavelleView::toggleAdvanced(bool on) {
         view->pedalImageLayer_->setHidden(on);
         view->titleLayer_->setHidden(!on);
         view->versionLayer_->setHidden(!on);
-        for (const auto& knob :
-             {view->largeRateKnob_, view->largeDepthKnob_, view->largeRandomKnob_})
-            knob->animator().setHidden(on);
-        for (const auto& knob : {view->rateKnob_, view->depthKnob_, view->randomKnob_,
-                                 view->mixKnob_, view->spreadKnob_, view->feedbackKnob_})
-            knob->animator().setHidden(!on);
+        // The large knobs show in basic mode, the small ones in advanced mode.
+        const auto knobs = view->panelKnobs();
+        for (std::size_t i = 0; i < knobs.size(); ++i)
+            if (Quavelle::kPanelKnobs[i].large)
+                knobs[i].get()->animator().setHidden(on);
+        for (std::size_t i = 0; i < knobs.size(); ++i)
+            if (!Quavelle::kPanelKnobs[i].large)
+                knobs[i].get()->animator().setHidden(!on);
     });
 
     if (const auto tree = parameterTree())
@@ -260,17 +284,14 @@ void QuavelleView::setParameterTree(std::shared_ptr<AUParameterTree> tree) {
     parameterTree_ = tree;
     if (!tree)
         return;
-    const std::pair<std::shared_ptr<SSKnob>, AUParameterAddress> bindings[] = {
-        {largeRateKnob_, Quavelle::kParamRate},
-        {largeDepthKnob_, Quavelle::kParamDepth},
-        {largeRandomKnob_, Quavelle::kParamRandom},
-        {rateKnob_, Quavelle::kParamRate},
-        {depthKnob_, Quavelle::kParamDepth},
-        {randomKnob_, Quavelle::kParamRandom},
-        {mixKnob_, Quavelle::kParamMix},
-        {spreadKnob_, Quavelle::kParamSpread},
-        {feedbackKnob_, Quavelle::kParamFeedback},
-    };
-    for (const auto& [knob, address] : bindings)
-        knob->bindToParameter(tree->parameterWithAddress(address), tree);
+    const auto knobs = panelKnobs();
+    for (std::size_t i = 0; i < knobs.size(); ++i)
+        knobs[i].get()->bindToParameter(tree->parameterWithAddress(Quavelle::kPanelKnobs[i].param),
+                                        tree);
+}
+
+std::array<std::reference_wrapper<std::shared_ptr<SSKnob>>, QuavelleView::kKnobCount>
+QuavelleView::panelKnobs() {
+    return {largeRateKnob_, largeDepthKnob_, largeRandomKnob_, rateKnob_,    depthKnob_,
+            randomKnob_,    mixKnob_,        spreadKnob_,      feedbackKnob_};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "params/PanelKnob.h"
 #include "widgets/SSButton.h"
 #include "widgets/SSKnob.h"
 
@@ -10,6 +11,9 @@
 #include <QuartzCore/CALayer.h>
 #include <QuartzCore/CATextLayer.h>
 
+#include <array>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -79,6 +83,10 @@ public:
     void setShowAdvanced(bool show) { showAdvanced_ = show; }
 
 private:
+    static constexpr std::size_t kKnobCount = std::size(Quavelle::kPanelKnobs);
+
+    // The nine knob fields in the order of the table of panel knobs (params/PanelKnob.h).
+    std::array<std::reference_wrapper<std::shared_ptr<SSKnob>>, kKnobCount> panelKnobs();
     void setupBackground();
     void setupPedalImage();
     void setupTitle();

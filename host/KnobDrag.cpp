@@ -1,6 +1,8 @@
 #include "host/KnobDrag.h"
 
 #include "host/HostError.h"
+#include "params/PanelKnob.h"
+#include "params/ParamInfo.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,8 +11,6 @@
 namespace Quavelle::Host {
 
 namespace {
-
-constexpr std::size_t kBasicModeKnobs = 3;
 
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
@@ -22,16 +22,20 @@ std::string joined(const std::vector<std::string>& names) {
 } // namespace
 
 const std::vector<std::string>& KnobDrag::knobNames() {
-    static const std::vector<std::string> names{"large-rate", "large-depth", "large-random",
-                                                "rate",       "depth",       "random",
-                                                "mix",        "spread",      "feedback"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list;
+        for (const PanelKnob& knob : kPanelKnobs)
+            list.push_back(std::string(knob.large ? "large-" : "") +
+                           kParamInfos[knob.param].identifier);
+        return list;
+    }();
     return names;
 }
 
 bool KnobDrag::inBasicMode(std::string_view knob) {
     const auto& names = knobNames();
-    return std::find(names.begin(), names.begin() + kBasicModeKnobs, knob) !=
-           names.begin() + kBasicModeKnobs;
+    const auto found = std::find(names.begin(), names.end(), knob);
+    return found != names.end() && kPanelKnobs[found - names.begin()].large;
 }
 
 KnobDrag KnobDrag::parse(std::string_view text) {

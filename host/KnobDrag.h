@@ -17,7 +17,8 @@ struct KnobDrag {
     static KnobDrag parse(std::string_view text);
 
     // The editor's knobs in the order the editor creates them, which is the order of its knob
-    // subviews: the three large knobs of basic mode, then the six small ones of advanced mode.
+    // subviews: the three large knobs of basic mode ("large-" and the parameter's identifier),
+    // then the six small ones of advanced mode (the identifier).
     static const std::vector<std::string>& knobNames();
     // The large knobs, shown in basic mode; the others show in advanced mode only.
     static bool inBasicMode(std::string_view knob);

@@ -1,6 +1,6 @@
 #include "BundleComponent.h"
 
-#include "au/QuavelleComponentInfo.h"
+#include "resources/QuavelleComponentInfo.h"
 
 #include <AudioToolbox/AudioComponentBundle.h>
 

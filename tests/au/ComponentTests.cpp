@@ -3,9 +3,9 @@
 // directly with lists the SDK would never pass. The bundle is never loaded in this program.
 #include "BufferList.h"
 #include "EffectFixture.h"
-#include "au/ParamInfo.h"
 #include "au/QuavelleAUv2.h"
-#include "au/QuavelleComponentInfo.h"
+#include "params/ParamInfo.h"
+#include "resources/QuavelleComponentInfo.h"
 
 #include <ausdk/AUBaseLookup.h>
 

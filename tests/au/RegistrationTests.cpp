@@ -1,6 +1,6 @@
 // What the bundle's Info.plist registers, as a host finds it.
 #include "BundleComponent.h"
-#include "au/QuavelleComponentInfo.h"
+#include "resources/QuavelleComponentInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // public C API, the view factory found through the effect's Cocoa view property and the class
 // registry, and the user's gestures sent through a window's event routing.
 
-#include "BundleComponent.h"
-#include "EffectHost.h"
 #include "MainLoop.h"
 #include "ObserverCount.h"
 #include "ScriptedUnit.h"
-#include "TestSignal.h"
 #include "ViewLookup.h"
 #include "editor/QuavelleView.h"
 #include "host/EditorControls.h"
 #include "host/PluginEditor.h"
+#include "tests/au/BundleComponent.h"
+#include "tests/au/EffectHost.h"
+#include "tests/au/TestSignal.h"
 
 #include <AppKit/AUCocoaUIBase.h>
 #include <Foundation/NSBundle.h>

@@ -6,7 +6,7 @@
 // Its own program: every loaded copy registers the factory class again, and the last one
 // registered is the one a lookup by name finds from then on.
 
-#include "TemporaryFolder.h"
+#include "tests/host/TemporaryFolder.h"
 
 #include <AppKit/AUCocoaUIBase.h>
 #include <AppKit/LayerBitmap.h>

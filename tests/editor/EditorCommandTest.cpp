@@ -1,9 +1,9 @@
 // `quavelle editor`, run as a user runs it: the built command against the built bundle.
 
-#include "QuavelleRun.h"
-#include "TemporaryFolder.h"
 #include "host/HostError.h"
 #include "host/KnobDrag.h"
+#include "tests/host/QuavelleRun.h"
+#include "tests/host/TemporaryFolder.h"
 
 #include <AppKit/LayerBitmap.h>
 

@@ -2,12 +2,12 @@
 // few pixels, and written beside this program (editor-basic.png, editor-advanced.png) for a
 // person to look at.
 
-#include "BundleComponent.h"
-#include "EffectHost.h"
 #include "MainLoop.h"
 #include "editor/QuavelleView.h"
 #include "host/EditorControls.h"
 #include "host/PluginEditor.h"
+#include "tests/au/BundleComponent.h"
+#include "tests/au/EffectHost.h"
 
 #include <AppKit/LayerBitmap.h>
 #include <AppKit/LayerRenderer.h>

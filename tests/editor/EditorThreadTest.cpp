@@ -1,13 +1,13 @@
 // The editor on the main thread while the host renders on its own thread and automates a
 // parameter from a third: values cross only through the effect's parameter storage.
 
-#include "BundleComponent.h"
-#include "EffectHost.h"
 #include "MainLoop.h"
-#include "TestSignal.h"
 #include "editor/QuavelleView.h"
 #include "host/EditorControls.h"
 #include "host/PluginEditor.h"
+#include "tests/au/BundleComponent.h"
+#include "tests/au/EffectHost.h"
+#include "tests/au/TestSignal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "BundleComponent.h"
-#include "EffectHost.h"
 #include "MainLoop.h"
 #include "ObserverCount.h"
 #include "ScriptedUnit.h"
 #include "editor/AUv2ParameterBridge.h"
+#include "tests/au/BundleComponent.h"
+#include "tests/au/EffectHost.h"
 
 #include <Foundation/NSRunLoop.h>
 

@@ -1,4 +1,4 @@
-# The plug-in's identity, kept in one place: Info.plist and the effect's generated header both
+# The plug-in's identity, kept in one place: Info.plist and the generated component header both
 # read these, so the identifier the effect looks its bundle up by is the one it registers under.
 set(QUAVELLE_BUNDLE_IDENTIFIER "org.quavelle.Quavelle")
 set(QUAVELLE_BUNDLE_NAME "Quavelle")

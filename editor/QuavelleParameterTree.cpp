@@ -1,0 +1,45 @@
+#include "editor/QuavelleParameterTree.h"
+
+#include "params/ParamInfo.h"
+
+#include <AudioToolbox/AudioUnitProperties.h>
+
+#include <iterator>
+#include <vector>
+
+namespace {
+
+constexpr AudioUnitParameterOptions kReadWrite =
+    kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable;
+
+AudioUnitParameterOptions treeFlags(const Quavelle::ParamInfo& info) {
+    return info.treeHighResolution ? kReadWrite | kAudioUnitParameterFlag_IsHighResolution
+                                   : kReadWrite;
+}
+
+} // namespace
+
+std::shared_ptr<AUParameterTree> createQuavelleParameterTree(
+    const std::function<AUValue(AUParameterAddress address, AUValue defaultValue)>& initialValue) {
+    std::vector<std::shared_ptr<AUParameterNode>> parameters;
+    for (AUParameterAddress id = 0; id < Quavelle::kParamCount; ++id) {
+        const Quavelle::ParamInfo& info = Quavelle::kParamInfos[id];
+        auto parameter = AUParameterTree::createParameterWithIdentifier(
+            info.identifier, info.name, id, info.min, info.max, info.unit, std::nullopt,
+            treeFlags(info), {}, {});
+        parameter->setValue(initialValue(id, info.defaultValue));
+        parameters.push_back(std::move(parameter));
+    }
+
+    std::vector<std::shared_ptr<AUParameterNode>> groups;
+    for (std::size_t group = 0; group < std::size(Quavelle::kParamGroups); ++group) {
+        std::vector<std::shared_ptr<AUParameterNode>> children;
+        for (std::size_t id = 0; id < Quavelle::kParamCount; ++id)
+            if (Quavelle::kParamInfos[id].group == static_cast<Quavelle::ParamGroup>(group))
+                children.push_back(parameters[id]);
+        const Quavelle::ParamGroupInfo& info = Quavelle::kParamGroups[group];
+        groups.push_back(
+            AUParameterTree::createGroupWithIdentifier(info.identifier, info.name, children));
+    }
+    return AUParameterTree::createTreeWithChildren(groups);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Quavelle {
+
+// The effect's parameters, in one table that every face of the effect reads: the Audio Unit's
+// parameter information, the editor's parameter tree and knobs, the host tool, the LV2 ports.
+// A new parameter is one row here plus its engine code (dsp/EngineParameter.h).
+
+// Parameter-unit codes of the Audio Unit API, which the LV2 description maps to its own units.
+namespace ParamUnit {
+constexpr std::uint32_t kGeneric = 0;
+constexpr std::uint32_t kBoolean = 2;
+constexpr std::uint32_t kHertz = 8;
+} // namespace ParamUnit
+
+// The editor's tree groups the parameters in two; kParamGroups describes them, in this order.
+enum class ParamGroup { kMain, kAdvanced };
+
+struct ParamGroupInfo {
+    const char* identifier = "";
+    const char* name = "";
+};
+
+// One row: what a host shows for a parameter and the range the editor's controls keep to.
+struct ParamInfo {
+    const char* name = "";
+    std::uint32_t unit = ParamUnit::kGeneric;
+    float min = 0.0f;
+    float max = 1.0f;
+    float defaultValue = 0.0f;
+    // The editor tree's identifier, which is also the LV2 port symbol.
+    const char* identifier = "";
+    ParamGroup group = ParamGroup::kMain;
+    // The editor's tree gives Rate, Depth, Random and Advanced the high-resolution flag, though
+    // the unit's own parameter information gives it to all seven.
+    bool treeHighResolution = true;
+    // LV2 port properties: an on/off switch, and a range best shown on a logarithmic scale.
+    bool toggled = false;
+    bool logarithmic = false;
+};
+
+constexpr std::uint32_t kParamRate = 0;
+constexpr std::uint32_t kParamDepth = 1;
+constexpr std::uint32_t kParamRandom = 2;
+constexpr std::uint32_t kParamMix = 3;
+constexpr std::uint32_t kParamSpread = 4;
+constexpr std::uint32_t kParamFeedback = 5;
+constexpr std::uint32_t kParamAdvanced = 6;
+constexpr std::uint32_t kParamCount = 7;
+
+// clang-format off
+// Indexed by ParamGroup.
+constexpr ParamGroupInfo kParamGroups[] = {
+    {"main",     "Main"},
+    {"advanced", "Advanced"},
+};
+
+// Indexed by parameter ID.
+constexpr ParamInfo kParamInfos[kParamCount] = {
+    {"Rate",     ParamUnit::kHertz,   0.1f, 10.0f, 1.0f, "rate",     ParamGroup::kMain,     true,  false, true},
+    {"Depth",    ParamUnit::kGeneric, 0.0f, 1.0f,  0.5f, "depth",    ParamGroup::kMain,     true,  false, false},
+    {"Random",   ParamUnit::kGeneric, 0.0f, 1.0f,  0.5f, "random",   ParamGroup::kMain,     true,  false, false},
+    {"Mix",      ParamUnit::kGeneric, 0.0f, 1.0f,  0.5f, "mix",      ParamGroup::kAdvanced, false, false, false},
+    {"Spread",   ParamUnit::kGeneric, 0.0f, 1.0f,  0.5f, "spread",   ParamGroup::kAdvanced, false, false, false},
+    {"Feedback", ParamUnit::kGeneric, 0.0f, 0.5f,  0.0f, "feedback", ParamGroup::kAdvanced, false, false, false},
+    {"Advanced", ParamUnit::kBoolean, 0.0f, 1.0f,  0.0f, "advanced", ParamGroup::kAdvanced, true,  true,  false},
+};
+// clang-format on
+
+} // namespace Quavelle
