@@ -3,6 +3,7 @@
 
 #include <AppKit/LayerRenderer.h>
 #include <AppKit/NSView.h>
+#include <AppKit/PNGFile.h>
 
 #include <cairo.h>
 
@@ -49,5 +50,5 @@ LayerBitmap LayerRenderer::renderViewToBitmap(const NSView& view, CGFloat scale)
 }
 
 bool LayerRenderer::writeViewPNG(const NSView& view, const std::string& path, CGFloat scale) {
-    return renderViewToBitmap(view, scale).writePNG(path);
+    return PNGFile::write(renderViewToBitmap(view, scale), path);
 }

@@ -11,6 +11,7 @@
 #include <AppKit/AUCocoaUIBase.h>
 #include <AppKit/LayerBitmap.h>
 #include <AppKit/NSImage.h>
+#include <AppKit/PNGFile.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <Foundation/NSBundle.h>
 #include <Foundation/ObjCClass.h>
@@ -61,7 +62,7 @@ void writePicture(Picture picture, const fs::path& path) {
     for (int y = 0; y < bitmap.height(); ++y)
         for (int x = 0; x < bitmap.width(); ++x)
             bitmap.setPixel(x, y, RGBA8{200, 40, 90, 255});
-    ASSERT_TRUE(bitmap.writePNG(path.string()));
+    ASSERT_TRUE(PNGFile::write(bitmap, path.string()));
 }
 
 std::string infoPlist(const std::string& identifier, const char* version) {

@@ -6,6 +6,7 @@
 #include "tests/host/TemporaryFolder.h"
 
 #include <AppKit/LayerBitmap.h>
+#include <AppKit/PNGFile.h>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST_P(EditorPictureCommand, WritesThePanelWithTheGesturesApplied) {
     EXPECT_NE(run.out.find(std::string(c.mode) + " mode"), std::string::npos) << run.out;
     EXPECT_EQ(names(folder), std::vector<std::string>{"panel.png"});
 
-    const auto picture = LayerBitmap::readPNG(png);
+    const auto picture = PNGFile::read(png);
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->width(), int(400 * c.scale));
     EXPECT_EQ(picture->height(), int(640 * c.scale));

@@ -11,6 +11,7 @@
 
 #include <AppKit/LayerBitmap.h>
 #include <AppKit/LayerRenderer.h>
+#include <AppKit/PNGFile.h>
 
 #include <gtest/gtest.h>
 
@@ -73,8 +74,8 @@ protected:
         const Host::EditorControls controls(*panel);
         editor->click(Host::EditorControls::centreInWindow(controls.toggle()));
         advanced = LayerRenderer::renderViewToBitmap(*panel, kScale);
-        ASSERT_TRUE(basic.writePNG(QUAVELLE_TEST_OUTPUT_DIR "/editor-basic.png"));
-        ASSERT_TRUE(advanced.writePNG(QUAVELLE_TEST_OUTPUT_DIR "/editor-advanced.png"));
+        ASSERT_TRUE(PNGFile::write(basic, QUAVELLE_TEST_OUTPUT_DIR "/editor-basic.png"));
+        ASSERT_TRUE(PNGFile::write(advanced, QUAVELLE_TEST_OUTPUT_DIR "/editor-advanced.png"));
     }
 
     void TearDown() override {

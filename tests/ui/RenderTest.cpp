@@ -3,6 +3,7 @@
 // square contains that point.
 
 #include <AppKit/AppKit.h>
+#include <AppKit/PNGFile.h>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ protected:
     LayerBitmap render(const NSView& view, CGFloat scale = 1, const std::string& suffix = "") {
         const std::string path = outputPath(suffix + (scale == 1 ? "" : "@2x"));
         EXPECT_TRUE(LayerRenderer::writeViewPNG(view, path, scale));
-        auto bitmap = LayerBitmap::readPNG(path);
+        auto bitmap = PNGFile::read(path);
         EXPECT_TRUE(bitmap.has_value()) << path;
         return bitmap ? *bitmap : LayerBitmap(0, 0);
     }
@@ -346,7 +347,7 @@ TEST_F(RenderTest, ContentsImageKeepsItsAspectRatioAndCentres) {
         for (int x = 0; x < 20; ++x)
             green.setPixel(x, y, kGreen);
     const std::string file = outputPath("-source");
-    ASSERT_TRUE(green.writePNG(file));
+    ASSERT_TRUE(PNGFile::write(green, file));
     auto image = NSObject::alloc<NSImage>()->initWithContentsOfFile(file);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), NSMakeSize(20, 10));
@@ -428,15 +429,16 @@ TEST(ImageLoading, MissingOrCorruptFilesGiveNil) {
     EXPECT_FALSE(NSObject::alloc<NSImage>()->initWithContentsOfFile(corrupt));
     EXPECT_FALSE(NSObject::alloc<NSImage>()->initWithContentsOfFile(
         std::string(QUAVELLE_UI_TEST_OUTPUT) + "/no-such-file.png"));
-    EXPECT_FALSE(LayerBitmap::readPNG(corrupt));
+    EXPECT_FALSE(PNGFile::read(corrupt));
 }
 
 TEST(ImageWriting, AFailedWriteLeavesNoFile) {
     const std::string inMissingFolder =
         std::string(QUAVELLE_UI_TEST_OUTPUT) + "/no-such-folder/picture.png";
-    EXPECT_FALSE(LayerBitmap(2, 2).writePNG(inMissingFolder));
+    EXPECT_FALSE(PNGFile::write(LayerBitmap(2, 2), inMissingFolder));
     EXPECT_FALSE(std::filesystem::exists(inMissingFolder));
-    EXPECT_FALSE(LayerBitmap(0, 0).writePNG(std::string(QUAVELLE_UI_TEST_OUTPUT) + "/empty.png"));
+    EXPECT_FALSE(
+        PNGFile::write(LayerBitmap(0, 0), std::string(QUAVELLE_UI_TEST_OUTPUT) + "/empty.png"));
     EXPECT_FALSE(std::filesystem::exists(std::string(QUAVELLE_UI_TEST_OUTPUT) + "/empty.png"));
 }
 

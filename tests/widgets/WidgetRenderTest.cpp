@@ -3,6 +3,7 @@
 
 #include <AppKit/LayerBitmap.h>
 #include <AppKit/LayerRenderer.h>
+#include <AppKit/PNGFile.h>
 #include <QuartzCore/CALayer.h>
 
 #include <gtest/gtest.h>
@@ -28,8 +29,8 @@ public:
     // Renders at kScale and writes the picture into the build tree for people to look at.
     LayerBitmap render(const std::string& name) const {
         LayerBitmap bitmap = LayerRenderer::renderViewToBitmap(*view_, kScale);
-        EXPECT_TRUE(
-            bitmap.writePNG(std::string(QUAVELLE_WIDGETS_TEST_OUTPUT) + "/" + name + ".png"));
+        EXPECT_TRUE(PNGFile::write(bitmap, std::string(QUAVELLE_WIDGETS_TEST_OUTPUT) + "/" + name +
+                                               ".png"));
         return bitmap;
     }
 

@@ -1,12 +1,9 @@
-#ifndef QUAVELLE_LAYERBITMAP_H
-#define QUAVELLE_LAYERBITMAP_H
+#pragma once
 
 // An RGBA image with straight (not premultiplied) 8-bit components, rows from the top as in
-// an image file. What the renderer produces and what tests look at.
+// an image file. What the renderer produces and what tests look at; PNGFile reads and writes it.
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 struct RGBA8 {
@@ -17,12 +14,6 @@ struct RGBA8 {
 class LayerBitmap {
 public:
     LayerBitmap(int width, int height);
-
-    // nothing when the file is missing or not a readable PNG.
-    static std::optional<LayerBitmap> readPNG(const std::string& path);
-    // Writes through a temporary file beside `path` and renames it, so no half-written file is
-    // left behind; false on failure.
-    bool writePNG(const std::string& path) const;
 
     int width() const;
     int height() const;
@@ -35,5 +26,3 @@ private:
     int height_ = 0;
     std::vector<RGBA8> pixels_;
 };
-
-#endif
