@@ -10,11 +10,11 @@ CGColorRef CGColorCreateGenericGray(CGFloat gray, CGFloat alpha) {
     return CGColorCreateGenericRGB(gray, gray, gray, alpha);
 }
 
-CGColorRef CGColorCreateWithPatternImage(std::shared_ptr<NSImage> image) {
-    if (!image)
+CGColorRef CGColorCreateWithPattern(CGPatternRef pattern) {
+    if (!pattern)
         return nullptr;
     auto color = std::make_shared<CGColor>();
-    color->patternImage = std::move(image);
+    color->pattern = std::move(pattern);
     return color;
 }
 
@@ -25,11 +25,11 @@ const CGFloat* CGColorGetComponents(const CGColorRef& color) {
 CGFloat CGColorGetAlpha(const CGColorRef& color) {
     if (!color)
         return 0;
-    return color->patternImage ? 1 : color->components[3];
+    return color->pattern ? 1 : color->components[3];
 }
 
 bool CGColorEqualToColor(const CGColorRef& a, const CGColorRef& b) {
     if (!a || !b)
         return !a && !b;
-    return a->components == b->components && a->patternImage == b->patternImage;
+    return a->components == b->components && a->pattern == b->pattern;
 }

@@ -281,25 +281,25 @@ void LayerPainter::traceRoundedRect(CGRect rect, CGFloat radius) {
 }
 
 void LayerPainter::setSource(const CGColorRef& color, CGPoint tileOrigin) {
-    if (!color->patternImage) {
+    if (!color->pattern) {
         const auto& c = color->components;
         cairo_set_source_rgba(cr_, c[0], c[1], c[2], c[3]);
         return;
     }
-    const auto& image = color->patternImage;
-    if (!(image->size().width > 0) || !(image->size().height > 0)) {
+    const CGSize tileSize = color->pattern->tileSize();
+    if (!(tileSize.width > 0) || !(tileSize.height > 0)) {
         cairo_set_source_rgba(cr_, 0, 0, 0, 0);
         return;
     }
-    cairo_surface_t* tile = image->surfaceAtScale(scale_);
-    const double pixelsPerPoint = cairo_image_surface_get_width(tile) / image->size().width;
+    cairo_surface_t* tile = color->pattern->tileAtScale(scale_);
+    const double pixelsPerPoint = cairo_image_surface_get_width(tile) / tileSize.width;
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
     // The tile's bottom-left corner sits at tileOrigin; its pixel rows run downwards.
     cairo_matrix_t tileFromUser;
     cairo_matrix_init(&tileFromUser, pixelsPerPoint, 0, 0, -pixelsPerPoint,
                       -pixelsPerPoint * tileOrigin.x,
-                      pixelsPerPoint * (image->size().height + tileOrigin.y));
+                      pixelsPerPoint * (tileSize.height + tileOrigin.y));
     cairo_pattern_set_matrix(pattern, &tileFromUser);
     cairo_set_source(cr_, pattern);
     cairo_pattern_destroy(pattern);

@@ -28,7 +28,7 @@ std::shared_ptr<NSColor> NSColor::colorWithPatternImage(std::shared_ptr<NSImage>
     if (!image)
         return nullptr;
     auto color = alloc<NSColor>();
-    color->color_ = CGColorCreateWithPatternImage(std::move(image));
+    color->color_ = CGColorCreateWithPattern(std::move(image));
     return color;
 }
 
@@ -48,7 +48,7 @@ CGFloat NSColor::alphaComponent() const {
     return CGColorGetAlpha(color_);
 }
 std::shared_ptr<NSImage> NSColor::patternImage() const {
-    return color_->patternImage;
+    return std::dynamic_pointer_cast<NSImage>(color_->pattern);
 }
 
 void NSColor::set() const {
@@ -61,7 +61,7 @@ void NSColor::setStroke() const {
 }
 
 std::string NSColor::description() const {
-    if (color_->patternImage)
+    if (color_->pattern)
         return "<NSColor: pattern>";
     char text[96];
     std::snprintf(text, sizeof text, "<NSColor: %g %g %g %g>", color_->components[0],

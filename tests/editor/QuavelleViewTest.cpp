@@ -144,8 +144,8 @@ TEST_P(PanelLayout, DecorationIsLaidOutFromTheFrameItWasMadeWith) {
     EXPECT_EQ(texture->opacity(), 0.2f);
     EXPECT_EQ(texture->cornerRadius(), 12);
     ASSERT_NE(texture->backgroundColor(), nullptr);
-    ASSERT_NE(texture->backgroundColor()->patternImage, nullptr);
-    EXPECT_EQ(texture->backgroundColor()->patternImage->size(), NSMakeSize(200, 200));
+    ASSERT_NE(std::dynamic_pointer_cast<NSImage>(texture->backgroundColor()->pattern), nullptr);
+    EXPECT_EQ(texture->backgroundColor()->pattern->tileSize(), NSMakeSize(200, 200));
 
     // This program's copy of the view lives in no bundle, so it finds no artwork.
     EXPECT_EQ(view->pedalImageLayer()->frame(), NSMakeRect(0, 0, W, H));
@@ -244,7 +244,7 @@ std::vector<TextureLine> expectedTexture() {
 }
 
 std::shared_ptr<NSImage> textureOf(const QuavelleView& view) {
-    return textureLayerOf(view)->backgroundColor()->patternImage;
+    return std::dynamic_pointer_cast<NSImage>(textureLayerOf(view)->backgroundColor()->pattern);
 }
 
 TEST(BrushedMetalTexture, EveryLineKeepsToItsRanges) {

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSIMAGE_H
-#define QUAVELLE_NSIMAGE_H
+#pragma once
 
 // An image of a size in points: pixels read from a PNG file, and/or strokes drawn into it
 // between lockFocus and unlockFocus (image coordinates: origin bottom-left, y up). The strokes
@@ -7,6 +6,7 @@
 
 #include <AppKit/NSBezierPath.h>
 #include <CoreGraphics/CGColor.h>
+#include <CoreGraphics/CGPattern.h>
 #include <Foundation/NSGeometry.h>
 #include <Foundation/NSObject.h>
 
@@ -23,7 +23,8 @@ struct ImageStroke {
     CGColorRef color;
 };
 
-class NSImage : public NSObject {
+// Also a tile for pattern colours.
+class NSImage : public NSObject, public CGPattern {
 public:
     ~NSImage() override;
 
@@ -45,6 +46,9 @@ public:
     // Owned by the image; valid until the image changes or is destroyed. For renderers.
     cairo_surface_t* surfaceAtScale(CGFloat scale) const;
 
+    CGSize tileSize() const override { return size(); }
+    cairo_surface_t* tileAtScale(CGFloat scale) const override { return surfaceAtScale(scale); }
+
 private:
     friend class NSBezierPath;
     friend class NSColor;
@@ -59,5 +63,3 @@ private:
     CGColorRef strokeColor_;
     mutable std::map<CGFloat, cairo_surface_t*> rasters_;
 };
-
-#endif
