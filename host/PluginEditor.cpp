@@ -1,11 +1,11 @@
 #include "host/PluginEditor.h"
 
-#include "host/CFRef.h"
 #include "host/CFText.h"
 #include "host/CodeText.h"
 #include "host/HostError.h"
 
 #include <AppKit/AUCocoaUIBase.h>
+#include <CoreFoundation/CFRef.h>
 #include <Foundation/NSRunLoop.h>
 #include <Foundation/ObjCClass.h>
 
@@ -22,7 +22,7 @@ namespace {
 constexpr double kDragStep = 5;
 
 std::string pathOf(CFURLRef url) {
-    const CFRef<CFStringRef> path(CFURLCopyFileSystemPath(url, kCFURLPOSIXPathStyle));
+    const CFRef<CFStringRef> path(CFURLCopyFileSystemPath(url, kCFURLPOSIXPathStyle), kCFAdopt);
     return textOf(path.get());
 }
 
@@ -53,11 +53,11 @@ CocoaViewInfo readCocoaViewInfo(AudioUnit unit) {
     CocoaViewInfo info;
     CFURLRef bundle = nullptr;
     std::memcpy(&bundle, bytes.data(), sizeof bundle);
-    info.bundle = CFRef<CFURLRef>(bundle);
+    info.bundle = CFRef<CFURLRef>(bundle, kCFAdopt);
     for (std::size_t i = 0; i < names; ++i) {
         CFStringRef name = nullptr;
         std::memcpy(&name, bytes.data() + sizeof(CFURLRef) + i * sizeof(CFStringRef), sizeof name);
-        info.classNames.emplace_back(name);
+        info.classNames.emplace_back(name, kCFAdopt);
     }
     if (status != noErr)
         throw HostError("the plug-in cannot say where its editor is: " + statusText(status));
@@ -71,13 +71,14 @@ CocoaViewInfo readCocoaViewInfo(AudioUnit unit) {
 PluginEditor::PluginEditor(AudioUnit unit, NSSize preferredSize) {
     const CocoaViewInfo info = readCocoaViewInfo(unit);
     const std::string bundlePath = pathOf(info.bundle.get());
-    const CFRef<CFBundleRef> bundle(CFBundleCreate(kCFAllocatorDefault, info.bundle.get()));
+    const CFRef<CFBundleRef> bundle(CFBundleCreate(kCFAllocatorDefault, info.bundle.get()),
+                                    kCFAdopt);
     if (!bundle)
         throw HostError("no editor bundle at '" + bundlePath + "'");
     CFRef<CFErrorRef> loadError;
     if (!CFBundleLoadExecutableAndReturnError(bundle.get(), loadError.receive())) {
-        const CFRef<CFStringRef> reason(loadError ? CFErrorCopyDescription(loadError.get())
-                                                  : nullptr);
+        const CFRef<CFStringRef> reason(
+            loadError ? CFErrorCopyDescription(loadError.get()) : nullptr, kCFAdopt);
         throw HostError("cannot load the editor bundle '" + bundlePath + "'" +
                         (reason ? ": " + textOf(reason.get()) : std::string()));
     }

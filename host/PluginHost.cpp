@@ -1,11 +1,11 @@
 #include "host/PluginHost.h"
 
-#include "host/CFRef.h"
 #include "host/CFText.h"
 #include "host/CodeText.h"
 #include "host/HostError.h"
 
 #include <AudioToolbox/AudioComponentBundle.h>
+#include <CoreFoundation/CFRef.h>
 
 #include <algorithm>
 #include <system_error>
@@ -35,8 +35,9 @@ PluginHost::PluginHost(const std::filesystem::path& bundle) : bundle(bundle) {
         throw HostError("no plug-in bundle at '" + bundle.string() + "'");
     const std::string path = bundle.string();
     CFRef<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(
-        kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.data()),
-        static_cast<CFIndex>(path.size()), true));
+                            kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.data()),
+                            static_cast<CFIndex>(path.size()), true),
+                        kCFAdopt);
     // The registry offers no per-bundle query, so the new components are the ones that were not
     // there before.
     const std::vector<AudioComponent> before = registeredComponents();

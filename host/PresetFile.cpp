@@ -17,7 +17,7 @@ namespace {
 
 std::optional<SInt32> numberFor(CFDictionaryRef dictionary, const char* key) {
     CFRef<CFStringRef> name(
-        CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingUTF8));
+        CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingUTF8), kCFAdopt);
     const void* value = CFDictionaryGetValue(dictionary, name.get());
     SInt32 number = 0;
     if (!value || CFGetTypeID(value) != CFNumberGetTypeID() ||
@@ -47,14 +47,17 @@ PresetFile PresetFile::read(const std::filesystem::path& path,
 
     CFRef<CFDataRef> data(CFDataCreate(kCFAllocatorDefault,
                                        reinterpret_cast<const UInt8*>(bytes.data()),
-                                       static_cast<CFIndex>(bytes.size())));
-    CFRef<CFPropertyListRef> list(CFPropertyListCreateWithData(
-        kCFAllocatorDefault, data.get(), kCFPropertyListImmutable, nullptr, nullptr));
+                                       static_cast<CFIndex>(bytes.size())),
+                          kCFAdopt);
+    CFRef<CFPropertyListRef> list(CFPropertyListCreateWithData(kCFAllocatorDefault, data.get(),
+                                                               kCFPropertyListImmutable, nullptr,
+                                                               nullptr),
+                                  kCFAdopt);
     if (!list)
         throw HostError("preset " + name + " is not a property list");
     if (CFGetTypeID(list.get()) != CFDictionaryGetTypeID())
         throw HostError("preset " + name + " holds no preset dictionary");
-    CFRef<CFDictionaryRef> dictionary(static_cast<CFDictionaryRef>(CFRetain(list.get())));
+    CFRef<CFDictionaryRef> dictionary(static_cast<CFDictionaryRef>(list.get()), kCFRetain);
 
     const auto type = numberFor(dictionary.get(), kAUPresetTypeKey);
     const auto subtype = numberFor(dictionary.get(), kAUPresetSubtypeKey);
@@ -77,7 +80,8 @@ PresetFile PresetFile::read(const std::filesystem::path& path,
 
 PresetFile PresetFile::capture(UnitHandle& unit, const std::string& name) {
     CFRef<CFStringRef> presetName(
-        CFStringCreateWithCString(kCFAllocatorDefault, name.c_str(), kCFStringEncodingUTF8));
+        CFStringCreateWithCString(kCFAllocatorDefault, name.c_str(), kCFStringEncodingUTF8),
+        kCFAdopt);
     const AUPreset preset{-1, presetName.get()};
     // The name is cosmetic: a unit without PresentPreset still saves its state.
     AudioUnitSetProperty(unit.get(), kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0,
@@ -90,7 +94,7 @@ PresetFile PresetFile::capture(UnitHandle& unit, const std::string& name) {
                       "cannot read the plug-in's state");
     if (!list || CFGetTypeID(list.get()) != CFDictionaryGetTypeID())
         throw HostError("the plug-in's state is not a dictionary");
-    CFRef<CFDictionaryRef> dictionary(static_cast<CFDictionaryRef>(CFRetain(list.get())));
+    CFRef<CFDictionaryRef> dictionary(static_cast<CFDictionaryRef>(list.get()), kCFRetain);
     return PresetFile(std::move(dictionary), "'" + name + "'");
 }
 
@@ -102,7 +106,8 @@ void PresetFile::applyTo(UnitHandle& unit) const {
 
 void PresetFile::writeTo(AtomicOutputFile& output) const {
     CFRef<CFDataRef> data(CFPropertyListCreateData(kCFAllocatorDefault, state.get(),
-                                                   kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+                                                   kCFPropertyListXMLFormat_v1_0, 0, nullptr),
+                          kCFAdopt);
     if (!data)
         throw HostError("cannot write the plug-in's state as a property list");
     output.write(CFDataGetBytePtr(data.get()),

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "host/CFRef.h"
 #include "host/UnitHandle.h"
 
 #include <AudioToolbox/AudioToolbox.h>
+#include <CoreFoundation/CFRef.h>
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <filesystem>

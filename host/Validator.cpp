@@ -1,11 +1,12 @@
 #include "host/Validator.h"
 
-#include "host/CFRef.h"
 #include "host/CFText.h"
 #include "host/CodeText.h"
 #include "host/HostError.h"
 #include "host/NumberText.h"
 #include "host/UnitRenderer.h"
+
+#include <CoreFoundation/CFRef.h>
 
 #include <algorithm>
 #include <chrono>
@@ -194,7 +195,7 @@ float distinctValue(const ParameterDescription& p) {
 
 CFRef<CFStringRef> cfString(const char* text) {
     return CFRef<CFStringRef>(
-        CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8));
+        CFStringCreateWithCString(kCFAllocatorDefault, text, kCFStringEncodingUTF8), kCFAdopt);
 }
 
 CFRef<CFDictionaryRef> classInfo(UnitHandle& unit) {
@@ -205,7 +206,7 @@ CFRef<CFDictionaryRef> classInfo(UnitHandle& unit) {
                       "cannot read the state");
     require(state && CFGetTypeID(state.get()) == CFDictionaryGetTypeID(),
             "the state is not a dictionary");
-    return CFRef<CFDictionaryRef>(static_cast<CFDictionaryRef>(CFRetain(state.get())));
+    return CFRef<CFDictionaryRef>(static_cast<CFDictionaryRef>(state.get()), kCFRetain);
 }
 
 OSStatus restore(UnitHandle& unit, CFPropertyListRef state) {
@@ -541,7 +542,7 @@ std::string Validator::stateSaveAndRestore() {
             "restored values differ");
     const auto restored = target.property<AUPreset>(kAudioUnitProperty_PresentPreset,
                                                     kAudioUnitScope_Global, "preset name");
-    CFRef<CFStringRef> restoredName(restored.presetName);
+    CFRef<CFStringRef> restoredName(restored.presetName, kCFAdopt);
     require(textOf(restoredName.get()) == "Validation",
             "the preset name came back as '" + textOf(restoredName.get()) + "'");
 
@@ -574,19 +575,19 @@ std::string Validator::refusedStates() {
     std::string detail;
     {
         CFRef<CFMutableDictionaryRef> foreign(
-            CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0, state.get()));
+            CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0, state.get()), kCFAdopt);
         const SInt32 otherSubtype = SInt32(plugin.description().componentSubType ^ 0x20202020u);
         CFRef<CFNumberRef> number(
-            CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &otherSubtype));
+            CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &otherSubtype), kCFAdopt);
         CFDictionarySetValue(foreign.get(), cfString(kAUPresetSubtypeKey).get(), number.get());
         detail += "another subtype " + refuse(foreign.get(), "a foreign state");
     }
     {
         CFRef<CFMutableDictionaryRef> versioned(
-            CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0, state.get()));
+            CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0, state.get()), kCFAdopt);
         const SInt32 version = 1;
         CFRef<CFNumberRef> number(
-            CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &version));
+            CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &version), kCFAdopt);
         CFDictionarySetValue(versioned.get(), cfString(kAUPresetVersionKey).get(), number.get());
         detail += ", version 1 " + refuse(versioned.get(), "a state of version 1");
     }
@@ -612,10 +613,11 @@ std::string Validator::cocoaView() {
     UnitHandle::check(AudioUnitGetProperty(unit.get(), kAudioUnitProperty_CocoaUI,
                                            kAudioUnitScope_Global, 0, &info, &size),
                       "cannot read the Cocoa view property");
-    const CFRef<CFURLRef> url(info.mCocoaAUViewBundleLocation);
-    const CFRef<CFStringRef> className(info.mCocoaAUViewClass[0]);
+    const CFRef<CFURLRef> url(info.mCocoaAUViewBundleLocation, kCFAdopt);
+    const CFRef<CFStringRef> className(info.mCocoaAUViewClass[0], kCFAdopt);
     require(url && className, "no bundle URL or class name");
-    const CFRef<CFStringRef> path(CFURLCopyFileSystemPath(url.get(), kCFURLPOSIXPathStyle));
+    const CFRef<CFStringRef> path(CFURLCopyFileSystemPath(url.get(), kCFURLPOSIXPathStyle),
+                                  kCFAdopt);
     std::error_code error;
     require(std::filesystem::equivalent(textOf(path.get()), plugin.bundlePath(), error),
             "the view bundle '" + textOf(path.get()) + "' is not the plug-in's bundle");
