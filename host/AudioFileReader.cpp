@@ -1,11 +1,13 @@
 #include "host/AudioFileReader.h"
 
+#include "host/DeclaredFrames.h"
 #include "host/HostError.h"
 
 #include <fcntl.h>
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -38,44 +40,77 @@ SampleFormat formatOfSubtype(int subtype) {
 
 } // namespace
 
-AudioFileReader::AudioFileReader(const std::filesystem::path& path) : path(path) {
+AudioFileReader::AudioFileReader(const std::filesystem::path& path, Truncated truncated)
+    : path_(path), truncated_(truncated) {
     // Opening the descriptor ourselves gives the system's reason for a missing or unreadable
     // file; libsndfile's own message would not tell the two apart from a bad format.
-    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
+    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor_ < 0)
         throw HostError("cannot read '" + path.string() + "': " + std::strerror(errno));
     SF_INFO info{};
-    file = sf_open_fd(descriptor, SFM_READ, &info, SF_FALSE);
-    if (!file) {
+    file_ = sf_open_fd(descriptor_, SFM_READ, &info, SF_FALSE);
+    if (!file_) {
         const std::string reason = sf_strerror(nullptr);
-        ::close(descriptor);
+        ::close(descriptor_);
         throw HostError("'" + path.string() + "' is not an audio file libsndfile can read (" +
                         reason + ")");
     }
-    channelCount = info.channels;
-    rate = info.samplerate;
-    frameCount = info.frames;
-    format = formatOfSubtype(info.format & SF_FORMAT_SUBMASK);
+    channelCount_ = info.channels;
+    rate_ = info.samplerate;
+    frameCount_ = info.frames;
+    format_ = formatOfSubtype(info.format & SF_FORMAT_SUBMASK);
+    // The destructor does not run for a constructor that throws.
+    try {
+        if (channelCount_ < 1 || channelCount_ > kMaximumChannels)
+            throw HostError("'" + path.string() + "' has " + std::to_string(channelCount_) +
+                            " channels; only mono and stereo files can be rendered");
+        const auto declared = declaredFrames(file_, info);
+        if (declared && *declared > frameCount_)
+            truncatedAt(*declared, frameCount_, "the file holds " + std::to_string(frameCount_));
+    } catch (...) {
+        sf_close(file_);
+        ::close(descriptor_);
+        throw;
+    }
 }
 
 AudioFileReader::~AudioFileReader() {
-    sf_close(file);
-    ::close(descriptor);
+    sf_close(file_);
+    ::close(descriptor_);
+}
+
+void AudioFileReader::truncatedAt(std::int64_t declared, std::int64_t found,
+                                  const std::string& how) {
+    const std::string what = "'" + path_.string() + "' is truncated: its header says " +
+                             std::to_string(declared) + " frames, " + how;
+    if (truncated_ == Truncated::Refused)
+        throw HostError(what + " (--allow-truncated renders those)");
+    shortfall_ = what;
+    frameCount_ = found;
 }
 
 std::size_t AudioFileReader::read(float* const* channelBuffers, std::size_t count) {
-    const std::size_t samples = count * static_cast<std::size_t>(channelCount);
-    if (interleaved.size() < samples)
-        interleaved.resize(samples);
-    const sf_count_t got = sf_readf_float(file, interleaved.data(), static_cast<sf_count_t>(count));
-    if (got < static_cast<sf_count_t>(count) && position + got < frameCount)
-        throw HostError("reading '" + path.string() + "' failed after " +
-                        std::to_string(position + got) + " frames: " + sf_strerror(file));
-    position += got;
+    const std::size_t samples = count * static_cast<std::size_t>(channelCount_);
+    if (interleaved_.size() < samples)
+        interleaved_.resize(samples);
+    const std::int64_t wanted =
+        std::min<std::int64_t>(static_cast<std::int64_t>(count), frameCount_ - position_);
+    const sf_count_t got =
+        wanted > 0 ? sf_readf_float(file_, interleaved_.data(), static_cast<sf_count_t>(wanted))
+                   : 0;
+    // Some streams do not know their length: they end where the data does.
+    if (got < wanted && frameCount_ != SF_COUNT_MAX) {
+        const std::string reason = sf_error(file_) != SF_ERR_NO_ERROR
+                                       ? std::string(" (") + sf_strerror(file_) + ")"
+                                       : std::string();
+        truncatedAt(frameCount_, position_ + got,
+                    "reading stopped after " + std::to_string(position_ + got) + reason);
+    }
+    position_ += got;
     for (sf_count_t frame = 0; frame < got; ++frame)
-        for (int c = 0; c < channelCount; ++c)
+        for (int c = 0; c < channelCount_; ++c)
             channelBuffers[c][frame] =
-                interleaved[static_cast<std::size_t>(frame) * channelCount + c];
+                interleaved_[static_cast<std::size_t>(frame) * channelCount_ + c];
     return static_cast<std::size_t>(got);
 }
 

@@ -5,6 +5,9 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Quavelle::Host {
 
 AudioFileWriter::AudioFileWriter(AtomicOutputFile& output, const OutputFormat& format, int channels,
@@ -39,6 +42,9 @@ AudioFileWriter::~AudioFileWriter() {
 
 void AudioFileWriter::write(const float* const* channelBuffers, std::size_t frames) {
     const std::size_t samples = frames * static_cast<std::size_t>(channelCount);
+    for (int c = 0; c < channelCount; ++c)
+        notANumber += static_cast<std::uint64_t>(std::count_if(
+            channelBuffers[c], channelBuffers[c] + frames, [](float x) { return std::isnan(x); }));
     sf_count_t written = 0;
     switch (format.sampleFormat) {
     case SampleFormat::Float32:

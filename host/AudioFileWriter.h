@@ -15,7 +15,8 @@ namespace Quavelle::Host {
 class AtomicOutputFile;
 
 // Writes float slices into an output file in the chosen format. Integer samples are rounded,
-// dithered when asked and clipped at full scale; float samples are stored as they are.
+// dithered when asked and clipped at full scale, and a sample that is not a number becomes 0;
+// float samples are stored as they are.
 class AudioFileWriter {
 public:
     AudioFileWriter(AtomicOutputFile& output, const OutputFormat& format, int channels,
@@ -32,6 +33,9 @@ public:
     // Integer samples clipped so far; always 0 for float output.
     std::uint64_t clippedSamples() const { return quantizer ? quantizer->clippedSamples() : 0; }
 
+    // Samples written so far that were not numbers (NaN), in any format.
+    std::uint64_t notANumberSamples() const { return notANumber; }
+
 private:
     SNDFILE* file = nullptr;
     OutputFormat format;
@@ -40,6 +44,7 @@ private:
     std::vector<float> floats;
     std::vector<short> shorts;
     std::vector<int> ints;
+    std::uint64_t notANumber = 0;
 };
 
 } // namespace Quavelle::Host

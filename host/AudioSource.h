@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Quavelle::Host {
 
@@ -21,6 +22,9 @@ public:
 
     // Fills up to `count` frames of each channel buffer; returns how many, fewer only at the end.
     virtual std::size_t read(float* const* channelBuffers, std::size_t count) = 0;
+
+    // Empty, or what the source could not deliver of what it promised, for a warning.
+    virtual std::string shortfall() const { return {}; }
 };
 
 } // namespace Quavelle::Host

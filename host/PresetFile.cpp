@@ -4,10 +4,13 @@
 #include "host/CodeText.h"
 #include "host/HostError.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -26,6 +29,46 @@ std::optional<SInt32> numberFor(CFDictionaryRef dictionary, const char* key) {
     return number;
 }
 
+std::string tooLarge(const std::string& what, std::size_t limit) {
+    return what + " is larger than " + std::to_string(limit / (1024 * 1024)) +
+           " MiB, more than a preset can need";
+}
+
+struct ClosedOnExit {
+    int fd;
+    ~ClosedOnExit() { ::close(fd); }
+};
+
+// The whole file, refused past `limit` bytes whatever it claims to be: its size is checked
+// first where it has one, and reading stops one byte past the limit where it has none.
+std::vector<char> readAtMost(const std::filesystem::path& path, std::size_t limit,
+                             const std::string& what) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw HostError("cannot read " + what + ": " + std::strerror(errno));
+    const ClosedOnExit closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::uintmax_t>(status.st_size) > limit)
+        throw HostError(tooLarge(what, limit));
+    std::vector<char> bytes(limit + 1);
+    std::size_t size = 0;
+    while (size < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + size, bytes.size() - size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw HostError("cannot read " + what + ": " + std::strerror(errno));
+        if (got == 0)
+            break;
+        size += static_cast<std::size_t>(got);
+    }
+    if (size > limit)
+        throw HostError(tooLarge(what, limit));
+    bytes.resize(size);
+    return bytes;
+}
+
 std::string componentText(UInt32 type, UInt32 subtype, UInt32 manufacturer) {
     return fourCharText(type) + "/" + fourCharText(subtype) + "/" + fourCharText(manufacturer);
 }
@@ -38,12 +81,7 @@ PresetFile::PresetFile(CFRef<CFDictionaryRef> state, std::string origin)
 PresetFile PresetFile::read(const std::filesystem::path& path,
                             const AudioComponentDescription& component) {
     const std::string name = "'" + path.string() + "'";
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw HostError("cannot read preset " + name + ": " + std::strerror(errno));
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (in.bad())
-        throw HostError("cannot read preset " + name + ": " + std::strerror(errno));
+    const std::vector<char> bytes = readAtMost(path, kMaximumBytes, "preset " + name);
 
     CFRef<CFDataRef> data(CFDataCreate(kCFAllocatorDefault,
                                        reinterpret_cast<const UInt8*>(bytes.data()),

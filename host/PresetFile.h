@@ -6,6 +6,7 @@
 #include <CoreFoundation/CFRef.h>
 #include <CoreFoundation/CoreFoundation.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -16,8 +17,12 @@ class AtomicOutputFile;
 // An .aupreset file: the unit's saved-state (ClassInfo) dictionary as an XML property list.
 class PresetFile {
 public:
-    // Reads and checks a preset for the given component; HostError for an unreadable file, a
-    // malformed property list, or a preset of another component.
+    // The largest preset read: far above any state of a handful of parameters, and small enough
+    // that reading a device or an endless pipe stops at once.
+    static constexpr std::size_t kMaximumBytes = 4 * 1024 * 1024;
+
+    // Reads and checks a preset for the given component; HostError for an unreadable file, one
+    // larger than kMaximumBytes, a malformed property list, or a preset of another component.
     static PresetFile read(const std::filesystem::path& path,
                            const AudioComponentDescription& component);
 

@@ -11,9 +11,12 @@
 #include "host/PluginHost.h"
 #include "host/PresetFile.h"
 #include "host/ProgressBar.h"
+#include "host/TailGate.h"
+#include "host/TailLength.h"
 #include "host/UnitRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -37,14 +40,82 @@ bool sameFile(const std::string& a, const std::string& b) {
     return !error && canonicalA == canonicalB;
 }
 
-std::unique_ptr<AudioSource> openSource(const std::optional<std::string>& input) {
+std::unique_ptr<AudioSource> openSource(const std::optional<std::string>& input,
+                                        bool allowTruncated) {
     if (!input)
         return std::make_unique<DemoSignal>();
-    auto file = std::make_unique<AudioFileReader>(*input);
-    if (file->channels() < 1 || file->channels() > 2)
-        throw HostError("'" + *input + "' has " + std::to_string(file->channels()) +
-                        " channels; only mono and stereo files can be rendered");
-    return file;
+    return std::make_unique<AudioFileReader>(*input, allowTruncated
+                                                         ? AudioFileReader::Truncated::Allowed
+                                                         : AudioFileReader::Truncated::Refused);
+}
+
+void warn(const std::string& what) {
+    std::fprintf(stderr, "quavelle: %s\n", what.c_str());
+}
+
+// One slice at a time through the unit, from input buffers into output buffers.
+class SliceLoop {
+public:
+    SliceLoop(UnitRenderer& renderer, int channels, unsigned block)
+        : renderer_(renderer), channels_(channels), in_(2, std::vector<float>(block)),
+          out_(2, std::vector<float>(block)), inPointers_{in_[0].data(), in_[1].data()},
+          outPointers_{out_[0].data(), out_[1].data()} {}
+
+    float* const* input() { return inPointers_; }
+    const float* const* output() const { return outPointers_; }
+
+    // Renders `frames` frames of the input, a mono source's on both sides of a stereo unit.
+    void render(std::size_t frames, int sourceChannels) {
+        if (channels_ == 2 && sourceChannels == 1)
+            std::copy_n(in_[0].begin(), frames, in_[1].begin());
+        const OSStatus status = renderer_.render(inPointers_, outPointers_, UInt32(frames));
+        if (status != noErr)
+            throw HostError("rendering failed at frame " + std::to_string(rendered_) + ": " +
+                            statusText(status));
+        rendered_ += static_cast<std::int64_t>(frames);
+    }
+
+    void silenceInput() {
+        for (auto& channel : in_)
+            std::fill(channel.begin(), channel.end(), 0.0f);
+    }
+
+private:
+    UnitRenderer& renderer_;
+    int channels_;
+    std::vector<std::vector<float>> in_;
+    std::vector<std::vector<float>> out_;
+    float* inPointers_[2];
+    float* outPointers_[2];
+    std::int64_t rendered_ = 0;
+};
+
+// Renders the tail after the input; returns the frames written.
+std::int64_t renderTail(SliceLoop& slices, const TailLength& tail, double sampleRate, int channels,
+                        unsigned block, AudioFileWriter& writer) {
+    slices.silenceInput();
+    const std::int64_t most = tail.maximumFrames(sampleRate);
+    std::optional<TailGate> gate;
+    if (tail.untilSilent)
+        gate.emplace(channels,
+                     static_cast<std::size_t>(std::ceil(TailLength::kQuietSeconds * sampleRate)),
+                     TailLength::kSilence);
+    std::int64_t done = 0;
+    while (done < most && !(gate && gate->settled())) {
+        const auto frames = static_cast<std::size_t>(std::min<std::int64_t>(block, most - done));
+        slices.render(frames, channels);
+        if (gate)
+            gate->take(slices.output(), frames, writer);
+        else
+            writer.write(slices.output(), frames);
+        done += static_cast<std::int64_t>(frames);
+    }
+    if (!gate)
+        return done;
+    if (!gate->settled())
+        warn("the tail was still above -100 dBFS after " +
+             std::to_string(static_cast<int>(tail.seconds)) + " s; it ends there");
+    return static_cast<std::int64_t>(gate->passed());
 }
 
 } // namespace
@@ -53,100 +124,110 @@ RenderCommand::RenderCommand(CLI::App& app)
     : Command(app, "render",
               "Render an audio file through the plug-in (without IN: a built-in demo of "
               "two strummed chords, 4 s of 48 kHz stereo)") {
-    command->add_option("paths", paths, "[IN] OUT: WAV, AIFF or FLAC files")
+    command->add_option("paths", paths_, "[IN] OUT: WAV, AIFF or FLAC files")
         ->required()
         ->expected(1, 2);
     command
-        ->add_option("--param", assignments,
+        ->add_option("--param", assignments_,
                      "Set a parameter, by name (any case) or ID: rate=2, 0=2 (repeatable)")
         ->allow_extra_args(false)
         ->take_all();
-    command->add_option("--preset", presetPath, "Load an .aupreset file before any --param");
-    command->add_option("--save-preset", savePresetPath,
+    command->add_option("--preset", presetPath_, "Load an .aupreset file before any --param");
+    command->add_option("--save-preset", savePresetPath_,
                         "Write the parameters, once set, as an .aupreset file");
-    command->add_flag("--bypass", bypass, "Render with the effect bypassed");
-    command->add_option("--block", block, "Frames per render slice")
+    command->add_flag("--bypass", bypass_, "Render with the effect bypassed");
+    command->add_option("--block", block_, "Frames per render slice")
         ->check(CLI::Range(1u, kMaximumBlock))
         ->capture_default_str();
-    command->add_option("--bits", bits, "Output samples (default: those of IN)")
+    command->add_option("--bits", bits_, "Output samples (default: those of IN)")
         ->check(CLI::IsMember({"16", "24", "32f"}));
-    command->add_flag("--no-dither", noDither, "Write 16-bit output without TPDF dither");
-    command->add_flag("--stereo", stereo, "Render a mono input as stereo (on both channels)");
+    command->add_flag("--no-dither", noDither_, "Write 16-bit output without TPDF dither");
+    command->add_flag("--stereo", stereo_, "Render a mono input as stereo (on both channels)");
+    command->add_option("--tail", tail_,
+                        "Go on rendering silence after the input ends: SECONDS, or auto (until "
+                        "the output falls below -100 dBFS, at most 30 s); default: no tail");
+    command->add_flag("--allow-truncated", allowTruncated_,
+                      "Render what a truncated input holds, with a warning, instead of refusing "
+                      "it");
 }
 
 int RenderCommand::run() {
+    const TailLength tail = tail_.empty() ? TailLength{} : TailLength::parse(tail_);
     const std::optional<std::string> input =
-        paths.size() == 2 ? std::optional<std::string>(paths[0]) : std::nullopt;
-    const std::string output = paths.back();
+        paths_.size() == 2 ? std::optional<std::string>(paths_[0]) : std::nullopt;
+    const std::string output = paths_.back();
 
-    const std::unique_ptr<AudioSource> source = openSource(input);
+    const std::unique_ptr<AudioSource> source = openSource(input, allowTruncated_);
     const OutputFormat format = OutputFormat::choose(
-        output, bits.empty() ? std::nullopt : parseSampleFormat(bits), source->nativeFormat());
+        output, bits_.empty() ? std::nullopt : parseSampleFormat(bits_), source->nativeFormat());
     if (input && sameFile(output, *input))
         throw HostError("the output '" + output + "' is the input file");
-    if (sameFile(output, presetPath))
+    if (sameFile(output, presetPath_))
         throw HostError("the output '" + output + "' is the preset file");
-    if (sameFile(output, savePresetPath))
+    if (sameFile(output, savePresetPath_))
         throw HostError("the output '" + output + "' is also the --save-preset file");
-    if (input && sameFile(savePresetPath, *input))
-        throw HostError("--save-preset '" + savePresetPath + "' is the input file");
+    if (input && sameFile(savePresetPath_, *input))
+        throw HostError("--save-preset '" + savePresetPath_ + "' is the input file");
+
+    // Every output is checked, and has its temporary file, before anything is rendered; none
+    // replaces its target until all are complete.
+    AtomicOutputFile audioOutput(output);
+    std::optional<AtomicOutputFile> presetOutput;
+    if (!savePresetPath_.empty())
+        presetOutput.emplace(savePresetPath_);
 
     const PluginHost plugin = PluginHost::forOption(pluginPath);
     UnitHandle unit = plugin.open();
-    const int channels = stereo ? 2 : source->channels();
-    UnitRenderer renderer(unit, channels, source->sampleRate(), block);
+    const int channels = stereo_ ? 2 : source->channels();
+    UnitRenderer renderer(unit, channels, source->sampleRate(), block_);
 
-    if (!presetPath.empty())
-        PresetFile::read(presetPath, plugin.description()).applyTo(unit);
+    if (!presetPath_.empty())
+        PresetFile::read(presetPath_, plugin.description()).applyTo(unit);
     const ParameterResolver resolver(unit.parameters());
-    for (const std::string& assignment : assignments) {
+    for (const std::string& assignment : assignments_) {
         const ParameterSetting setting = resolver.resolve(assignment);
         unit.setParameter(setting.id, setting.value, "the plug-in refuses " + setting.name);
     }
-    if (bypass)
+    if (bypass_)
         unit.setProperty(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, UInt32(1),
                          "the plug-in cannot be bypassed");
-
-    std::optional<AtomicOutputFile> presetOutput;
-    if (!savePresetPath.empty()) {
-        presetOutput.emplace(savePresetPath);
-        PresetFile::capture(unit, std::filesystem::path(savePresetPath).stem().string())
+    if (presetOutput)
+        PresetFile::capture(unit, std::filesystem::path(savePresetPath_).stem().string())
             .writeTo(*presetOutput);
-    }
 
     unit.initialize();
-    AtomicOutputFile audioOutput(output);
-    AudioFileWriter writer(audioOutput, format, channels, source->sampleRate(), !noDither);
-
-    std::vector<std::vector<float>> in(2, std::vector<float>(block));
-    std::vector<std::vector<float>> out(2, std::vector<float>(block));
-    float* inPointers[2] = {in[0].data(), in[1].data()};
-    float* outPointers[2] = {out[0].data(), out[1].data()};
-    const double seconds = static_cast<double>(source->frames()) / source->sampleRate();
-    ProgressBar progress(stderr, source->frames(), ProgressBar::wanted(stderr, seconds));
-    std::int64_t done = 0;
-    while (const std::size_t frames = source->read(inPointers, block)) {
-        if (channels == 2 && source->channels() == 1)
-            std::copy_n(in[0].begin(), frames, in[1].begin());
-        const OSStatus status = renderer.render(inPointers, outPointers, UInt32(frames));
-        if (status != noErr)
-            throw HostError("rendering failed at frame " + std::to_string(done) + ": " +
-                            statusText(status));
-        writer.write(outPointers, frames);
-        done += static_cast<std::int64_t>(frames);
-        progress.update(done);
+    AudioFileWriter writer(audioOutput, format, channels, source->sampleRate(), !noDither_);
+    SliceLoop slices(renderer, channels, block_);
+    const double inputSeconds = static_cast<double>(source->frames()) / source->sampleRate();
+    ProgressBar progress(stderr, source->frames(), ProgressBar::wanted(stderr, inputSeconds));
+    std::int64_t written = 0;
+    while (const std::size_t frames = source->read(slices.input(), block_)) {
+        slices.render(frames, source->channels());
+        writer.write(slices.output(), frames);
+        written += static_cast<std::int64_t>(frames);
+        progress.update(written);
     }
     progress.finish();
+    written += renderTail(slices, tail, source->sampleRate(), channels, block_, writer);
     writer.finish();
+    audioOutput.finish();
+    if (presetOutput)
+        presetOutput->finish();
     audioOutput.commit();
     if (presetOutput)
         presetOutput->commit();
 
-    std::printf("wrote %s: %.2f s, %s, %.0f Hz, %s\n", output.c_str(), seconds,
+    std::printf("wrote %s: %.2f s, %s, %.0f Hz, %s\n", output.c_str(),
+                static_cast<double>(written) / source->sampleRate(),
                 channels == 1 ? "mono" : "stereo", source->sampleRate(), format.describe().c_str());
+    if (!source->shortfall().empty())
+        warn(source->shortfall() + "; rendered those");
     if (writer.clippedSamples() > 0)
-        std::fprintf(stderr, "quavelle: %llu samples clipped in '%s'\n",
-                     static_cast<unsigned long long>(writer.clippedSamples()), output.c_str());
+        warn(std::to_string(writer.clippedSamples()) + " samples clipped in '" + output + "'");
+    if (writer.notANumberSamples() > 0)
+        warn(std::to_string(writer.notANumberSamples()) + " samples in '" + output +
+             "' were not numbers; " +
+             (format.sampleFormat == SampleFormat::Float32 ? "kept as they are" : "written as 0"));
     return 0;
 }
 

@@ -19,15 +19,17 @@ public:
     int run() override;
 
 private:
-    std::vector<std::string> paths;
-    std::vector<std::string> assignments;
-    std::string presetPath;
-    std::string savePresetPath;
-    std::string bits;
-    unsigned block = kDefaultBlock;
-    bool bypass = false;
-    bool noDither = false;
-    bool stereo = false;
+    std::vector<std::string> paths_;
+    std::vector<std::string> assignments_;
+    std::string presetPath_;
+    std::string savePresetPath_;
+    std::string bits_;
+    std::string tail_;
+    unsigned block_ = kDefaultBlock;
+    bool bypass_ = false;
+    bool noDither_ = false;
+    bool stereo_ = false;
+    bool allowTruncated_ = false;
 };
 
 } // namespace Quavelle::Host

@@ -12,10 +12,8 @@ std::int32_t SampleQuantizer::quantize(float sample) {
     double value = static_cast<double>(sample) * scale;
     if (dithered)
         value += dither.next();
-    if (std::isnan(value)) {
-        ++clipped;
+    if (std::isnan(value))
         return 0;
-    }
     double rounded = std::nearbyint(value);
     if (rounded > largest) {
         ++clipped;

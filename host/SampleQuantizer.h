@@ -7,7 +7,8 @@
 namespace Quavelle::Host {
 
 // Turns float samples (full scale ±1) into signed integers of a given width, optionally with
-// TPDF dither, and counts the samples that did not fit and were clipped.
+// TPDF dither, and counts the samples that did not fit and were clipped. A sample that is not a
+// number becomes 0; it is not a clipped one.
 class SampleQuantizer {
 public:
     SampleQuantizer(int bits, bool dithered);
@@ -15,7 +16,7 @@ public:
     // A value in [-2^(bits-1), 2^(bits-1) - 1].
     std::int32_t quantize(float sample);
 
-    // Out-of-range and not-a-number samples so far.
+    // Out-of-range samples so far, infinities included.
     std::uint64_t clippedSamples() const { return clipped; }
 
 private:

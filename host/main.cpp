@@ -1,6 +1,7 @@
 #include "host/EditorCommand.h"
 #include "host/HostError.h"
 #include "host/InfoCommand.h"
+#include "host/InterruptCleanup.h"
 #include "host/RenderCommand.h"
 #include "host/ValidateCommand.h"
 
@@ -12,6 +13,7 @@
 using namespace Quavelle::Host;
 
 int main(int argc, char** argv) {
+    InterruptCleanup::install();
     CLI::App app{"quavelle: renders audio through the Quavelle chorus plug-in, describes it, "
                  "checks it and pictures its editor"};
     std::vector<std::unique_ptr<Command>> commands;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -40,10 +43,21 @@ std::string fileBytes(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A file's bytes with the 32-bit size of its first `id` chunk set to `size` (little-endian, as
+// in a WAV file).
+void setChunkSize(const std::filesystem::path& path, const std::string& id, std::uint32_t size) {
+    std::string bytes = fileBytes(path);
+    const std::size_t at = bytes.find(id) + id.size();
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(size >> (8 * i));
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
 struct BadInputCase {
     const char* name;
     std::vector<std::string> arguments; // "@" stands for the test's folder
     const char* message;                // expected within the one line on stderr
+    RunAs user = RunAs::TestUser;
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* out) {
@@ -63,8 +77,41 @@ protected:
         std::ofstream(folder / "preset.wav") << kForeignPreset;
         std::ofstream(folder / "array.aupreset") << kArrayPreset;
         std::filesystem::create_symlink(folder / "in.wav", folder / "link.wav");
+        // Headers that promise 4800 frames over the first 2000.
+        for (const auto& [name, format] :
+             {std::pair{"short.wav", SF_FORMAT_WAV}, std::pair{"short.aiff", SF_FORMAT_AIFF}})
+            writeTruncatedTestAudio(folder / name, testSignal(2, 4800, kRate, 0.5f), kRate,
+                                    format | SF_FORMAT_PCM_16, 2000);
+        // 4 GB promised over 4 kB.
+        writeTestAudio(folder / "huge.wav", testSignal(2, 1024, kRate, 0.5f), kRate,
+                       SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        setChunkSize(folder / "huge.wav", "data", 0xFFFFFFFF);
+        std::ofstream(folder / "existing.wav") << "what the user had";
+        std::ofstream(folder / "protected.wav") << "write-protected";
+        std::filesystem::permissions(folder / "protected.wav",
+                                     std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+        std::filesystem::create_symlink(folder / "gone.wav", folder / "dangling.wav");
+        std::filesystem::create_directory(folder / "folder");
+        ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+        // An unprivileged run needs a folder it may write in, or the refusal would be the
+        // folder's and not the file's.
+        if (GetParam().user == RunAs::Unprivileged && ::geteuid() == 0) {
+            ASSERT_EQ(::chown(folder.path().c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
+        }
         for (const auto& name : folder.names())
-            before[name] = fileBytes(folder / name);
+            before[name] = contentsOf(folder / name);
+    }
+
+    // What a file holds, or what kind of entry it is when it is not a regular file.
+    static std::string contentsOf(const std::filesystem::path& path) {
+        const auto status = std::filesystem::symlink_status(path);
+        if (std::filesystem::is_symlink(status))
+            return "link to " + std::filesystem::read_symlink(path).string();
+        if (!std::filesystem::is_regular_file(status))
+            return "not a regular file";
+        return fileBytes(path) + " mode " + std::to_string(static_cast<int>(status.permissions()));
     }
 
     std::string expand(std::string text) const {
@@ -87,14 +134,14 @@ protected:
 // One clear line, a failure status, and the folder exactly as it was: no output, no temporary
 // file, inputs untouched.
 TEST_P(BadInput, FailsCleanlyWithOneLine) {
-    const QuavelleRun run = runQuavelle(arguments());
+    const QuavelleRun run = runQuavelle(arguments(), GetParam().user);
     EXPECT_NE(run.exitCode, 0);
     EXPECT_EQ(run.err.rfind("quavelle: ", 0), 0u) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.err.find(expand(GetParam().message)), std::string::npos) << run.err;
     std::map<std::string, std::string> after;
     for (const auto& name : folder.names())
-        after[name] = fileBytes(folder / name);
+        after[name] = contentsOf(folder / name);
     EXPECT_EQ(after, before);
 }
 
@@ -185,7 +232,50 @@ INSTANTIATE_TEST_SUITE_P(
                      "Mix 2 is out of range (0 to 1)"},
         BadInputCase{"NoPresetSavedWhenOutputFails",
                      {"render", "@/in.wav", "@/none/out.wav", "--save-preset", "@/new.aupreset"},
-                     "cannot create a file beside '@/none/out.wav'"}),
+                     "cannot create a file beside '@/none/out.wav'"},
+        // Every output is checked before any is replaced: the existing output stays.
+        BadInputCase{"SavePresetIntoAFolder",
+                     {"render", "@/in.wav", "@/existing.wav", "--save-preset", "@/folder"},
+                     "cannot write '@/folder': it is a folder"},
+        BadInputCase{"SavePresetIntoAPipe",
+                     {"render", "@/in.wav", "@/existing.wav", "--save-preset", "@/fifo"},
+                     "cannot write '@/fifo': it is not a regular file"},
+        // As cp: a file the user may not write is not replaced, though its folder allows it.
+        BadInputCase{"OutputWriteProtected",
+                     {"render", "@/in.wav", "@/protected.wav"},
+                     "cannot write '@/protected.wav': Permission denied",
+                     RunAs::Unprivileged},
+        BadInputCase{"OutputIsADanglingLink",
+                     {"render", "@/in.wav", "@/dangling.wav"},
+                     "cannot write '@/dangling.wav': it is a symbolic link to a file that does "
+                     "not exist"},
+        BadInputCase{"TruncatedWav",
+                     {"render", "@/short.wav", "@/existing.wav"},
+                     "'@/short.wav' is truncated: its header says 4800 frames, the file holds "
+                     "2000 (--allow-truncated renders those)"},
+        BadInputCase{"TruncatedAiff",
+                     {"render", "@/short.aiff", "@/existing.wav"},
+                     "'@/short.aiff' is truncated: its header says 4800 frames, the file holds "
+                     "2000"},
+        BadInputCase{"HeaderPromisesFourGigabytes",
+                     {"render", "@/huge.wav", "@/existing.wav"},
+                     "'@/huge.wav' is truncated: its header says 1073741823 frames, the file "
+                     "holds 1024"},
+        BadInputCase{"PresetIsAFolder",
+                     {"render", "@/in.wav", "@/out.wav", "--preset", "@"},
+                     "cannot read preset '@': Is a directory"},
+        BadInputCase{"PresetWithoutEnd",
+                     {"render", "@/in.wav", "@/out.wav", "--preset", "/dev/zero"},
+                     "preset '/dev/zero' is larger than 4 MiB"},
+        BadInputCase{"ValueBeyondSinglePrecision",
+                     {"render", "@/in.wav", "@/out.wav", "--param", "rate=1e40"},
+                     "Rate 1e40 is out of range (0.1 to 10)"},
+        BadInputCase{"TailNotSeconds",
+                     {"render", "@/in.wav", "@/out.wav", "--tail", "long"},
+                     "--tail 'long': expected seconds from 0 to 600, or auto"},
+        BadInputCase{"TailTooLong",
+                     {"render", "@/in.wav", "@/out.wav", "--tail", "601"},
+                     "--tail '601': expected seconds from 0 to 600, or auto"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

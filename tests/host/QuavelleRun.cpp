@@ -1,10 +1,10 @@
 #include "QuavelleRun.h"
 
-#include "TemporaryFolder.h"
-
 #include <fcntl.h>
-#include <spawn.h>
+#include <grp.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -21,38 +21,61 @@ std::string contents(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// In the forked child, so only calls that are safe there: the streams go to files rather than
+// pipes, so a chatty run cannot block on a full pipe.
+[[noreturn]] void becomeQuavelle(const char* outPath, const char* errPath, char* const* argv,
+                                 bool dropPrivileges) {
+    const int out = ::open(outPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(errPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
+        ::_exit(127);
+    if (dropPrivileges && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedUser) != 0 ||
+                           ::setuid(kUnprivilegedUser) != 0))
+        ::_exit(127);
+    ::execve(QUAVELLE_EXECUTABLE, argv, environ);
+    ::_exit(127);
+}
+
 } // namespace
 
-QuavelleRun runQuavelle(const std::vector<std::string>& arguments) {
-    // The streams go to files rather than pipes, so a chatty run cannot block on a full pipe.
-    TemporaryFolder streams;
-    const std::string outPath = (streams / "out").string();
-    const std::string errPath = (streams / "err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0600);
-
+QuavelleProcess::QuavelleProcess(const std::vector<std::string>& arguments, RunAs user) {
+    const std::string outPath = (streams_ / "out").string();
+    const std::string errPath = (streams_ / "err").string();
     std::vector<std::string> argv{QUAVELLE_EXECUTABLE};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> pointers;
     for (std::string& argument : argv)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
+    const bool dropPrivileges = user == RunAs::Unprivileged && ::geteuid() == 0;
 
-    pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, QUAVELLE_EXECUTABLE, &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    child_ = ::fork();
+    if (child_ < 0)
         throw std::runtime_error("cannot start " QUAVELLE_EXECUTABLE);
+    if (child_ == 0)
+        becomeQuavelle(outPath.c_str(), errPath.c_str(), pointers.data(), dropPrivileges);
+}
+
+QuavelleProcess::~QuavelleProcess() {
+    if (child_ > 0) {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+}
+
+QuavelleRun QuavelleProcess::wait() {
     int status = 0;
-    ::waitpid(child, &status, 0);
+    ::waitpid(child_, &status, 0);
+    child_ = -1;
     QuavelleRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = contents(outPath);
-    run.err = contents(errPath);
+    run.out = contents(streams_ / "out");
+    run.err = contents(streams_ / "err");
     return run;
+}
+
+QuavelleRun runQuavelle(const std::vector<std::string>& arguments, RunAs user) {
+    return QuavelleProcess(arguments, user).wait();
 }
 
 } // namespace Quavelle::Host

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "TemporaryFolder.h"
+
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -7,12 +11,39 @@ namespace Quavelle::Host {
 
 // What one run of the built `quavelle` command did.
 struct QuavelleRun {
-    int exitCode = -1;
+    int exitCode = -1; // 128 + the signal's number for a run ended by a signal, as a shell says
     std::string out;
     std::string err;
 };
 
-// Runs the built `quavelle` with the arguments, capturing both streams.
-QuavelleRun runQuavelle(const std::vector<std::string>& arguments);
+// Who a run is: the tests' own user, or, where the tests run as root, an unprivileged one, for
+// checks of what a user may not do that root may.
+enum class RunAs { TestUser, Unprivileged };
+
+// The user an unprivileged run becomes when the tests run as root ("nobody").
+inline constexpr uid_t kUnprivilegedUser = 65534;
+
+// The built `quavelle`, started with the arguments, its streams captured in files.
+class QuavelleProcess {
+public:
+    explicit QuavelleProcess(const std::vector<std::string>& arguments,
+                             RunAs user = RunAs::TestUser);
+    // Ends a run that is still going.
+    ~QuavelleProcess();
+    QuavelleProcess(const QuavelleProcess&) = delete;
+    QuavelleProcess& operator=(const QuavelleProcess&) = delete;
+
+    pid_t pid() const { return child_; }
+
+    // Waits for the run to end.
+    QuavelleRun wait();
+
+private:
+    TemporaryFolder streams_;
+    pid_t child_ = -1;
+};
+
+// Runs the built `quavelle` with the arguments to its end.
+QuavelleRun runQuavelle(const std::vector<std::string>& arguments, RunAs user = RunAs::TestUser);
 
 } // namespace Quavelle::Host

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace Quavelle::Host {
@@ -245,6 +248,152 @@ TEST_F(RenderCommand, DemoSignalWithoutInput) {
     EXPECT_EQ(out.sampleRate, 48000);
     EXPECT_EQ(out.channels, expected);
 }
+
+TEST_F(RenderCommand, TruncatedInputRendersWhatItHoldsWhenAllowed) {
+    const Channels input = testSignal(2, 6000, kRate, 0.5f);
+    writeTruncatedTestAudio(path("in.wav"), input, kRate, kFloatWav, 2500);
+    const QuavelleRun run =
+        runQuavelle({"render", path("in.wav"), path("out.wav"), "--allow-truncated"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "quavelle: '" + path("in.wav") +
+                           "' is truncated: its header says 6000 frames, the file holds 2500; "
+                           "rendered those\n");
+    EXPECT_EQ(run.out,
+              "wrote " + path("out.wav") + ": 0.05 s, stereo, 48000 Hz, 32-bit float WAV\n");
+    const Channels held{{input[0].begin(), input[0].begin() + 2500},
+                        {input[1].begin(), input[1].begin() + 2500}};
+    EXPECT_EQ(readTestAudio(path("out.wav")).channels, renderWithEngine(held, kRate, {}, 512));
+}
+
+// The temporary file's name is longer than the output's; it must not make a legal name fail.
+TEST_F(RenderCommand, LongestOutputNamesAreWritten) {
+    writeTestAudio(path("in.wav"), testSignal(1, 500, kRate, 0.5f), kRate, kFloatWav);
+    for (const std::size_t length : {246u, 255u}) {
+        const std::string name = std::string(length - 4, 'n') + ".wav";
+        render({"render", path("in.wav"), path(name), "--bypass"}, path(name));
+        EXPECT_TRUE(std::filesystem::is_regular_file(path(name))) << length;
+    }
+}
+
+// As cp writes through a link: the file it names gets the output and the link stays a link.
+TEST_F(RenderCommand, OutputThroughALinkReplacesTheFileItNames) {
+    const Channels input = testSignal(2, 1000, kRate, 0.5f);
+    writeTestAudio(path("in.wav"), input, kRate, kFloatWav);
+    std::filesystem::create_directory(path("takes"));
+    std::ofstream(path("takes/real.wav")) << "an older take";
+    std::filesystem::create_symlink("takes/real.wav", path("link.wav"));
+    const QuavelleRun run = runQuavelle({"render", path("in.wav"), path("link.wav"), "--bypass"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("wrote " + path("link.wav") + ":", 0), 0u) << run.out;
+    EXPECT_EQ(std::filesystem::read_symlink(path("link.wav")), "takes/real.wav");
+    EXPECT_EQ(readTestAudio(path("takes/real.wav")).channels, input);
+    EXPECT_EQ(folder.names(), (std::set<std::string>{"in.wav", "link.wav", "takes"}));
+}
+
+TEST_F(RenderCommand, ReplacedOutputKeepsItsPermissions) {
+    writeTestAudio(path("in.wav"), testSignal(2, 1000, kRate, 0.5f), kRate, kFloatWav);
+    for (const auto permissions :
+         {std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+          std::filesystem::perms::owner_all | std::filesystem::perms::group_read}) {
+        std::ofstream(path("out.wav")) << "old";
+        std::filesystem::permissions(path("out.wav"), permissions);
+        render({"render", path("in.wav"), path("out.wav"), "--bypass"}, path("out.wav"));
+        EXPECT_EQ(std::filesystem::status(path("out.wav")).permissions(), permissions);
+    }
+}
+
+// Not-a-number samples are not clipped ones: they are counted and said for what they are.
+TEST_F(RenderCommand, NotANumberSamplesAreCountedApart) {
+    Channels input = testSignal(2, 1000, kRate, 0.5f);
+    input[0][10] = input[0][20] = input[1][30] = NAN;
+    input[1][40] = 1.5f;
+    writeTestAudio(path("in.wav"), input, kRate, kFloatWav);
+    const QuavelleRun integer = runQuavelle(
+        {"render", path("in.wav"), path("a.wav"), "--bypass", "--bits", "16", "--no-dither"});
+    ASSERT_EQ(integer.exitCode, 0) << integer.err;
+    EXPECT_EQ(integer.err, "quavelle: 1 samples clipped in '" + path("a.wav") +
+                               "'\nquavelle: 3 samples in '" + path("a.wav") +
+                               "' were not numbers; written as 0\n");
+    const auto samples = readIntegerSamples(path("a.wav"), 16);
+    EXPECT_EQ(samples[0][10], 0);
+    EXPECT_EQ(samples[1][30], 0);
+
+    const QuavelleRun floats =
+        runQuavelle({"render", path("in.wav"), path("b.wav"), "--bypass", "--bits", "32f"});
+    ASSERT_EQ(floats.exitCode, 0) << floats.err;
+    EXPECT_EQ(floats.err, "quavelle: 3 samples in '" + path("b.wav") +
+                              "' were not numbers; kept as they are\n");
+}
+
+struct TailCase {
+    const char* name;
+    const char* tail;
+    float feedback;
+};
+
+void PrintTo(const TailCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RenderedTail : public RenderCommand, public ::testing::WithParamInterface<TailCase> {
+protected:
+    // A whole number of slices of input, so that the tail's slices fall where the reference's do.
+    static constexpr std::size_t kInputFrames = 12 * 512;
+
+    // What the engine makes of the input followed by `silence` frames of silence.
+    Channels reference(const Channels& input, std::size_t silence) const {
+        Channels padded = input;
+        for (auto& channel : padded)
+            channel.resize(channel.size() + silence, 0.0f);
+        EngineSettings settings;
+        settings.feedback = GetParam().feedback;
+        return renderWithEngine(padded, kRate, settings, 512);
+    }
+
+    Channels renderWithTail(const Channels& input) {
+        writeTestAudio(path("in.wav"), input, kRate, kFloatWav);
+        return render({"render", path("in.wav"), path("out.wav"), "--tail", GetParam().tail,
+                       "--param", "feedback=" + std::to_string(GetParam().feedback)},
+                      path("out.wav"))
+            .channels;
+    }
+};
+
+// A fixed tail is the engine fed silence for that long, exactly.
+TEST_P(RenderedTail, FixedLengthRingsOn) {
+    const Channels input = testSignal(2, kInputFrames, kRate, 0.5f);
+    const Channels out = renderWithTail(input);
+    const Channels expected = reference(input, 12000); // 0.25 s
+    EXPECT_EQ(out, expected);
+    EXPECT_GT(std::fabs(out[0][kInputFrames + 1000]), 1e-3f) << "the voices ring after the input";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenderedTail,
+                         ::testing::Values(TailCase{"NoFeedback", "0.25", 0.0f},
+                                           TailCase{"Feedback", "0.25", 0.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class AutomaticTail : public RenderedTail {};
+
+// `auto` ends at the last frame at or above -100 dBFS, once 0.1 s after it have stayed below.
+TEST_P(AutomaticTail, EndsWhereTheOutputFallsSilent) {
+    const Channels input = testSignal(2, kInputFrames, kRate, 0.5f);
+    const Channels out = renderWithTail(input);
+    const std::size_t length = out[0].size();
+    ASSERT_GT(length, kInputFrames + 1000) << "the tail rings for a while";
+    const Channels expected = reference(input, length - kInputFrames + 4800);
+    for (std::size_t c = 0; c < 2; ++c) {
+        EXPECT_TRUE(std::equal(out[c].begin(), out[c].end(), expected[c].begin())) << c;
+        for (std::size_t i = length; i < expected[c].size(); ++i)
+            ASSERT_LT(std::fabs(expected[c][i]), 1e-5f) << "channel " << c << ", frame " << i;
+    }
+    EXPECT_GE(std::max(std::fabs(out[0].back()), std::fabs(out[1].back())), 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutomaticTail,
+                         ::testing::Values(TailCase{"NoFeedback", "auto", 0.0f},
+                                           TailCase{"Feedback", "auto", 0.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace Quavelle::Host

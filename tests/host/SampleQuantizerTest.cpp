@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnditheredCase{16, -1.5f, -32768, true},
                       UnditheredCase{16, 1.0f / 65536.0f, 0, false}, // half an LSB: to even
                       UnditheredCase{16, 3.0f / 65536.0f, 2, false},
-                      UnditheredCase{16, NAN, 0, true}, UnditheredCase{24, 0.25f, 2097152, false},
+                      // Not a number: 0, and not a clipped sample.
+                      UnditheredCase{16, NAN, 0, false}, UnditheredCase{24, 0.25f, 2097152, false},
                       UnditheredCase{24, -1.0f, -8388608, false},
                       UnditheredCase{24, INFINITY, 8388607, true}));
 

@@ -28,6 +28,19 @@ void writeTestAudio(const std::filesystem::path& path, const Channels& channels,
     sf_close(file);
 }
 
+void writeTruncatedTestAudio(const std::filesystem::path& path, const Channels& channels,
+                             int sampleRate, int format, std::size_t keptFrames) {
+    writeTestAudio(path, channels, sampleRate, format);
+    std::size_t bytesPerSample = 4;
+    if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16)
+        bytesPerSample = 2;
+    else if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_24)
+        bytesPerSample = 3;
+    const std::size_t dropped =
+        (channels[0].size() - keptFrames) * channels.size() * bytesPerSample;
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - dropped);
+}
+
 TestAudio readTestAudio(const std::filesystem::path& path) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);

@@ -19,6 +19,12 @@ struct TestAudio {
 void writeTestAudio(const std::filesystem::path& path, const Channels& channels, int sampleRate,
                     int format);
 
+// Writes the channels as writeTestAudio does, then cuts the file after its first `keptFrames`
+// frames, so that its header promises more than it holds (for containers that end with their
+// samples, as libsndfile writes them).
+void writeTruncatedTestAudio(const std::filesystem::path& path, const Channels& channels,
+                             int sampleRate, int format, std::size_t keptFrames);
+
 // Reads a file back; samples come normalised to full scale ±1 (integer files divided by
 // 2^(bits-1), exactly).
 TestAudio readTestAudio(const std::filesystem::path& path);
