@@ -57,6 +57,7 @@ AudioFileReader::AudioFileReader(const std::filesystem::path& path, Truncated tr
     }
     channelCount_ = info.channels;
     rate_ = info.samplerate;
+    static_assert(SF_COUNT_MAX == kUnknownLength);
     frameCount_ = info.frames;
     format_ = formatOfSubtype(info.format & SF_FORMAT_SUBMASK);
     // The destructor does not run for a constructor that throws.
@@ -98,8 +99,7 @@ std::size_t AudioFileReader::read(float* const* channelBuffers, std::size_t coun
     const sf_count_t got =
         wanted > 0 ? sf_readf_float(file_, interleaved_.data(), static_cast<sf_count_t>(wanted))
                    : 0;
-    // Some streams do not know their length: they end where the data does.
-    if (got < wanted && frameCount_ != SF_COUNT_MAX) {
+    if (got < wanted && frameCount_ != kUnknownLength) {
         const std::string reason = sf_error(file_) != SF_ERR_NO_ERROR
                                        ? std::string(" (") + sf_strerror(file_) + ")"
                                        : std::string();

@@ -2,6 +2,7 @@
 
 #include "host/AudioSource.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ namespace Quavelle::Host {
 class AudioFileReader final : public AudioSource {
 public:
     static constexpr int kMaximumChannels = 2;
+    // frames() of a stream that does not say how long it is; it ends where its data does.
+    static constexpr std::int64_t kUnknownLength = INT64_MAX;
 
     enum class Truncated { Refused, Allowed };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,27 @@ TEST(AtomicOutputFile, FinishedFileHasTheUsualPermissions) {
     struct stat status {};
     ASSERT_EQ(::stat((folder / "out.wav").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0644u);
+}
+
+// Only root can give a file away, so only a root run shows the owner kept; a user's own files
+// keep theirs trivially.
+TEST(AtomicOutputFile, ReplacedFileKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of another owner";
+    TemporaryFolder folder;
+    const auto target = folder / "out.wav";
+    std::ofstream(target) << "old";
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    {
+        AtomicOutputFile output(target);
+        output.write("new", 3);
+        output.commit();
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+    EXPECT_EQ(contents(target), "new");
 }
 
 TEST(AtomicOutputFile, MissingFolderIsAHostError) {
