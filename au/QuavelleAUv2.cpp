@@ -4,6 +4,7 @@
 #include "params/ParamInfo.h"
 #include "resources/QuavelleComponentInfo.h"
 
+#include <CoreFoundation/CFRef.h>
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <cstring>
@@ -69,10 +70,10 @@ OSStatus QuavelleAUv2::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
     if (id != kAudioUnitProperty_CocoaUI)
         return AUEffectBase::GetProperty(id, scope, element, outData);
 
-    CFStringRef identifier =
-        CFStringCreateWithCString(kCFAllocatorDefault, kBundleIdentifier, kCFStringEncodingUTF8);
-    CFBundleRef bundle = CFBundleGetBundleWithIdentifier(identifier);
-    CFRelease(identifier);
+    const CFRef<CFStringRef> identifier(
+        CFStringCreateWithCString(kCFAllocatorDefault, kBundleIdentifier, kCFStringEncodingUTF8),
+        kCFAdopt);
+    CFBundleRef bundle = CFBundleGetBundleWithIdentifier(identifier.get());
     if (bundle == nullptr)
         return kAudioUnitErr_InvalidProperty;
     CFURLRef bundleURL = CFBundleCopyBundleURL(bundle);

@@ -5,13 +5,13 @@
 // Core Foundation bundle. There is no main bundle: code finds its own bundle through an
 // address inside it.
 
+#include <CoreFoundation/CFBundle.h>
+#include <CoreFoundation/CFRef.h>
 #include <Foundation/NSObject.h>
 
 #include <optional>
 #include <string>
 #include <typeinfo>
-
-typedef struct __CFBundle* CFBundleRef;
 
 class NSBundle : public NSObject {
 public:
@@ -40,7 +40,7 @@ public:
     std::shared_ptr<NSBundle> initWithCFBundle(CFBundleRef bundle);
 
 private:
-    CFBundleRef bundle_ = nullptr;
+    CFRef<CFBundleRef> bundle_;
 };
 
 #endif

@@ -48,9 +48,9 @@ public:
     void SetProcessesInPlace(bool inProcessesInPlace) noexcept {
         mProcessesInPlace.store(inProcessesInPlace, std::memory_order_relaxed);
     }
-    bool IsBypassEffect() const noexcept { return mBypassEffect.load(std::memory_order_relaxed); }
+    bool IsBypassEffect() const noexcept { return bypassEffect_.load(std::memory_order_relaxed); }
     virtual void SetBypassEffect(bool inFlag) noexcept {
-        mBypassEffect.store(inFlag, std::memory_order_relaxed);
+        bypassEffect_.store(inFlag, std::memory_order_relaxed);
     }
     bool ShouldBypassEffect() const noexcept { return IsBypassEffect(); }
 
@@ -69,7 +69,7 @@ public:
     }
 
 private:
-    std::atomic<bool> mBypassEffect{false};
+    std::atomic<bool> bypassEffect_{false};
     std::atomic<bool> mProcessesInPlace;
 };
 
