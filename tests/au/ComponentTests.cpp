@@ -7,6 +7,7 @@
 #include "params/ParamInfo.h"
 #include "resources/QuavelleComponentInfo.h"
 
+#include <CoreFoundation/CFRef.h>
 #include <ausdk/AUBaseLookup.h>
 
 #include <algorithm>
@@ -158,10 +159,10 @@ TEST_F(Component, MonoWithSeparateBuffersLeavesTheInput) {
 }
 
 TEST_F(Component, CocoaViewIsUnavailableWhileTheBundleIsNotLoaded) {
-    CFStringRef identifier =
-        CFStringCreateWithCString(kCFAllocatorDefault, kBundleIdentifier, kCFStringEncodingUTF8);
-    ASSERT_EQ(CFBundleGetBundleWithIdentifier(identifier), nullptr);
-    CFRelease(identifier);
+    const CFRef identifier(
+        CFStringCreateWithCString(kCFAllocatorDefault, kBundleIdentifier, kCFStringEncodingUTF8),
+        kCFAdopt);
+    ASSERT_EQ(CFBundleGetBundleWithIdentifier(identifier.get()), nullptr);
 
     UInt32 size = 0;
     Boolean writable = true;

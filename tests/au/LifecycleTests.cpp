@@ -3,6 +3,8 @@
 #include "BundleComponent.h"
 #include "EffectFixture.h"
 
+#include <CoreFoundation/CFRef.h>
+
 #include <climits>
 #include <cmath>
 #include <string>
@@ -151,13 +153,12 @@ TEST_F(BundleEffect, CocoaViewNamesTheBundleAndTheFactoryClass) {
     ASSERT_NE(info.mCocoaAUViewBundleLocation, nullptr);
     ASSERT_NE(info.mCocoaAUViewClass[0], nullptr);
     EXPECT_EQ(pathOf(info.mCocoaAUViewBundleLocation), bundlePath());
-    char className[64] = {};
-    CFStringGetCString(info.mCocoaAUViewClass[0], className, sizeof(className),
-                       kCFStringEncodingUTF8);
-    EXPECT_STREQ(className, "QuavelleCocoaViewFactory");
     // Both are the host's to release.
-    CFRelease(info.mCocoaAUViewBundleLocation);
-    CFRelease(info.mCocoaAUViewClass[0]);
+    const CFRef bundleLocation(info.mCocoaAUViewBundleLocation, kCFAdopt);
+    const CFRef viewClass(info.mCocoaAUViewClass[0], kCFAdopt);
+    char className[64] = {};
+    CFStringGetCString(viewClass.get(), className, sizeof(className), kCFStringEncodingUTF8);
+    EXPECT_STREQ(className, "QuavelleCocoaViewFactory");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "BundleComponent.h"
 #include "EffectFixture.h"
 
+#include <CoreFoundation/CFRef.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -72,8 +74,8 @@ TEST_P(ParameterInfoTest, DescribesTheParameter) {
     ASSERT_EQ(readInfo(effect->unit(), kAudioUnitScope_Global, expected.id, again), noErr);
     EXPECT_NE(again.cfNameString, info.cfNameString);
     EXPECT_EQ(stringOf(again.cfNameString), expected.name);
-    CFRelease(info.cfNameString);
-    CFRelease(again.cfNameString);
+    const CFRef first(info.cfNameString, kCFAdopt);
+    const CFRef second(again.cfNameString, kCFAdopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllParameters, ParameterInfoTest, ::testing::ValuesIn(kExpectedInfos),

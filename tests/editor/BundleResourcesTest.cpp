@@ -12,6 +12,7 @@
 #include <AppKit/LayerBitmap.h>
 #include <AppKit/NSImage.h>
 #include <AppKit/PNGFile.h>
+#include <CoreFoundation/CFRef.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <Foundation/NSBundle.h>
 #include <Foundation/ObjCClass.h>
@@ -99,15 +100,12 @@ protected:
             writePicture(c.besideBundle, folder / "assets/quavella.png");
 
         const std::string path = bundle.string();
-        CFURLRef url = CFURLCreateFromFileSystemRepresentation(
-            nullptr, reinterpret_cast<const UInt8*>(path.c_str()), CFIndex(path.size()), true);
-        CFBundleRef loaded = CFBundleCreate(nullptr, url);
-        CFRelease(url);
-        if (!loaded)
-            return nullptr;
-        const bool ok = CFBundleLoadExecutable(loaded);
-        CFRelease(loaded);
-        if (!ok)
+        const CFRef url(
+            CFURLCreateFromFileSystemRepresentation(
+                nullptr, reinterpret_cast<const UInt8*>(path.c_str()), CFIndex(path.size()), true),
+            kCFAdopt);
+        const CFRef loaded(CFBundleCreate(nullptr, url.get()), kCFAdopt);
+        if (!loaded || !CFBundleLoadExecutable(loaded.get()))
             return nullptr;
 
         const Class factoryClass = NSClassFromString("QuavelleCocoaViewFactory");

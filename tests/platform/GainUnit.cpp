@@ -1,6 +1,7 @@
 #include "GainUnit.h"
 
 #include <AudioToolbox/AudioComponentBundle.h>
+#include <CoreFoundation/CFRef.h>
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,12 @@
 AudioComponent GainUnit::component() {
     static const AudioComponent registered = [] {
         const char* path = TEST_GAIN_BUNDLE;
-        CFURLRef url = CFURLCreateFromFileSystemRepresentation(
-            kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path),
-            static_cast<CFIndex>(std::strlen(path)), true);
+        const CFRef url(CFURLCreateFromFileSystemRepresentation(
+                            kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path),
+                            static_cast<CFIndex>(std::strlen(path)), true),
+                        kCFAdopt);
         UInt32 count = 0;
-        const OSStatus status = QAudioComponentRegisterBundle(url, &count);
-        CFRelease(url);
+        const OSStatus status = QAudioComponentRegisterBundle(url.get(), &count);
         if (status != noErr) {
             throw std::runtime_error("the test gain bundle does not register");
         }

@@ -2,6 +2,8 @@
 
 #include "GainUnit.h"
 
+#include <CoreFoundation/CFRef.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -86,9 +88,9 @@ TEST_F(FreshUnit, StartsWithTheDocumentedDefaults) {
     AUPreset preset{};
     ASSERT_EQ(get(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, preset),
               noErr);
+    const CFRef presetName(preset.presetName, kCFAdopt);
     EXPECT_EQ(preset.presetNumber, -1);
-    EXPECT_EQ(text(preset.presetName), "Untitled");
-    CFRelease(preset.presetName);
+    EXPECT_EQ(text(presetName.get()), "Untitled");
 
     AUChannelInfo channels[2] = {};
     UInt32 size = sizeof channels;
@@ -187,7 +189,7 @@ TEST_F(FreshUnit, ParameterListAndInfoDescribeTheParameters) {
     EXPECT_EQ(info.defaultValue, 1.0f);
     EXPECT_EQ(info.unitName, nullptr);
     EXPECT_EQ(info.clumpID, 0u);
-    CFRelease(info.cfNameString);
+    const CFRef name(info.cfNameString, kCFAdopt);
 }
 
 TEST_F(FreshUnit, ParametersAreStoredUnclampedAndSurviveTheLifecycle) {
@@ -276,31 +278,36 @@ TEST_F(FreshUnit, MaximumFramesChangeOnlyWhileUninitialized) {
 }
 
 TEST_F(FreshUnit, PresentPresetKeepsAUserPresetName) {
-    CFStringRef name =
-        CFStringCreateWithCString(kCFAllocatorDefault, "Warm", kCFStringEncodingUTF8);
-    ASSERT_EQ(
-        set(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, AUPreset{-1, name}),
-        noErr);
-    CFRelease(name);
+    {
+        const CFRef name(
+            CFStringCreateWithCString(kCFAllocatorDefault, "Warm", kCFStringEncodingUTF8),
+            kCFAdopt);
+        ASSERT_EQ(set(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0,
+                      AUPreset{-1, name.get()}),
+                  noErr);
+    }
     AUPreset preset{};
     ASSERT_EQ(get(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, preset),
               noErr);
+    const CFRef presetName(preset.presetName, kCFAdopt);
     EXPECT_EQ(preset.presetNumber, -1);
-    EXPECT_EQ(text(preset.presetName), "Warm");
-    CFRelease(preset.presetName);
+    EXPECT_EQ(text(presetName.get()), "Warm");
 }
 
 TEST_F(FreshUnit, ElementNamesAreKeptPerElement) {
     CFStringRef name = nullptr;
     EXPECT_EQ(get(unit, kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 0, name),
               kAudioUnitErr_PropertyNotInUse);
-    CFStringRef main =
-        CFStringCreateWithCString(kCFAllocatorDefault, "Main", kCFStringEncodingUTF8);
-    ASSERT_EQ(set(unit, kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 0, main), noErr);
-    CFRelease(main);
+    {
+        const CFRef main(
+            CFStringCreateWithCString(kCFAllocatorDefault, "Main", kCFStringEncodingUTF8),
+            kCFAdopt);
+        ASSERT_EQ(set(unit, kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 0, main.get()),
+                  noErr);
+    }
     ASSERT_EQ(get(unit, kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 0, name), noErr);
-    EXPECT_EQ(text(name), "Main");
-    CFRelease(name);
+    const CFRef owned(name, kCFAdopt);
+    EXPECT_EQ(text(owned.get()), "Main");
     EXPECT_EQ(get(unit, kAudioUnitProperty_ElementName, kAudioUnitScope_Output, 0, name),
               kAudioUnitErr_PropertyNotInUse);
 }

@@ -4,6 +4,7 @@
 #include "GainUnit.h"
 
 #include <AudioToolbox/AudioComponentBundle.h>
+#include <CoreFoundation/CFRef.h>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,10 +31,8 @@ CFURLRef copyURL(const fs::path& path) {
 }
 
 OSStatus registerAt(const fs::path& path, UInt32* count) {
-    CFURLRef url = copyURL(path);
-    const OSStatus status = QAudioComponentRegisterBundle(url, count);
-    CFRelease(url);
-    return status;
+    const CFRef url(copyURL(path), kCFAdopt);
+    return QAudioComponentRegisterBundle(url.get(), count);
 }
 
 TEST(Registration, BundleRegistersEveryListedComponent) {
@@ -58,10 +57,9 @@ TEST(Registration, BundleRegistersEveryListedComponent) {
                                               0, 0};
         const AudioComponent component = AudioComponentFindNext(nullptr, &query);
         ASSERT_NE(component, nullptr);
-        CFStringRef name = nullptr;
-        ASSERT_EQ(AudioComponentCopyName(component, &name), noErr);
-        EXPECT_EQ(cfString(name), e.name);
-        CFRelease(name);
+        CFRef<CFStringRef> name;
+        ASSERT_EQ(AudioComponentCopyName(component, name.receive()), noErr);
+        EXPECT_EQ(cfString(name.get()), e.name);
         UInt32 version = 0;
         EXPECT_EQ(AudioComponentGetVersion(component, &version), noErr);
         EXPECT_EQ(version, e.version);

@@ -1,5 +1,6 @@
 #include "TestGain.h"
 
+#include <CoreFoundation/CFRef.h>
 #include <ausdk/AUBaseLookup.h>
 
 #include <algorithm>
@@ -83,10 +84,9 @@ OSStatus TestGain::GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID i
     const ParameterRow& row = kRows[id];
     outInfo.flags =
         kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable | row.extraFlags;
-    CFStringRef name =
-        CFStringCreateWithCString(kCFAllocatorDefault, row.name, kCFStringEncodingUTF8);
-    FillInParameterName(outInfo, name, true);
-    CFRelease(name);
+    const CFRef name(
+        CFStringCreateWithCString(kCFAllocatorDefault, row.name, kCFStringEncodingUTF8), kCFAdopt);
+    FillInParameterName(outInfo, name.get(), true);
     outInfo.unit = row.unit;
     outInfo.minValue = row.min;
     outInfo.maxValue = row.max;
