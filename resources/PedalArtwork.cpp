@@ -143,12 +143,12 @@ void drawText(cairo_t* cr, const char* text, const char* family, double size, do
 class Speckle {
 public:
     double next() {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return double(state >> 11) / double(1ULL << 53);
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return double(state_ >> 11) / double(1ULL << 53);
     }
 
 private:
-    std::uint64_t state = 0x5EEDu;
+    std::uint64_t state_ = 0x5EEDu;
 };
 
 } // namespace

@@ -86,7 +86,7 @@ protected:
     // Builds the case's bundle, loads it and returns a panel made by its factory.
     std::shared_ptr<NSView> panelFromCaseBundle() {
         const ResourceCase& c = GetParam();
-        const fs::path bundle = folder / "Case.component";
+        const fs::path bundle = folder_ / "Case.component";
         fs::create_directories(bundle / "Contents/MacOS");
         // A copy, not a link: the loader takes a second name for the same file as the same
         // library, already loaded.
@@ -97,7 +97,7 @@ protected:
         if (c.resource != Picture::none)
             writePicture(c.resource, bundle / "Contents/Resources/quavella.png");
         if (c.besideBundle != Picture::none)
-            writePicture(c.besideBundle, folder / "assets/quavella.png");
+            writePicture(c.besideBundle, folder_ / "assets/quavella.png");
 
         const std::string path = bundle.string();
         const CFRef url(
@@ -119,7 +119,7 @@ protected:
         return factory ? factory->uiViewForAudioUnit(nullptr, NSMakeSize(400, 640)) : nullptr;
     }
 
-    Host::TemporaryFolder folder;
+    Host::TemporaryFolder folder_;
 };
 
 TEST_P(BundleResources, PedalImageAndVersionLabelComeFromTheBundle) {

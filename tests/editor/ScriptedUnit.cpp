@@ -82,13 +82,13 @@ AudioComponent scriptedComponent() {
 } // namespace
 
 ScriptedUnit::ScriptedUnit() {
-    if (AudioComponentInstanceNew(scriptedComponent(), &instance) != noErr)
+    if (AudioComponentInstanceNew(scriptedComponent(), &instance_) != noErr)
         throw std::runtime_error("the scripted unit could not be opened");
-    scripted = &lastCreated->state;
+    scripted_ = &lastCreated->state;
 }
 
 ScriptedUnit::~ScriptedUnit() {
-    AudioComponentInstanceDispose(instance);
+    AudioComponentInstanceDispose(instance_);
 }
 
 } // namespace Quavelle::Test

@@ -43,10 +43,10 @@ public:
                                         UInt32 inFramesToProcess) = 0;
 
     bool ProcessesInPlace() const noexcept {
-        return mProcessesInPlace.load(std::memory_order_relaxed);
+        return processesInPlace_.load(std::memory_order_relaxed);
     }
     void SetProcessesInPlace(bool inProcessesInPlace) noexcept {
-        mProcessesInPlace.store(inProcessesInPlace, std::memory_order_relaxed);
+        processesInPlace_.store(inProcessesInPlace, std::memory_order_relaxed);
     }
     bool IsBypassEffect() const noexcept { return bypassEffect_.load(std::memory_order_relaxed); }
     virtual void SetBypassEffect(bool inFlag) noexcept {
@@ -70,7 +70,7 @@ public:
 
 private:
     std::atomic<bool> bypassEffect_{false};
-    std::atomic<bool> mProcessesInPlace;
+    std::atomic<bool> processesInPlace_;
 };
 
 } // namespace ausdk

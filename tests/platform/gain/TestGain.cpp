@@ -34,7 +34,7 @@ TestGain::TestGain(AudioComponentInstance instance) : AUEffectBase(instance) {
 }
 
 OSStatus TestGain::Reset(AudioUnitScope scope, AudioUnitElement element) {
-    ++resetCount;
+    ++resetCount_;
     return AUEffectBase::Reset(scope, element);
 }
 
@@ -52,7 +52,7 @@ OSStatus TestGain::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope,
 OSStatus TestGain::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
                                AudioUnitElement element, void* outData) {
     if (id == kResetCountProperty && scope == kAudioUnitScope_Global) {
-        std::memcpy(outData, &resetCount, sizeof resetCount);
+        std::memcpy(outData, &resetCount_, sizeof resetCount_);
         return noErr;
     }
     return AUEffectBase::GetProperty(id, scope, element, outData);
