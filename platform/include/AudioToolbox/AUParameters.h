@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_AUPARAMETERS_H
-#define QUAVELLE_AUPARAMETERS_H
+#pragma once
 
 // The parameter tree (C++ only): groups and parameters under one tree, which owns them; nodes
 // point back to their parent and tree weakly.
@@ -161,5 +160,3 @@ private:
     std::vector<std::shared_ptr<ObserverEntry>> observers_;
     std::uintptr_t nextToken_ = 1;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSBUNDLE_H
-#define QUAVELLE_NSBUNDLE_H
+#pragma once
 
 // A bundle on disk (Contents/Info.plist, Contents/MacOS, Contents/Resources), seen through its
 // Core Foundation bundle. There is no main bundle: code finds its own bundle through an
@@ -42,5 +41,3 @@ public:
 private:
     CFRef<CFBundleRef> bundle_;
 };
-
-#endif

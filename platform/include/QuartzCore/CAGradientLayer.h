@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CAGRADIENTLAYER_H
-#define QUAVELLE_CAGRADIENTLAYER_H
+#pragma once
 
 #include <QuartzCore/CALayer.h>
 
@@ -39,5 +38,3 @@ private:
     CGPoint endPoint_{0.5, 1};
     std::string type_ = kCAGradientLayerAxial;
 };
-
-#endif

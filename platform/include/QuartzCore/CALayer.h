@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CALAYER_H
-#define QUAVELLE_CALAYER_H
+#pragma once
 
 // A retained layer. Geometry: bounds (its own coordinate system, y up) placed in the
 // superlayer by position, the point where its anchor, the centre, lies. The transform turns
@@ -112,5 +111,3 @@ private:
     std::weak_ptr<NSView> hostingView_;
     PropertyChangeLog changes_;
 };
-
-#endif

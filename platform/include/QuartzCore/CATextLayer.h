@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CATEXTLAYER_H
-#define QUAVELLE_CATEXTLAYER_H
+#pragma once
 
 #include <QuartzCore/CALayer.h>
 
@@ -40,5 +39,3 @@ private:
     CGColorRef foregroundColor_ = CGColorCreateGenericRGB(1, 1, 1, 1);
     std::string alignmentMode_ = kCAAlignmentNatural;
 };
-
-#endif
