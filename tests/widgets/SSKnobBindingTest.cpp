@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -30,8 +31,8 @@ std::shared_ptr<CATextLayer> valueTextOf(const SSKnob& knob) {
 // the math library's sine and cosine.
 void expectPointer(const SSKnob& knob, double degrees) {
     const CGPoint up = upAfter(bodyOf(knob)->transform());
-    EXPECT_NEAR(up.x, std::cos(degrees * M_PI / 180), 1e-12);
-    EXPECT_NEAR(up.y, std::sin(degrees * M_PI / 180), 1e-12);
+    EXPECT_NEAR(up.x, std::cos(degrees * std::numbers::pi / 180), 1e-12);
+    EXPECT_NEAR(up.y, std::sin(degrees * std::numbers::pi / 180), 1e-12);
 }
 
 class KnobBindingTest : public ::testing::Test {
