@@ -268,11 +268,7 @@ void QuavelleView::toggleAdvanced(bool on) {
         // The large knobs show in basic mode, the small ones in advanced mode.
         const auto knobs = view->panelKnobs();
         for (std::size_t i = 0; i < knobs.size(); ++i)
-            if (Quavelle::kPanelKnobs[i].large)
-                knobs[i].get()->animator().setHidden(on);
-        for (std::size_t i = 0; i < knobs.size(); ++i)
-            if (!Quavelle::kPanelKnobs[i].large)
-                knobs[i].get()->animator().setHidden(!on);
+            knobs[i].get()->animator().setHidden(Quavelle::kPanelKnobs[i].large == on);
     });
 
     if (const auto tree = parameterTree())
