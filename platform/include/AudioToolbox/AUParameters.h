@@ -69,6 +69,9 @@ private:
     friend class AUParameterTree;
     friend class AUParameterGroup;
 
+    template <class Block> Block lockedCopy(const Block& block) const;
+    template <class Block> void lockedReplace(Block& block, Block replacement);
+
     std::string identifier_;
     std::string displayName_;
     std::weak_ptr<AUParameterGroup> parent_;
