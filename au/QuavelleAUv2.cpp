@@ -4,6 +4,7 @@
 #include "params/ParamInfo.h"
 #include "resources/QuavelleComponentInfo.h"
 
+#include <CoreFoundation/CFRef.h>
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <cstring>
@@ -37,19 +38,19 @@ OSStatus QuavelleAUv2::Initialize() {
     if (!(format.mSampleRate > 0))
         return kAudioUnitErr_FormatNotSupported;
 
-    dsp.setSampleRate(format.mSampleRate);
-    dsp.clearState();
-    scratchBuffer.resize(GetMaxFramesPerSlice());
+    dsp_.setSampleRate(format.mSampleRate);
+    dsp_.clearState();
+    scratchBuffer_.resize(GetMaxFramesPerSlice());
     return noErr;
 }
 
 void QuavelleAUv2::Cleanup() {
-    dsp.clearState();
+    dsp_.clearState();
     AUEffectBase::Cleanup();
 }
 
 OSStatus QuavelleAUv2::Reset(AudioUnitScope scope, AudioUnitElement element) {
-    dsp.clearState();
+    dsp_.clearState();
     return AUEffectBase::Reset(scope, element);
 }
 
@@ -69,10 +70,10 @@ OSStatus QuavelleAUv2::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
     if (id != kAudioUnitProperty_CocoaUI)
         return AUEffectBase::GetProperty(id, scope, element, outData);
 
-    CFStringRef identifier =
-        CFStringCreateWithCString(kCFAllocatorDefault, kBundleIdentifier, kCFStringEncodingUTF8);
-    CFBundleRef bundle = CFBundleGetBundleWithIdentifier(identifier);
-    CFRelease(identifier);
+    const CFRef<CFStringRef> identifier(
+        CFStringCreateWithCString(kCFAllocatorDefault, kBundleIdentifier, kCFStringEncodingUTF8),
+        kCFAdopt);
+    CFBundleRef bundle = CFBundleGetBundleWithIdentifier(identifier.get());
     if (bundle == nullptr)
         return kAudioUnitErr_InvalidProperty;
     CFURLRef bundleURL = CFBundleCopyBundleURL(bundle);
@@ -90,8 +91,8 @@ OSStatus QuavelleAUv2::ProcessBufferLists(AudioUnitRenderActionFlags& /*ioAction
                                           const AudioBufferList& inBuffer,
                                           AudioBufferList& outBuffer, UInt32 frames) {
     for (AudioUnitParameterID id = 0; id < kParamCount; ++id) {
-        storeEngineParameter(dsp, id, GetParameter(id));
-        dsp.updateParameters();
+        storeEngineParameter(dsp_, id, GetParameter(id));
+        dsp_.updateParameters();
     }
 
     if (outBuffer.mNumberBuffers >= 2) {
@@ -104,13 +105,13 @@ OSStatus QuavelleAUv2::ProcessBufferLists(AudioUnitRenderActionFlags& /*ioAction
             std::memcpy(outL, inL, frames * sizeof(float));
         if (inR != outR)
             std::memcpy(outR, inR, frames * sizeof(float));
-        dsp.processStereo(outL, outR, outL, outR, int(frames));
+        dsp_.processStereo(outL, outR, outL, outR, int(frames));
     } else if (outBuffer.mNumberBuffers == 1) {
-        if (frames > scratchBuffer.size())
+        if (frames > scratchBuffer_.size())
             return kAudioUnitErr_TooManyFramesToProcess;
-        dsp.process(static_cast<const float*>(inBuffer.mBuffers[0].mData),
-                    static_cast<float*>(outBuffer.mBuffers[0].mData), scratchBuffer.data(),
-                    int(frames));
+        dsp_.process(static_cast<const float*>(inBuffer.mBuffers[0].mData),
+                     static_cast<float*>(outBuffer.mBuffers[0].mData), scratchBuffer_.data(),
+                     int(frames));
     }
     return noErr;
 }

@@ -34,13 +34,13 @@ public:
     UInt32 SupportedNumChannels(const AUChannelInfo** outInfo) override;
 
     // Read-only views for diagnostics and tests; the host never sees them.
-    const QuavelleDSP& engine() const { return dsp; }
-    std::size_t scratchFrames() const { return scratchBuffer.size(); }
+    const QuavelleDSP& engine() const { return dsp_; }
+    std::size_t scratchFrames() const { return scratchBuffer_.size(); }
 
 private:
-    QuavelleDSP dsp;
+    QuavelleDSP dsp_;
     // Receives the engine's right channel in mono, where it is discarded.
-    std::vector<float> scratchBuffer;
+    std::vector<float> scratchBuffer_;
 };
 
 } // namespace Quavelle

@@ -47,6 +47,10 @@ constexpr KnobPlace kKnobPlaces[] = {
 // clang-format on
 static_assert(std::size(kKnobPlaces) == std::size(Quavelle::kPanelKnobs));
 
+NSRect centredFrame(CGFloat x, CGFloat y, CGFloat width, CGFloat height) {
+    return NSMakeRect(x - width / 2, y - height / 2, width, height);
+}
+
 // A small knob's caption: its parameter's name in capitals.
 std::string captionOf(const Quavelle::PanelKnob& knob) {
     std::string caption = Quavelle::kParamInfos[knob.param].name;
@@ -232,17 +236,13 @@ void QuavelleView::setupControls() {
 
 std::shared_ptr<SSKnob> QuavelleView::addKnobWithLabel(std::string label, CGFloat x, CGFloat y,
                                                        std::shared_ptr<NSColor> color) {
-    return addKnob(std::move(label),
-                   NSMakeRect(x - kSmallKnobWidth / 2, y - kSmallKnobHeight / 2, kSmallKnobWidth,
-                              kSmallKnobHeight),
+    return addKnob(std::move(label), centredFrame(x, y, kSmallKnobWidth, kSmallKnobHeight),
                    kSmallKnobSize, std::move(color));
 }
 
 std::shared_ptr<SSKnob> QuavelleView::addLargeKnobWithLabel(std::string label, CGFloat x, CGFloat y,
                                                             std::shared_ptr<NSColor> color) {
-    return addKnob(std::move(label),
-                   NSMakeRect(x - kLargeKnobWidth / 2, y - kLargeKnobHeight / 2, kLargeKnobWidth,
-                              kLargeKnobHeight),
+    return addKnob(std::move(label), centredFrame(x, y, kLargeKnobWidth, kLargeKnobHeight),
                    kLargeKnobSize, std::move(color));
 }
 
@@ -268,11 +268,7 @@ void QuavelleView::toggleAdvanced(bool on) {
         // The large knobs show in basic mode, the small ones in advanced mode.
         const auto knobs = view->panelKnobs();
         for (std::size_t i = 0; i < knobs.size(); ++i)
-            if (Quavelle::kPanelKnobs[i].large)
-                knobs[i].get()->animator().setHidden(on);
-        for (std::size_t i = 0; i < knobs.size(); ++i)
-            if (!Quavelle::kPanelKnobs[i].large)
-                knobs[i].get()->animator().setHidden(!on);
+            knobs[i].get()->animator().setHidden(Quavelle::kPanelKnobs[i].large == on);
     });
 
     if (const auto tree = parameterTree())

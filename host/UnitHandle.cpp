@@ -4,6 +4,8 @@
 #include "host/CodeText.h"
 #include "host/HostError.h"
 
+#include <CoreFoundation/CFRef.h>
+
 #include <cstring>
 #include <utility>
 
@@ -74,7 +76,14 @@ std::vector<ParameterDescription> UnitHandle::parameters() const {
         check(AudioUnitGetProperty(unit, kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global,
                                    id, &info, &infoSize),
               "cannot describe parameter " + std::to_string(id));
+        // The flag hands both strings over to us.
         const bool release = info.flags & kAudioUnitParameterFlag_CFNameRelease;
+        const bool hasName = (info.flags & kAudioUnitParameterFlag_HasCFNameString) != 0;
+        const CFRef<CFStringRef> ownedName(release && hasName ? info.cfNameString : nullptr,
+                                           kCFAdopt);
+        const CFRef<CFStringRef> ownedUnitName(
+            release && info.unit == kAudioUnitParameterUnit_CustomUnit ? info.unitName : nullptr,
+            kCFAdopt);
         ParameterDescription description{
             id,
             std::string(info.name, ::strnlen(info.name, sizeof info.name)),
@@ -83,13 +92,8 @@ std::vector<ParameterDescription> UnitHandle::parameters() const {
             info.maxValue,
             info.defaultValue,
             info.flags};
-        if ((info.flags & kAudioUnitParameterFlag_HasCFNameString) && info.cfNameString) {
+        if (hasName && info.cfNameString)
             description.name = textOf(info.cfNameString);
-            if (release)
-                CFRelease(info.cfNameString);
-        }
-        if (release && info.unit == kAudioUnitParameterUnit_CustomUnit && info.unitName)
-            CFRelease(info.unitName);
         result.push_back(std::move(description));
     }
     return result;

@@ -390,8 +390,10 @@ void Validator::parameters() {
         const OSStatus status = AudioUnitGetProperty(unit.get(), kAudioUnitProperty_ParameterInfo,
                                                      kAudioUnitScope_Global, unknown, &info, &size);
         require(status != noErr, "ID " + std::to_string(unknown) + " described");
-        if ((info.flags & kAudioUnitParameterFlag_CFNameRelease) && info.cfNameString)
-            CFRelease(info.cfNameString);
+        // A unit that answers after all hands over a name to release.
+        const CFRef<CFStringRef> name(
+            (info.flags & kAudioUnitParameterFlag_CFNameRelease) ? info.cfNameString : nullptr,
+            kCFAdopt);
         return "ID " + std::to_string(unknown) + ": " + statusText(status);
     });
 }

@@ -81,6 +81,16 @@ void addStop(cairo_pattern_t* p, double offset, Rgba c) {
     cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, c.a);
 }
 
+// Fills the current path with `fill`, which it destroys, then strokes the path's outline.
+void fillAndOutline(cairo_t* cr, cairo_pattern_t* fill, Rgba outline, double lineWidth) {
+    cairo_set_source(cr, fill);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(fill);
+    setRgba(cr, outline);
+    cairo_set_line_width(cr, lineWidth);
+    cairo_stroke(cr);
+}
+
 // Fills the current path with a polished-metal look lit from the upper left.
 void fillChrome(cairo_t* cr, double cx, double cy, double r) {
     cairo_pattern_t* p =
@@ -89,12 +99,7 @@ void fillChrome(cairo_t* cr, double cx, double cy, double r) {
     addStop(p, 0.45, {0.74, 0.73, 0.78});
     addStop(p, 0.8, {0.45, 0.44, 0.50});
     addStop(p, 1.0, {0.62, 0.61, 0.67});
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
-    cairo_set_source_rgba(cr, 0.15, 0.12, 0.18, 0.8);
-    cairo_set_line_width(cr, 0.8);
-    cairo_stroke(cr);
+    fillAndOutline(cr, p, {0.15, 0.12, 0.18, 0.8}, 0.8);
 }
 
 void hexagon(cairo_t* cr, double cx, double cy, double r, double turn) {
@@ -143,12 +148,12 @@ void drawText(cairo_t* cr, const char* text, const char* family, double size, do
 class Speckle {
 public:
     double next() {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return double(state >> 11) / double(1ULL << 53);
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return double(state_ >> 11) / double(1ULL << 53);
     }
 
 private:
-    std::uint64_t state = 0x5EEDu;
+    std::uint64_t state_ = 0x5EEDu;
 };
 
 } // namespace
@@ -213,12 +218,7 @@ void PedalArtwork::drawSideJacks(cairo_t* cr) const {
             addStop(p, 0.3, {0.96, 0.96, 0.99});
             addStop(p, 0.65, {0.62, 0.61, 0.67});
             addStop(p, 1.0, {0.28, 0.27, 0.32});
-            cairo_set_source(cr, p);
-            cairo_fill_preserve(cr);
-            cairo_pattern_destroy(p);
-            cairo_set_source_rgba(cr, 0.1, 0.08, 0.12, 0.7);
-            cairo_set_line_width(cr, 0.6);
-            cairo_stroke(cr);
+            fillAndOutline(cr, p, {0.1, 0.08, 0.12, 0.7}, 0.6);
         };
         // Threaded sleeve, then the nut that holds it against the enclosure.
         const double sleeveEnd = edgeX + outward * kSleeve;

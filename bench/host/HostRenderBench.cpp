@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,9 @@ void writeInput(const std::string& path) {
     for (int second = 0; second < kSeconds; ++second) {
         for (int i = 0; i < kRate; ++i) {
             const double t = second + static_cast<double>(i) / kRate;
-            frames[2 * i] = static_cast<float>(0.4 * std::sin(2 * M_PI * 220.0 * t));
-            frames[2 * i + 1] = static_cast<float>(0.4 * std::sin(2 * M_PI * 277.2 * t));
+            frames[2 * i] = static_cast<float>(0.4 * std::sin(2 * std::numbers::pi * 220.0 * t));
+            frames[2 * i + 1] =
+                static_cast<float>(0.4 * std::sin(2 * std::numbers::pi * 277.2 * t));
         }
         sf_writef_float(file, frames.data(), kRate);
     }

@@ -23,28 +23,31 @@ std::shared_ptr<AUParameterTree> AUParameterNode::tree() const {
     return tree_.lock();
 }
 
-AUImplementorValueObserver AUParameterNode::implementorValueObserver() const {
+template <class Block> Block AUParameterNode::lockedCopy(const Block& block) const {
     std::lock_guard lock(blocksMutex_);
-    return valueObserver_;
+    return block;
+}
+
+template <class Block> void AUParameterNode::lockedReplace(Block& block, Block replacement) {
+    // The old block dies after the lock is released: it may own things that call back in.
+    std::lock_guard lock(blocksMutex_);
+    block.swap(replacement);
+}
+
+AUImplementorValueObserver AUParameterNode::implementorValueObserver() const {
+    return lockedCopy(valueObserver_);
 }
 
 void AUParameterNode::setImplementorValueObserver(AUImplementorValueObserver observer) {
-    AUImplementorValueObserver replaced;
-    std::lock_guard lock(blocksMutex_);
-    replaced.swap(valueObserver_);
-    valueObserver_ = std::move(observer);
+    lockedReplace(valueObserver_, std::move(observer));
 }
 
 AUImplementorValueProvider AUParameterNode::implementorValueProvider() const {
-    std::lock_guard lock(blocksMutex_);
-    return valueProvider_;
+    return lockedCopy(valueProvider_);
 }
 
 void AUParameterNode::setImplementorValueProvider(AUImplementorValueProvider provider) {
-    AUImplementorValueProvider replaced;
-    std::lock_guard lock(blocksMutex_);
-    replaced.swap(valueProvider_);
-    valueProvider_ = std::move(provider);
+    lockedReplace(valueProvider_, std::move(provider));
 }
 
 AUImplementorValueObserver AUParameterNode::effectiveValueObserver() const {

@@ -2,6 +2,7 @@
 
 #include <AudioToolbox/AUComponent.h>
 #include <AudioToolbox/AudioComponentBundle.h>
+#include <CoreFoundation/CFRef.h>
 
 #include <string>
 #include <vector>
@@ -134,14 +135,13 @@ extern "C" OSStatus QAudioComponentRegisterBundle(CFURLRef bundleURL, UInt32* ou
         return kAudio_ParamError;
     }
     try {
-        CFBundleRef bundle = CFBundleCreate(kCFAllocatorDefault, bundleURL);
-        if (bundle == nullptr) {
+        // A loaded bundle stays alive without this reference.
+        const CFRef<CFBundleRef> bundle(CFBundleCreate(kCFAllocatorDefault, bundleURL), kCFAdopt);
+        if (!bundle) {
             return kAudio_FileNotFoundError;
         }
         UInt32 registered = 0;
-        const OSStatus status = registerBundle(bundle, registered);
-        // A loaded bundle stays alive without this reference.
-        CFRelease(bundle);
+        const OSStatus status = registerBundle(bundle.get(), registered);
         if (outCount != nullptr) {
             *outCount = registered;
         }

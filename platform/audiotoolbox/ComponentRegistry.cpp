@@ -10,8 +10,8 @@ ComponentRegistry& ComponentRegistry::shared() {
 AudioComponent ComponentRegistry::add(const AudioComponentDescription& description,
                                       CFStringRef name, UInt32 version,
                                       AudioComponentFactoryFunction factory) {
-    const std::lock_guard lock(mutex);
-    for (const auto& component : components) {
+    const std::lock_guard lock(mutex_);
+    for (const auto& component : components_) {
         const AudioComponentDescription& known = component->description;
         if (component->factory == factory && known.componentType == description.componentType &&
             known.componentSubType == description.componentSubType &&
@@ -27,24 +27,24 @@ AudioComponent ComponentRegistry::add(const AudioComponentDescription& descripti
                         : CFStringCreateWithCString(kCFAllocatorDefault, "", kCFStringEncodingUTF8);
     component->version = version;
     component->factory = factory;
-    components.push_back(std::move(component));
-    return components.back().get();
+    components_.push_back(std::move(component));
+    return components_.back().get();
 }
 
 AudioComponent ComponentRegistry::findNext(AudioComponent previous,
                                            const AudioComponentDescription& query) {
-    const std::lock_guard lock(mutex);
-    auto it = components.begin();
+    const std::lock_guard lock(mutex_);
+    auto it = components_.begin();
     if (previous != nullptr) {
-        while (it != components.end() && it->get() != previous) {
+        while (it != components_.end() && it->get() != previous) {
             ++it;
         }
-        if (it == components.end()) {
+        if (it == components_.end()) {
             return nullptr;
         }
         ++it;
     }
-    for (; it != components.end(); ++it) {
+    for (; it != components_.end(); ++it) {
         if (matches((*it)->description, query)) {
             return it->get();
         }
@@ -53,9 +53,9 @@ AudioComponent ComponentRegistry::findNext(AudioComponent previous,
 }
 
 UInt32 ComponentRegistry::count(const AudioComponentDescription& query) {
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(mutex_);
     UInt32 n = 0;
-    for (const auto& component : components) {
+    for (const auto& component : components_) {
         n += matches(component->description, query) ? 1 : 0;
     }
     return n;

@@ -34,8 +34,8 @@ private:
     static bool matches(const AudioComponentDescription& component,
                         const AudioComponentDescription& query) noexcept;
 
-    std::mutex mutex;
-    std::vector<std::unique_ptr<OpaqueAudioComponent>> components;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<OpaqueAudioComponent>> components_;
 };
 
 } // namespace Quavelle::Platform

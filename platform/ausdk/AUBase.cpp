@@ -28,31 +28,28 @@ bool isRamp(const AudioUnitParameterEvent& event) noexcept {
 AUBase::AUBase(AudioComponentInstance inInstance, UInt32 numInputElements, UInt32 numOutputElements,
                UInt32 numGroupElements)
     : ComponentBase(inInstance) {
-    mGlobalScope.Initialize(kAudioUnitScope_Global);
-    mInputs.Initialize(kAudioUnitScope_Input);
-    mOutputs.Initialize(kAudioUnitScope_Output);
-    mGroups.Initialize(kAudioUnitScope_Group);
-    mParts.Initialize(kAudioUnitScope_Part);
-    mGlobalScope.AddElement(std::make_unique<AUElement>(*this));
+    globalScope_.Initialize(kAudioUnitScope_Global);
+    inputs_.Initialize(kAudioUnitScope_Input);
+    outputs_.Initialize(kAudioUnitScope_Output);
+    groups_.Initialize(kAudioUnitScope_Group);
+    parts_.Initialize(kAudioUnitScope_Part);
+    globalScope_.AddElement(std::make_unique<AUElement>(*this));
     for (UInt32 i = 0; i < numInputElements; ++i) {
-        mInputs.AddElement(std::make_unique<AUInputElement>(*this));
+        inputs_.AddElement(std::make_unique<AUInputElement>(*this));
     }
     for (UInt32 i = 0; i < numOutputElements; ++i) {
-        mOutputs.AddElement(std::make_unique<AUOutputElement>(*this));
+        outputs_.AddElement(std::make_unique<AUOutputElement>(*this));
     }
     for (UInt32 i = 0; i < numGroupElements; ++i) {
-        mGroups.AddElement(std::make_unique<AUElement>(*this));
+        groups_.AddElement(std::make_unique<AUElement>(*this));
     }
-    mParamEventList.reserve(kMaxScheduledParameterEvents);
-    mCurrentPreset.presetName =
-        CFStringCreateWithCString(kCFAllocatorDefault, "Untitled", kCFStringEncodingUTF8);
+    paramEventList_.reserve(kMaxScheduledParameterEvents);
+    currentPresetName_ = CFRef<CFStringRef>(
+        CFStringCreateWithCString(kCFAllocatorDefault, "Untitled", kCFStringEncodingUTF8),
+        kCFAdopt);
 }
 
-AUBase::~AUBase() {
-    if (mCurrentPreset.presetName != nullptr) {
-        CFRelease(mCurrentPreset.presetName);
-    }
-}
+AUBase::~AUBase() = default;
 
 // ---- Lifecycle ----
 
@@ -64,15 +61,15 @@ OSStatus AUBase::DoInitialize() {
     if (status != noErr) {
         return status;
     }
-    mHasBegunInitializing = true;
+    hasBegunInitializing_ = true;
     try {
         ReallocateBuffers();
     } catch (...) {
         Cleanup();
-        mHasBegunInitializing = false;
+        hasBegunInitializing_ = false;
         throw;
     }
-    mInitialized.store(true, std::memory_order_release);
+    initialized_.store(true, std::memory_order_release);
     return noErr;
 }
 
@@ -80,8 +77,8 @@ void AUBase::DoCleanup() {
     if (IsInitialized()) {
         Cleanup();
     }
-    mInitialized.store(false, std::memory_order_release);
-    mHasBegunInitializing = false;
+    initialized_.store(false, std::memory_order_release);
+    hasBegunInitializing_ = false;
 }
 
 OSStatus AUBase::DoReset(AudioUnitScope inScope, AudioUnitElement inElement) {
@@ -99,20 +96,20 @@ OSStatus AUBase::Reset(AudioUnitScope, AudioUnitElement) {
 }
 
 void AUBase::ReallocateBuffers() {
-    for (UInt32 i = 0; i < mInputs.GetNumberOfElements(); ++i) {
-        mInputs.GetIOElement(i).AllocateBuffer(mMaxFramesPerSlice);
+    for (UInt32 i = 0; i < inputs_.GetNumberOfElements(); ++i) {
+        inputs_.GetIOElement(i).AllocateBuffer(maxFramesPerSlice_);
     }
-    for (UInt32 i = 0; i < mOutputs.GetNumberOfElements(); ++i) {
-        mOutputs.GetIOElement(i).AllocateBuffer(mMaxFramesPerSlice);
+    for (UInt32 i = 0; i < outputs_.GetNumberOfElements(); ++i) {
+        outputs_.GetIOElement(i).AllocateBuffer(maxFramesPerSlice_);
     }
 }
 
 void AUBase::SetMaxFramesPerSlice(UInt32 nFrames) {
-    if (nFrames == mMaxFramesPerSlice) {
+    if (nFrames == maxFramesPerSlice_) {
         return;
     }
     ThrowQuietIf(IsInitialized(), kAudioUnitErr_Initialized);
-    mMaxFramesPerSlice = nFrames;
+    maxFramesPerSlice_ = nFrames;
 }
 
 // ---- Scopes and elements ----
@@ -120,15 +117,15 @@ void AUBase::SetMaxFramesPerSlice(UInt32 nFrames) {
 AUScope* AUBase::FindScope(AudioUnitScope inScope) noexcept {
     switch (inScope) {
     case kAudioUnitScope_Global:
-        return &mGlobalScope;
+        return &globalScope_;
     case kAudioUnitScope_Input:
-        return &mInputs;
+        return &inputs_;
     case kAudioUnitScope_Output:
-        return &mOutputs;
+        return &outputs_;
     case kAudioUnitScope_Group:
-        return &mGroups;
+        return &groups_;
     case kAudioUnitScope_Part:
-        return &mParts;
+        return &parts_;
     default:
         return nullptr;
     }
@@ -156,15 +153,15 @@ AUIOElement& AUBase::GetIOElement(AudioUnitScope inScope, AudioUnitElement inEle
 }
 
 AUInputElement& AUBase::Input(UInt32 inElement) {
-    return static_cast<AUInputElement&>(mInputs.GetIOElement(inElement));
+    return static_cast<AUInputElement&>(inputs_.GetIOElement(inElement));
 }
 
 AUOutputElement& AUBase::Output(UInt32 inElement) {
-    return static_cast<AUOutputElement&>(mOutputs.GetIOElement(inElement));
+    return static_cast<AUOutputElement&>(outputs_.GetIOElement(inElement));
 }
 
 bool AUBase::HasInput(UInt32 inElement) {
-    auto* input = static_cast<AUInputElement*>(mInputs.GetElement(inElement));
+    auto* input = static_cast<AUInputElement*>(inputs_.GetElement(inElement));
     return input != nullptr && input->IsActive();
 }
 
@@ -245,10 +242,10 @@ OSStatus AUBase::ScheduleParameter(const AudioUnitParameterEvent* inParameterEve
             return kAudio_ParamError;
         }
     }
-    if (inNumEvents > kMaxScheduledParameterEvents - mParamEventList.size()) {
+    if (inNumEvents > kMaxScheduledParameterEvents - paramEventList_.size()) {
         return kAudioUnitErr_CannotDoInCurrentContext;
     }
-    mParamEventList.insert(mParamEventList.end(), inParameterEvent, inParameterEvent + inNumEvents);
+    paramEventList_.insert(paramEventList_.end(), inParameterEvent, inParameterEvent + inNumEvents);
     return noErr;
 }
 
@@ -310,11 +307,8 @@ bool AUBase::SetAFactoryPresetAsCurrent(const AUPreset& inPreset) {
     if (inPreset.presetName == nullptr) {
         return false;
     }
-    CFRetain(inPreset.presetName);
-    if (mCurrentPreset.presetName != nullptr) {
-        CFRelease(mCurrentPreset.presetName);
-    }
-    mCurrentPreset = inPreset;
+    currentPresetNumber_ = inPreset.presetNumber;
+    currentPresetName_ = CFRef<CFStringRef>(inPreset.presetName, kCFRetain);
     return true;
 }
 
@@ -325,15 +319,15 @@ OSStatus AUBase::AddPropertyListener(AudioUnitPropertyID inID, AudioUnitProperty
     if (inProc == nullptr) {
         return kAudio_ParamError;
     }
-    const std::lock_guard lock(mPropertyListenerMutex);
-    mPropertyListeners.push_back({inID, inProc, inProcRefCon});
+    const std::lock_guard lock(propertyListenerMutex_);
+    propertyListeners_.push_back({inID, inProc, inProcRefCon});
     return noErr;
 }
 
 OSStatus AUBase::RemovePropertyListener(AudioUnitPropertyID inID,
                                         AudioUnitPropertyListenerProc inProc, void* inProcRefCon) {
-    const std::lock_guard lock(mPropertyListenerMutex);
-    std::erase_if(mPropertyListeners, [&](const PropertyListener& listener) {
+    const std::lock_guard lock(propertyListenerMutex_);
+    std::erase_if(propertyListeners_, [&](const PropertyListener& listener) {
         return listener.propertyID == inID && listener.proc == inProc &&
                listener.refCon == inProcRefCon;
     });
@@ -345,8 +339,8 @@ void AUBase::PropertyChanged(AudioUnitPropertyID inID, AudioUnitScope inScope,
     // Called outside the lock, so that a listener may add or remove listeners.
     std::vector<PropertyListener> listeners;
     {
-        const std::lock_guard lock(mPropertyListenerMutex);
-        for (const PropertyListener& listener : mPropertyListeners) {
+        const std::lock_guard lock(propertyListenerMutex_);
+        for (const PropertyListener& listener : propertyListeners_) {
             if (listener.propertyID == inID) {
                 listeners.push_back(listener);
             }
@@ -361,14 +355,14 @@ OSStatus AUBase::SetRenderNotification(AURenderCallback inProc, void* inRefCon) 
     if (inProc == nullptr) {
         return kAudio_ParamError;
     }
-    const std::lock_guard lock(mRenderNotifyMutex);
-    for (RenderNotifySlot& slot : mRenderNotify) {
+    const std::lock_guard lock(renderNotifyMutex_);
+    for (RenderNotifySlot& slot : renderNotify_) {
         if (slot.proc.load(std::memory_order_relaxed) == inProc &&
             slot.refCon.load(std::memory_order_relaxed) == inRefCon) {
             return noErr;
         }
     }
-    for (RenderNotifySlot& slot : mRenderNotify) {
+    for (RenderNotifySlot& slot : renderNotify_) {
         if (slot.proc.load(std::memory_order_relaxed) == nullptr) {
             slot.refCon.store(inRefCon, std::memory_order_relaxed);
             slot.proc.store(inProc, std::memory_order_release);
@@ -379,8 +373,8 @@ OSStatus AUBase::SetRenderNotification(AURenderCallback inProc, void* inRefCon) 
 }
 
 OSStatus AUBase::RemoveRenderNotification(AURenderCallback inProc, void* inRefCon) {
-    const std::lock_guard lock(mRenderNotifyMutex);
-    for (RenderNotifySlot& slot : mRenderNotify) {
+    const std::lock_guard lock(renderNotifyMutex_);
+    for (RenderNotifySlot& slot : renderNotify_) {
         if (slot.proc.load(std::memory_order_relaxed) == inProc &&
             slot.refCon.load(std::memory_order_relaxed) == inRefCon) {
             // The refCon stays, so that a render already holding the proc passes the right one.
@@ -393,7 +387,7 @@ OSStatus AUBase::RemoveRenderNotification(AURenderCallback inProc, void* inRefCo
 void AUBase::NotifyRender(AudioUnitRenderActionFlags flags, const AudioTimeStamp& inTimeStamp,
                           UInt32 inBusNumber, UInt32 inNumberFrames,
                           AudioBufferList& ioData) noexcept {
-    for (RenderNotifySlot& slot : mRenderNotify) {
+    for (RenderNotifySlot& slot : renderNotify_) {
         const AURenderCallback proc = slot.proc.load(std::memory_order_acquire);
         if (proc == nullptr) {
             continue;
@@ -414,10 +408,10 @@ OSStatus AUBase::CheckRenderArguments(UInt32 inBusNumber, UInt32 inNumberFrames,
     if (!IsInitialized()) {
         return kAudioUnitErr_Uninitialized;
     }
-    if (inNumberFrames > mMaxFramesPerSlice) {
+    if (inNumberFrames > maxFramesPerSlice_) {
         return kAudioUnitErr_TooManyFramesToProcess;
     }
-    auto* output = static_cast<AUIOElement*>(mOutputs.GetElement(inBusNumber));
+    auto* output = static_cast<AUIOElement*>(outputs_.GetElement(inBusNumber));
     if (output == nullptr) {
         return kAudioUnitErr_InvalidElement;
     }
@@ -449,7 +443,7 @@ OSStatus AUBase::DoRender(AudioUnitRenderActionFlags& ioActionFlags,
     if (status == noErr) {
         NotifyRender(ioActionFlags | kAudioUnitRenderAction_PreRender, inTimeStamp, inBusNumber,
                      inNumberFrames, ioData);
-        mCurrentRenderTime = inTimeStamp;
+        currentRenderTime_ = inTimeStamp;
         AUOutputElement& output = Output(inBusNumber);
         const bool callerBuffers = ioData.mBuffers[0].mData != nullptr;
         if (callerBuffers) {
@@ -467,16 +461,16 @@ OSStatus AUBase::DoRender(AudioUnitRenderActionFlags& ioActionFlags,
         }
     }
     // Events the render did not consume still take effect, as of the slice end.
-    if (!mParamEventList.empty()) {
+    if (!paramEventList_.empty()) {
         SortParamEvents();
         ApplyParamEvents(inNumberFrames, [](const AudioUnitParameterEvent&) { return true; });
-        mParamEventList.clear();
+        paramEventList_.clear();
     }
     AudioUnitRenderActionFlags postFlags = ioActionFlags | kAudioUnitRenderAction_PostRender;
     if (status != noErr) {
         postFlags |= kAudioUnitRenderAction_PostRenderError;
         OSStatus none = noErr;
-        mLastRenderError.compare_exchange_strong(none, status, std::memory_order_relaxed);
+        lastRenderError_.compare_exchange_strong(none, status, std::memory_order_relaxed);
     }
     NotifyRender(postFlags, inTimeStamp, inBusNumber, inNumberFrames, ioData);
     return status;
@@ -493,7 +487,7 @@ OSStatus AUBase::RenderBus(AudioUnitRenderActionFlags& ioActionFlags,
 
 void AUBase::SortParamEvents() noexcept {
     // Insertion sort: stable and allocation-free; the queue is short.
-    auto& events = mParamEventList;
+    auto& events = paramEventList_;
     for (std::size_t i = 1; i < events.size(); ++i) {
         const AudioUnitParameterEvent event = events[i];
         std::size_t j = i;
@@ -506,7 +500,7 @@ void AUBase::SortParamEvents() noexcept {
 }
 
 template <class Pending> void AUBase::ApplyParamEvents(UInt32 atFrame, Pending pending) noexcept {
-    for (const AudioUnitParameterEvent& event : mParamEventList) {
+    for (const AudioUnitParameterEvent& event : paramEventList_) {
         if (!pending(event)) {
             continue;
         }
@@ -519,7 +513,7 @@ template <class Pending> void AUBase::ApplyParamEvents(UInt32 atFrame, Pending p
 
 OSStatus AUBase::ProcessForScheduledParams(ParameterEventList& inParamList,
                                            UInt32 inFramesToProcess, void* inUserData) {
-    if (&inParamList != &mParamEventList) {
+    if (&inParamList != &paramEventList_) {
         return kAudio_ParamError;
     }
     SortParamEvents();
@@ -528,7 +522,7 @@ OSStatus AUBase::ProcessForScheduledParams(ParameterEventList& inParamList,
     SInt64 pieceStart = 0;
     while (pieceStart < total) {
         SInt64 pieceEnd = total;
-        for (const AudioUnitParameterEvent& event : mParamEventList) {
+        for (const AudioUnitParameterEvent& event : paramEventList_) {
             const SInt64 start = eventStart(event);
             if (start > pieceStart && start < pieceEnd) {
                 pieceEnd = start;
@@ -565,7 +559,7 @@ OSStatus AUBase::ProcessForScheduledParams(ParameterEventList& inParamList,
         ApplyParamEvents(inFramesToProcess, [total](const AudioUnitParameterEvent& e) {
             return isRamp(e) ? total == 0 || rampEnd(e) >= total : eventStart(e) >= total;
         });
-        mParamEventList.clear();
+        paramEventList_.clear();
     }
     return status;
 }

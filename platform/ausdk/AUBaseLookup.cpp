@@ -22,7 +22,7 @@ template <class Body> OSStatus guarded(void* self, Body body) noexcept {
         }
         return body(*unit);
     } catch (const AUException& e) {
-        return e.mError;
+        return e.error;
     } catch (const std::bad_alloc&) {
         return kAudio_MemFullError;
     } catch (...) {

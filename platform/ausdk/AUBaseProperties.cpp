@@ -61,7 +61,7 @@ OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScop
         outDataSize = inID == kAudioUnitProperty_MakeConnection ? sizeof(AudioUnitConnection)
                                                                 : sizeof(AURenderCallbackStruct);
         outWritable = true;
-        ThrowQuietIf(mInputs.GetElement(inElement) == nullptr, kAudioUnitErr_InvalidElement);
+        ThrowQuietIf(inputs_.GetElement(inElement) == nullptr, kAudioUnitErr_InvalidElement);
         validateElement = false;
         break;
     case kAudioUnitProperty_StreamFormat:
@@ -237,28 +237,27 @@ OSStatus AUBase::DispatchGetProperty(AudioUnitPropertyID inID, AudioUnitScope in
         return noErr;
     }
     case kAudioUnitProperty_MaximumFramesPerSlice:
-        writeValue(outData, mMaxFramesPerSlice);
+        writeValue(outData, maxFramesPerSlice_);
         return noErr;
     case kAudioUnitProperty_LastRenderError:
-        writeValue(outData, mLastRenderError.exchange(noErr, std::memory_order_relaxed));
+        writeValue(outData, lastRenderError_.exchange(noErr, std::memory_order_relaxed));
         return noErr;
     case kAudioUnitProperty_FactoryPresets:
         return GetPresets(static_cast<CFArrayRef*>(outData));
     case kAudioUnitProperty_PresentPreset: {
-        AUPreset preset = mCurrentPreset;
-        if (preset.presetName != nullptr) {
-            CFRetain(preset.presetName);
-        }
+        // The host owns and releases the name it is given.
+        const AUPreset preset{currentPresetNumber_,
+                              CFRef<CFStringRef>(currentPresetName_).release()};
         writeValue(outData, preset);
         return noErr;
     }
     case kAudioUnitProperty_ElementName: {
-        CFStringRef name = GetElement(inScope, inElement)->GetName();
-        if (name == nullptr) {
+        CFRef<CFStringRef> name(GetElement(inScope, inElement)->GetName(), kCFRetain);
+        if (!name) {
             return kAudioUnitErr_PropertyNotInUse;
         }
-        CFRetain(name);
-        writeValue(outData, name);
+        // The host owns and releases the name it is given.
+        writeValue(outData, name.release());
         return noErr;
     }
     default:

@@ -33,22 +33,22 @@ void AUBufferList::Allocate(const AudioStreamBasicDescription& format, UInt32 ma
         throw std::bad_alloc();
     }
     std::memset(memory, 0, listBytes);
-    mList.reset(static_cast<AudioBufferList*>(memory));
-    mList->mNumberBuffers = bufferCount;
+    list_.reset(static_cast<AudioBufferList*>(memory));
+    list_->mNumberBuffers = bufferCount;
     const std::size_t samplesPerBuffer =
         static_cast<std::size_t>(samplesPerFrameInBuffer(format)) * maxFrames;
-    mSamples = std::make_unique<float[]>(samplesPerBuffer * bufferCount);
-    mBufferCount = bufferCount;
-    mAllocatedFrames = maxFrames;
-    mSamplesPerBuffer = static_cast<UInt32>(samplesPerBuffer);
+    samples_ = std::make_unique<float[]>(samplesPerBuffer * bufferCount);
+    bufferCount_ = bufferCount;
+    allocatedFrames_ = maxFrames;
+    samplesPerBuffer_ = static_cast<UInt32>(samplesPerBuffer);
 }
 
 void AUBufferList::Deallocate() noexcept {
-    mList.reset();
-    mSamples.reset();
-    mBufferCount = 0;
-    mAllocatedFrames = 0;
-    mSamplesPerBuffer = 0;
+    list_.reset();
+    samples_.reset();
+    bufferCount_ = 0;
+    allocatedFrames_ = 0;
+    samplesPerBuffer_ = 0;
 }
 
 AudioBufferList& AUBufferList::PrepareBuffer(const AudioStreamBasicDescription& format,
@@ -64,23 +64,23 @@ AudioBufferList& AUBufferList::PrepareNullBuffer(const AudioStreamBasicDescripti
 AudioBufferList& AUBufferList::Prepare(const AudioStreamBasicDescription& format, UInt32 frames,
                                        bool withSamples) noexcept {
     const UInt32 channels = samplesPerFrameInBuffer(format);
-    for (UInt32 i = 0; i < mBufferCount; ++i) {
-        AudioBuffer& buffer = mList->mBuffers[i];
+    for (UInt32 i = 0; i < bufferCount_; ++i) {
+        AudioBuffer& buffer = list_->mBuffers[i];
         buffer.mNumberChannels = channels;
         buffer.mDataByteSize = frames * format.mBytesPerFrame;
         buffer.mData = withSamples
-                           ? mSamples.get() + static_cast<std::size_t>(i) * mSamplesPerBuffer
+                           ? samples_.get() + static_cast<std::size_t>(i) * samplesPerBuffer_
                            : nullptr;
     }
-    return *mList;
+    return *list_;
 }
 
 AudioBufferList& AUBufferList::SetBufferList(const AudioBufferList& other) noexcept {
-    const UInt32 count = other.mNumberBuffers < mBufferCount ? other.mNumberBuffers : mBufferCount;
+    const UInt32 count = other.mNumberBuffers < bufferCount_ ? other.mNumberBuffers : bufferCount_;
     for (UInt32 i = 0; i < count; ++i) {
-        mList->mBuffers[i] = other.mBuffers[i];
+        list_->mBuffers[i] = other.mBuffers[i];
     }
-    return *mList;
+    return *list_;
 }
 
 } // namespace ausdk

@@ -20,7 +20,7 @@ bool channelsMatch(const AUChannelInfo& config, SInt32 inputs, SInt32 outputs) n
 } // namespace
 
 AUEffectBase::AUEffectBase(AudioComponentInstance audioUnit, bool inProcessesInPlace)
-    : AUBase(audioUnit, 1, 1), mProcessesInPlace(inProcessesInPlace) {}
+    : AUBase(audioUnit, 1, 1), processesInPlace_(inProcessesInPlace) {}
 
 AUEffectBase::~AUEffectBase() = default;
 

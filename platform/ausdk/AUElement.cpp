@@ -3,37 +3,33 @@
 
 namespace ausdk {
 
-AUElement::AUElement(AUBase& audioUnit) noexcept : mAudioUnit(audioUnit) {}
+AUElement::AUElement(AUBase& audioUnit) noexcept : audioUnit_(audioUnit) {}
 
-AUElement::~AUElement() {
-    if (mElementName != nullptr) {
-        CFRelease(mElementName);
-    }
-}
+AUElement::~AUElement() = default;
 
 void AUElement::UseIndexedParameters(UInt32 numberOfParameters) {
     auto parameters = std::make_unique<ParameterValue[]>(numberOfParameters);
     for (UInt32 i = 0; i < numberOfParameters; ++i) {
         parameters[i].store(0.0f, std::memory_order_relaxed);
     }
-    mParameters = std::move(parameters);
-    mParameterCount = numberOfParameters;
+    parameters_ = std::move(parameters);
+    parameterCount_ = numberOfParameters;
 }
 
 void AUElement::GetParameterList(AudioUnitParameterID* outList) const noexcept {
-    for (UInt32 i = 0; i < mParameterCount; ++i) {
+    for (UInt32 i = 0; i < parameterCount_; ++i) {
         outList[i] = i;
     }
 }
 
 AudioUnitParameterValue AUElement::GetParameter(AudioUnitParameterID paramID) const {
     ThrowQuietIf(!HasParameterID(paramID), kAudioUnitErr_InvalidParameter);
-    return mParameters[paramID].load(std::memory_order_acquire);
+    return parameters_[paramID].load(std::memory_order_acquire);
 }
 
 void AUElement::SetParameter(AudioUnitParameterID paramID, AudioUnitParameterValue value) {
     ThrowQuietIf(!HasParameterID(paramID), kAudioUnitErr_InvalidParameter);
-    mParameters[paramID].store(value, std::memory_order_release);
+    parameters_[paramID].store(value, std::memory_order_release);
 }
 
 void AUElement::SetScheduledEvent(AudioUnitParameterID paramID,
@@ -43,7 +39,7 @@ void AUElement::SetScheduledEvent(AudioUnitParameterID paramID,
         return;
     }
     if (event.eventType == kParameterEvent_Immediate) {
-        mParameters[paramID].store(event.eventValues.immediate.value, std::memory_order_release);
+        parameters_[paramID].store(event.eventValues.immediate.value, std::memory_order_release);
         return;
     }
     const auto& ramp = event.eventValues.ramp;
@@ -54,18 +50,12 @@ void AUElement::SetScheduledEvent(AudioUnitParameterID paramID,
     }
     const double value =
         ramp.startValue + (static_cast<double>(ramp.endValue) - ramp.startValue) * fraction;
-    mParameters[paramID].store(static_cast<AudioUnitParameterValue>(value),
+    parameters_[paramID].store(static_cast<AudioUnitParameterValue>(value),
                                std::memory_order_release);
 }
 
 void AUElement::SetName(CFStringRef name) noexcept {
-    if (name != nullptr) {
-        CFRetain(name);
-    }
-    if (mElementName != nullptr) {
-        CFRelease(mElementName);
-    }
-    mElementName = name;
+    elementName_ = CFRef<CFStringRef>(name, kCFRetain);
 }
 
 } // namespace ausdk

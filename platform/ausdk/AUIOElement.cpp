@@ -7,21 +7,21 @@
 namespace ausdk {
 
 AUIOElement::AUIOElement(AUBase& audioUnit) : AUElement(audioUnit) {
-    FillOutASBDForLPCM(mStreamFormat, AUBase::kAUDefaultSampleRate, 2, 32, 32, true, false, true);
+    FillOutASBDForLPCM(streamFormat_, AUBase::kAUDefaultSampleRate, 2, 32, 32, true, false, true);
 }
 
 OSStatus AUIOElement::SetStreamFormat(const AudioStreamBasicDescription& format) {
-    mStreamFormat = format;
-    mStreamFormat.mReserved = 0;
+    streamFormat_ = format;
+    streamFormat_.mReserved = 0;
     return noErr;
 }
 
 void AUIOElement::AllocateBuffer(UInt32 maxFrames) {
-    mBuffers.Allocate(mStreamFormat, maxFrames);
+    buffers_.Allocate(streamFormat_, maxFrames);
 }
 
 void AUIOElement::CopyBufferListTo(AudioBufferList& list) const noexcept {
-    const AudioBufferList& own = mBuffers.GetBufferList();
+    const AudioBufferList& own = buffers_.GetBufferList();
     const UInt32 count = std::min(own.mNumberBuffers, list.mNumberBuffers);
     for (UInt32 i = 0; i < count; ++i) {
         list.mBuffers[i] = own.mBuffers[i];
@@ -29,7 +29,7 @@ void AUIOElement::CopyBufferListTo(AudioBufferList& list) const noexcept {
 }
 
 void AUIOElement::CopyBufferContentsTo(AudioBufferList& list) const noexcept {
-    const AudioBufferList& own = mBuffers.GetBufferList();
+    const AudioBufferList& own = buffers_.GetBufferList();
     const UInt32 count = std::min(own.mNumberBuffers, list.mNumberBuffers);
     for (UInt32 i = 0; i < count; ++i) {
         const AudioBuffer& from = own.mBuffers[i];

@@ -6,17 +6,17 @@ namespace ausdk {
 AUInputElement::AUInputElement(AUBase& audioUnit) : AUIOElement(audioUnit) {}
 
 void AUInputElement::SetConnection(const AudioUnitConnection& connection) noexcept {
-    mConnection = connection;
-    mInputProc = nullptr;
-    mInputProcRefCon = nullptr;
-    mInputType = connection.sourceAudioUnit != nullptr ? InputType::Connection : InputType::None;
+    connection_ = connection;
+    inputProc_ = nullptr;
+    inputProcRefCon_ = nullptr;
+    inputType_ = connection.sourceAudioUnit != nullptr ? InputType::Connection : InputType::None;
 }
 
 void AUInputElement::SetInputCallback(AURenderCallback proc, void* refCon) noexcept {
-    mConnection = AudioUnitConnection{};
-    mInputProc = proc;
-    mInputProcRefCon = refCon;
-    mInputType = proc != nullptr ? InputType::Callback : InputType::None;
+    connection_ = AudioUnitConnection{};
+    inputProc_ = proc;
+    inputProcRefCon_ = refCon;
+    inputType_ = proc != nullptr ? InputType::Callback : InputType::None;
 }
 
 OSStatus AUInputElement::PullInput(AudioUnitRenderActionFlags& ioActionFlags,
@@ -27,12 +27,12 @@ OSStatus AUInputElement::PullInput(AudioUnitRenderActionFlags& ioActionFlags,
     if (HasConnection()) {
         // The upstream unit renders into memory of its own and hands back its pointers.
         list = &PrepareNullBuffer(frames);
-        status = AudioUnitRender(mConnection.sourceAudioUnit, &ioActionFlags, &inTimeStamp,
-                                 mConnection.sourceOutputNumber, frames, list);
+        status = AudioUnitRender(connection_.sourceAudioUnit, &ioActionFlags, &inTimeStamp,
+                                 connection_.sourceOutputNumber, frames, list);
     } else if (IsCallback()) {
         list = &PrepareBuffer(frames);
         status =
-            mInputProc(mInputProcRefCon, &ioActionFlags, &inTimeStamp, inElement, frames, list);
+            inputProc_(inputProcRefCon_, &ioActionFlags, &inTimeStamp, inElement, frames, list);
     }
     if (status != noErr) {
         return status;

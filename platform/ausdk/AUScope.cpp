@@ -4,7 +4,7 @@
 namespace ausdk {
 
 void AUScope::AddElement(std::unique_ptr<AUElement> element) {
-    mElements.push_back(std::move(element));
+    elements_.push_back(std::move(element));
 }
 
 AUIOElement& AUScope::GetIOElement(UInt32 index) const {
@@ -14,7 +14,7 @@ AUIOElement& AUScope::GetIOElement(UInt32 index) const {
 }
 
 bool AUScope::HasElementWithName() const noexcept {
-    for (const auto& element : mElements) {
+    for (const auto& element : elements_) {
         if (element->HasName()) {
             return true;
         }

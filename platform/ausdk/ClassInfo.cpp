@@ -17,28 +17,6 @@ constexpr AudioUnitScope kNamedScopes[] = {kAudioUnitScope_Global, kAudioUnitSco
                                            kAudioUnitScope_Output, kAudioUnitScope_Group,
                                            kAudioUnitScope_Part};
 
-// Owns one CF reference for the rest of the scope.
-class CFHolder {
-public:
-    explicit CFHolder(CFTypeRef object) noexcept : mObject(object) {}
-    ~CFHolder() {
-        if (mObject != nullptr) {
-            CFRelease(mObject);
-        }
-    }
-    CFHolder(const CFHolder&) = delete;
-    CFHolder& operator=(const CFHolder&) = delete;
-    CFTypeRef get() const noexcept { return mObject; }
-    CFTypeRef release() noexcept {
-        CFTypeRef object = mObject;
-        mObject = nullptr;
-        return object;
-    }
-
-private:
-    CFTypeRef mObject;
-};
-
 void appendWord(std::vector<UInt8>& bytes, UInt32 word) {
     for (int shift = 24; shift >= 0; shift -= 8) {
         bytes.push_back(static_cast<UInt8>(word >> shift));
@@ -51,7 +29,7 @@ UInt32 readWord(const UInt8* bytes) noexcept {
 }
 
 void setNumber(CFMutableDictionaryRef dict, CFStringRef key, SInt32 value) {
-    CFHolder number(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &value));
+    const CFRef number(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &value), kCFAdopt);
     CFDictionarySetValue(dict, key, number.get());
 }
 
@@ -66,12 +44,12 @@ bool omittedFromState(AUBase& unit, AudioUnitScope scope, AudioUnitParameterID i
         return false;
     }
     if ((info.flags & kAudioUnitParameterFlag_CFNameRelease) != 0) {
-        if ((info.flags & kAudioUnitParameterFlag_HasCFNameString) != 0 &&
-            info.cfNameString != nullptr) {
-            CFRelease(info.cfNameString);
+        // Only the flags are wanted; the strings are ours to release.
+        if ((info.flags & kAudioUnitParameterFlag_HasCFNameString) != 0) {
+            const CFRef name(info.cfNameString, kCFAdopt);
         }
-        if (info.unit == kAudioUnitParameterUnit_CustomUnit && info.unitName != nullptr) {
-            CFRelease(info.unitName);
+        if (info.unit == kAudioUnitParameterUnit_CustomUnit) {
+            const CFRef unitName(info.unitName, kCFAdopt);
         }
     }
     return (info.flags &
@@ -108,29 +86,28 @@ std::vector<UInt8> parameterData(AUBase& unit) {
 
 // scope number → element index → name, as strings.
 CFDictionaryRef copyElementNames(AUBase& unit) {
-    CFHolder names(CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
-                                             &kCFTypeDictionaryValueCallBacks));
+    CFRef names(CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
+                                          &kCFTypeDictionaryValueCallBacks),
+                kCFAdopt);
     for (const AudioUnitScope scopeID : kNamedScopes) {
         AUScope& scope = unit.GetScope(scopeID);
         if (!scope.HasElementWithName()) {
             continue;
         }
-        CFHolder scopeNames(CFDictionaryCreateMutable(kCFAllocatorDefault, 0,
-                                                      &kCFTypeDictionaryKeyCallBacks,
-                                                      &kCFTypeDictionaryValueCallBacks));
+        const CFRef scopeNames(CFDictionaryCreateMutable(kCFAllocatorDefault, 0,
+                                                         &kCFTypeDictionaryKeyCallBacks,
+                                                         &kCFTypeDictionaryValueCallBacks),
+                               kCFAdopt);
         for (UInt32 index = 0; index < scope.GetNumberOfElements(); ++index) {
             if (CFStringRef name = scope.GetElement(index)->GetName()) {
-                CFHolder key(copyDecimal(index));
-                CFDictionarySetValue(
-                    static_cast<CFMutableDictionaryRef>(const_cast<void*>(scopeNames.get())),
-                    key.get(), name);
+                const CFRef key(copyDecimal(index), kCFAdopt);
+                CFDictionarySetValue(scopeNames.get(), key.get(), name);
             }
         }
-        CFHolder key(copyDecimal(scopeID));
-        CFDictionarySetValue(static_cast<CFMutableDictionaryRef>(const_cast<void*>(names.get())),
-                             key.get(), scopeNames.get());
+        const CFRef key(copyDecimal(scopeID), kCFAdopt);
+        CFDictionarySetValue(names.get(), key.get(), scopeNames.get());
     }
-    return static_cast<CFDictionaryRef>(names.release());
+    return names.release();
 }
 
 // What a valid state will change, gathered before anything is applied.
@@ -150,7 +127,8 @@ struct StagedState {
 };
 
 const void* valueForKey(CFDictionaryRef dict, const char* key) {
-    CFHolder cfKey(CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingUTF8));
+    const CFRef cfKey(CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingUTF8),
+                      kCFAdopt);
     return CFDictionaryGetValue(dict, cfKey.get());
 }
 
@@ -208,7 +186,7 @@ bool stageData(AUBase& unit, CFDataRef data, StagedState& staged) {
 
 bool stageElementNames(AUBase& unit, CFDictionaryRef names, StagedState& staged) {
     for (const AudioUnitScope scopeID : kNamedScopes) {
-        CFHolder scopeKey(copyDecimal(scopeID));
+        const CFRef scopeKey(copyDecimal(scopeID), kCFAdopt);
         const void* scopeNames = CFDictionaryGetValue(names, scopeKey.get());
         if (scopeNames == nullptr) {
             continue;
@@ -218,7 +196,7 @@ bool stageElementNames(AUBase& unit, CFDictionaryRef names, StagedState& staged)
         }
         AUScope& scope = unit.GetScope(scopeID);
         for (UInt32 index = 0; index < scope.GetNumberOfElements(); ++index) {
-            CFHolder elementKey(copyDecimal(index));
+            const CFRef elementKey(copyDecimal(index), kCFAdopt);
             const void* name =
                 CFDictionaryGetValue(static_cast<CFDictionaryRef>(scopeNames), elementKey.get());
             if (name == nullptr) {
@@ -277,9 +255,10 @@ bool stage(AUBase& unit, CFPropertyListRef state, StagedState& staged) {
 } // namespace
 
 CFDictionaryRef ClassInfo::Save(AUBase& unit) {
-    CFHolder holder(CFDictionaryCreateMutable(
-        kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
-    auto dict = static_cast<CFMutableDictionaryRef>(const_cast<void*>(holder.get()));
+    CFRef holder(CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
+                                           &kCFTypeDictionaryValueCallBacks),
+                 kCFAdopt);
+    CFMutableDictionaryRef dict = holder.get();
     const AudioComponentDescription& desc = unit.GetComponentDescription();
     setNumber(dict, CFSTR(kAUPresetVersionKey), 0);
     setNumber(dict, CFSTR(kAUPresetTypeKey), static_cast<SInt32>(desc.componentType));
@@ -288,8 +267,9 @@ CFDictionaryRef ClassInfo::Save(AUBase& unit) {
               static_cast<SInt32>(desc.componentManufacturer));
 
     const std::vector<UInt8> bytes = parameterData(unit);
-    CFHolder data(
-        CFDataCreate(kCFAllocatorDefault, bytes.data(), static_cast<CFIndex>(bytes.size())));
+    const CFRef data(
+        CFDataCreate(kCFAllocatorDefault, bytes.data(), static_cast<CFIndex>(bytes.size())),
+        kCFAdopt);
     CFDictionarySetValue(dict, CFSTR(kAUPresetDataKey), data.get());
 
     CFStringRef name = unit.GetCurrentPreset().presetName;
@@ -299,11 +279,11 @@ CFDictionaryRef ClassInfo::Save(AUBase& unit) {
         CFDictionarySetValue(dict, CFSTR(kAUPresetNameKey), CFSTR("Untitled"));
     }
 
-    CFHolder elementNames(copyElementNames(unit));
-    if (CFDictionaryGetCount(static_cast<CFDictionaryRef>(elementNames.get())) > 0) {
+    const CFRef elementNames(copyElementNames(unit), kCFAdopt);
+    if (CFDictionaryGetCount(elementNames.get()) > 0) {
         CFDictionarySetValue(dict, CFSTR(kAUPresetElementNameKey), elementNames.get());
     }
-    return static_cast<CFDictionaryRef>(holder.release());
+    return holder.release();
 }
 
 OSStatus ClassInfo::Restore(AUBase& unit, CFPropertyListRef state) {

@@ -7,10 +7,10 @@
 
 namespace ausdk {
 
-ComponentBase::ComponentBase(AudioComponentInstance inInstance) : mComponentInstance(inInstance) {
+ComponentBase::ComponentBase(AudioComponentInstance inInstance) : componentInstance_(inInstance) {
     const AudioComponent component = AudioComponentInstanceGetComponent(inInstance);
     ThrowQuietIf(component == nullptr, kAudio_ParamError);
-    ThrowQuietIf(AudioComponentGetDescription(component, &mComponentDescription) != noErr,
+    ThrowQuietIf(AudioComponentGetDescription(component, &componentDescription_) != noErr,
                  kAudio_ParamError);
 }
 
@@ -25,20 +25,20 @@ void* ComponentBase::InstanceStorage(AudioComponentPlugInInstance* block) noexce
 }
 
 ComponentBase* ComponentBase::FromPlugIn(void* self) noexcept {
-    return self != nullptr ? static_cast<AudioComponentPlugInInstance*>(self)->mObject : nullptr;
+    return self != nullptr ? static_cast<AudioComponentPlugInInstance*>(self)->object : nullptr;
 }
 
 OSStatus ComponentBase::AP_Open(void* self, AudioComponentInstance compInstance) noexcept {
     auto* block = static_cast<AudioComponentPlugInInstance*>(self);
-    if (block == nullptr || block->mObject != nullptr) {
+    if (block == nullptr || block->object != nullptr) {
         return kAudio_ParamError;
     }
     try {
-        block->mObject = block->mConstruct(InstanceStorage(block), compInstance);
-        block->mObject->PostConstructor();
+        block->object = block->construct(InstanceStorage(block), compInstance);
+        block->object->PostConstructor();
         return noErr;
     } catch (const AUException& e) {
-        return e.mError;
+        return e.error;
     } catch (const std::bad_alloc&) {
         return kAudio_MemFullError;
     } catch (...) {
@@ -52,15 +52,15 @@ OSStatus ComponentBase::AP_Close(void* self) noexcept {
         return kAudio_ParamError;
     }
     OSStatus status = noErr;
-    if (block->mObject != nullptr) {
+    if (block->object != nullptr) {
         try {
-            block->mObject->PreDestructor();
+            block->object->PreDestructor();
         } catch (const AUException& e) {
-            status = e.mError;
+            status = e.error;
         } catch (...) {
             status = kAudio_ParamError;
         }
-        block->mDestruct(InstanceStorage(block));
+        block->destruct(InstanceStorage(block));
     }
     block->~AudioComponentPlugInInstance();
     std::free(block);

@@ -1,11 +1,7 @@
 #include "cf/Array.h"
 #include "cf/TypeCallbacks.h"
 
-using Quavelle::CF::Array;
-using Quavelle::CF::cast;
-using Quavelle::CF::castMutable;
-using Quavelle::CF::Object;
-using Quavelle::CF::TypeCallbacks;
+using namespace Quavelle::CF;
 
 namespace {
 

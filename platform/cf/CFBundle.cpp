@@ -16,16 +16,7 @@
 #include <iterator>
 #include <memory>
 
-using Quavelle::CF::Bundle;
-using Quavelle::CF::BundleRegistry;
-using Quavelle::CF::cast;
-using Quavelle::CF::castMutable;
-using Quavelle::CF::Dictionary;
-using Quavelle::CF::Error;
-using Quavelle::CF::Immortal;
-using Quavelle::CF::Object;
-using Quavelle::CF::String;
-using Quavelle::CF::Url;
+using namespace Quavelle::CF;
 
 namespace {
 

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-using Quavelle::CF::cast;
-using Quavelle::CF::castMutable;
-using Quavelle::CF::Data;
-using Quavelle::CF::Object;
+using namespace Quavelle::CF;
 
 __CFData::__CFData(std::string_view bytes, bool isMutable)
     : Object(kTypeID), bytes_(bytes.begin(), bytes.end()), mutable_(isMutable) {}

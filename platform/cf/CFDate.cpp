@@ -2,9 +2,7 @@
 
 #include <chrono>
 
-using Quavelle::CF::cast;
-using Quavelle::CF::Date;
-using Quavelle::CF::Object;
+using namespace Quavelle::CF;
 
 const Date* Date::create(CFAbsoluteTime time) {
     return new __CFDate(time);

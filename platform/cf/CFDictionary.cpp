@@ -1,11 +1,7 @@
 #include "cf/Dictionary.h"
 #include "cf/TypeCallbacks.h"
 
-using Quavelle::CF::cast;
-using Quavelle::CF::castMutable;
-using Quavelle::CF::Dictionary;
-using Quavelle::CF::Object;
-using Quavelle::CF::TypeCallbacks;
+using namespace Quavelle::CF;
 
 namespace {
 

@@ -3,12 +3,7 @@
 
 #include <string>
 
-using Quavelle::CF::cast;
-using Quavelle::CF::Dictionary;
-using Quavelle::CF::Error;
-using Quavelle::CF::Immortal;
-using Quavelle::CF::Object;
-using Quavelle::CF::String;
+using namespace Quavelle::CF;
 
 namespace {
 

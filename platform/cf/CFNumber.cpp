@@ -134,9 +134,7 @@ CFComparisonResult flipped(CFComparisonResult result) noexcept {
 
 } // namespace
 
-using Quavelle::CF::Bool;
-using Quavelle::CF::cast;
-using Quavelle::CF::Number;
+using namespace Quavelle::CF;
 
 __CFNumber::__CFNumber(CFNumberType type, SInt64 integer)
     : Object(kTypeID), type_(type), integer_(integer) {}

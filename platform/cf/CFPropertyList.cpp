@@ -13,13 +13,7 @@
 #include <memory>
 #include <string>
 
-using Quavelle::CF::Array;
-using Quavelle::CF::cast;
-using Quavelle::CF::Data;
-using Quavelle::CF::Dictionary;
-using Quavelle::CF::Error;
-using Quavelle::CF::Object;
-using Quavelle::CF::String;
+using namespace Quavelle::CF;
 namespace Plist = Quavelle::CF::Plist;
 
 namespace {

@@ -5,9 +5,7 @@
 #include <climits>
 #include <cstring>
 
-using Quavelle::CF::cast;
-using Quavelle::CF::Object;
-using Quavelle::CF::String;
+using namespace Quavelle::CF;
 namespace Utf8 = Quavelle::CF::Utf8;
 
 __CFString::__CFString(std::string_view text) : Object(kTypeID) {

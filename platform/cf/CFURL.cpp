@@ -53,9 +53,7 @@ std::string escaped(std::string_view path) {
 
 } // namespace
 
-using Quavelle::CF::cast;
-using Quavelle::CF::String;
-using Quavelle::CF::Url;
+using namespace Quavelle::CF;
 
 __CFURL::__CFURL(std::string path, std::string base, bool isDirectory)
     : Object(kTypeID), path_(std::move(path)), base_(std::move(base)),

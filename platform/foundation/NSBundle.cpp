@@ -1,26 +1,11 @@
 #include <CoreFoundation/CFBundlePrivate.h>
+#include <CoreFoundation/CFRef.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <Foundation/NSBundle.h>
 
 #include <vector>
 
 namespace {
-
-// Owns one Create/Copy result.
-class CFHolder {
-public:
-    explicit CFHolder(CFTypeRef object) : object_(object) {}
-    ~CFHolder() {
-        if (object_)
-            CFRelease(object_);
-    }
-    CFHolder(const CFHolder&) = delete;
-    CFHolder& operator=(const CFHolder&) = delete;
-    CFTypeRef get() const { return object_; }
-
-private:
-    CFTypeRef object_;
-};
 
 std::optional<std::string> toString(CFStringRef string) {
     if (!string || CFGetTypeID(string) != CFStringGetTypeID())
@@ -42,21 +27,18 @@ CFStringRef createString(const std::string& text) {
 std::optional<std::string> pathOfURL(CFURLRef url) {
     if (!url)
         return std::nullopt;
-    CFHolder path(CFURLCopyFileSystemPath(url, kCFURLPOSIXPathStyle));
-    return toString(static_cast<CFStringRef>(path.get()));
+    const CFRef<CFStringRef> path(CFURLCopyFileSystemPath(url, kCFURLPOSIXPathStyle), kCFAdopt);
+    return toString(path.get());
 }
 
 } // namespace
 
-NSBundle::~NSBundle() {
-    if (bundle_)
-        CFRelease(bundle_);
-}
+NSBundle::~NSBundle() = default;
 
 std::shared_ptr<NSBundle> NSBundle::initWithCFBundle(CFBundleRef bundle) {
     if (!NSObject::init() || !bundle)
         return nullptr;
-    bundle_ = static_cast<CFBundleRef>(const_cast<void*>(CFRetain(bundle)));
+    bundle_ = CFRef<CFBundleRef>(bundle, kCFRetain);
     return self<NSBundle>();
 }
 
@@ -72,45 +54,44 @@ std::shared_ptr<NSBundle> NSBundle::bundleContainingAddress(const void* address)
 }
 
 std::shared_ptr<NSBundle> NSBundle::bundleWithPath(const std::string& path) {
-    CFHolder url(CFURLCreateFromFileSystemRepresentation(
-        kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.c_str()),
-        static_cast<CFIndex>(path.size()), true));
-    if (!url.get())
+    const CFRef<CFURLRef> url(CFURLCreateFromFileSystemRepresentation(
+                                  kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path.c_str()),
+                                  static_cast<CFIndex>(path.size()), true),
+                              kCFAdopt);
+    if (!url)
         return nullptr;
-    CFHolder bundle(CFBundleCreate(kCFAllocatorDefault, static_cast<CFURLRef>(url.get())));
-    if (!bundle.get())
+    const CFRef<CFBundleRef> bundle(CFBundleCreate(kCFAllocatorDefault, url.get()), kCFAdopt);
+    if (!bundle)
         return nullptr;
-    return alloc<NSBundle>()->initWithCFBundle(
-        static_cast<CFBundleRef>(const_cast<void*>(bundle.get())));
+    return alloc<NSBundle>()->initWithCFBundle(bundle.get());
 }
 
 std::optional<std::string> NSBundle::pathForResource(const std::string& name,
                                                      const std::string& type) const {
-    CFHolder cfName(createString(name));
-    CFHolder cfType(type.empty() ? nullptr : createString(type));
-    CFHolder url(CFBundleCopyResourceURL(bundle_, static_cast<CFStringRef>(cfName.get()),
-                                         static_cast<CFStringRef>(cfType.get()), nullptr));
-    return pathOfURL(static_cast<CFURLRef>(url.get()));
+    const CFRef<CFStringRef> cfName(createString(name), kCFAdopt);
+    const CFRef<CFStringRef> cfType(type.empty() ? nullptr : createString(type), kCFAdopt);
+    const CFRef<CFURLRef> url(
+        CFBundleCopyResourceURL(bundle_.get(), cfName.get(), cfType.get(), nullptr), kCFAdopt);
+    return pathOfURL(url.get());
 }
 
 std::string NSBundle::bundlePath() const {
-    CFHolder url(CFBundleCopyBundleURL(bundle_));
-    return pathOfURL(static_cast<CFURLRef>(url.get())).value_or(std::string());
+    const CFRef<CFURLRef> url(CFBundleCopyBundleURL(bundle_.get()), kCFAdopt);
+    return pathOfURL(url.get()).value_or(std::string());
 }
 
 std::optional<std::string> NSBundle::bundleIdentifier() const {
-    return toString(CFBundleGetIdentifier(bundle_));
+    return toString(CFBundleGetIdentifier(bundle_.get()));
 }
 
 std::optional<std::string> NSBundle::objectForInfoDictionaryKey(const std::string& key) const {
-    CFHolder cfKey(createString(key));
-    CFTypeRef value =
-        CFBundleGetValueForInfoDictionaryKey(bundle_, static_cast<CFStringRef>(cfKey.get()));
+    const CFRef<CFStringRef> cfKey(createString(key), kCFAdopt);
+    CFTypeRef value = CFBundleGetValueForInfoDictionaryKey(bundle_.get(), cfKey.get());
     if (!value || CFGetTypeID(value) != CFStringGetTypeID())
         return std::nullopt;
     return toString(static_cast<CFStringRef>(value));
 }
 
 CFBundleRef NSBundle::CFBundle() const {
-    return bundle_;
+    return bundle_.get();
 }

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_MACTYPES_H
-#define QUAVELLE_MACTYPES_H
+#pragma once
 
 /* Basic scalar types of the Apple C APIs, with the widths and signedness the API documents. */
 
@@ -38,5 +37,3 @@ typedef UInt16 UTF16Char;
 typedef UInt8 UTF8Char;
 
 enum { noErr = 0, kNilOptions = 0, unimpErr = -4, paramErr = -50, memFullErr = -108 };
-
-#endif

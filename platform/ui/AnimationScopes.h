@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_UI_ANIMATIONSCOPES_H
-#define QUAVELLE_UI_ANIMATIONSCOPES_H
+#pragma once
 
 // The calling thread's open transactions and animation groups, innermost last, and how a
 // property change made now is to be recorded.
@@ -33,5 +32,3 @@ public:
     static PropertyChange layerChange(const char* property, bool isViewRootLayer);
     static PropertyChange viewChange(const char* property, bool throughAnimator);
 };
-
-#endif

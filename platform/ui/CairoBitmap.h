@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_UI_CAIROBITMAP_H
-#define QUAVELLE_UI_CAIROBITMAP_H
+#pragma once
 
 #include <AppKit/LayerBitmap.h>
 
@@ -15,5 +14,3 @@ public:
     // A new ARGB32 surface the caller destroys.
     static cairo_surface_t* toSurface(const LayerBitmap& bitmap);
 };
-
-#endif

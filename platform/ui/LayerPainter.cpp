@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -273,10 +274,10 @@ void LayerPainter::traceRoundedRect(CGRect rect, CGFloat radius) {
         cairo_rectangle(cr_, x, y, w, h);
         return;
     }
-    cairo_arc(cr_, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr_, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr_, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr_, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_arc(cr_, x + w - r, y + r, r, -std::numbers::pi / 2, 0);
+    cairo_arc(cr_, x + w - r, y + h - r, r, 0, std::numbers::pi / 2);
+    cairo_arc(cr_, x + r, y + h - r, r, std::numbers::pi / 2, std::numbers::pi);
+    cairo_arc(cr_, x + r, y + r, r, std::numbers::pi, 3 * std::numbers::pi / 2);
     cairo_close_path(cr_);
 }
 

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_UI_LAYERPAINTER_H
-#define QUAVELLE_UI_LAYERPAINTER_H
+#pragma once
 
 #include <CoreGraphics/CGColor.h>
 #include <CoreGraphics/CGGeometry.h>
@@ -34,5 +33,3 @@ private:
     cairo_t* cr_;
     CGFloat scale_;
 };
-
-#endif

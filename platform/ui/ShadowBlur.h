@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_UI_SHADOWBLUR_H
-#define QUAVELLE_UI_SHADOWBLUR_H
+#pragma once
 
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -11,5 +10,3 @@ public:
 
     static void blurAlpha(cairo_surface_t* alphaSurface, double sigma);
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_UI_TEXTPAINTER_H
-#define QUAVELLE_UI_TEXTPAINTER_H
+#pragma once
 
 #include <CoreGraphics/CGGeometry.h>
 
@@ -19,5 +18,3 @@ private:
     // Into a y-down context whose origin is the top-left corner of the bounds.
     static void drawLine(cairo_t* cr, const CATextLayer& layer);
 };
-
-#endif

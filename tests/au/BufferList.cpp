@@ -5,9 +5,9 @@
 namespace Quavelle::Test {
 
 BufferList::BufferList(std::size_t count)
-    : storage(new std::byte[offsetof(AudioBufferList, mBuffers) +
-                            sizeof(AudioBuffer) * (count > 0 ? count : 1)]()) {
-    auto* bufferList = new (storage.get()) AudioBufferList{};
+    : storage_(new std::byte[offsetof(AudioBufferList, mBuffers) +
+                             sizeof(AudioBuffer) * (count > 0 ? count : 1)]()) {
+    auto* bufferList = new (storage_.get()) AudioBufferList{};
     bufferList->mNumberBuffers = UInt32(count);
     for (std::size_t i = 0; i < count; ++i)
         bufferList->mBuffers[i] = AudioBuffer{1, 0, nullptr};

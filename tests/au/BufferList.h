@@ -17,11 +17,11 @@ public:
     // `count` buffers with null data.
     explicit BufferList(std::size_t count);
 
-    AudioBufferList& list() { return *reinterpret_cast<AudioBufferList*>(storage.get()); }
+    AudioBufferList& list() { return *reinterpret_cast<AudioBufferList*>(storage_.get()); }
     float* data(std::size_t buffer) { return static_cast<float*>(list().mBuffers[buffer].mData); }
 
 private:
-    std::unique_ptr<std::byte[]> storage;
+    std::unique_ptr<std::byte[]> storage_;
 };
 
 } // namespace Quavelle::Test

@@ -3,6 +3,7 @@
 #include "resources/QuavelleComponentInfo.h"
 
 #include <AudioToolbox/AudioComponentBundle.h>
+#include <CoreFoundation/CFRef.h>
 
 #include <climits>
 #include <cstdlib>
@@ -23,12 +24,12 @@ const char* bundlePath() {
 AudioComponent bundleComponent() {
     static const AudioComponent component = [] {
         const char* path = QUAVELLE_BUNDLE_DIR;
-        CFURLRef url = CFURLCreateFromFileSystemRepresentation(kCFAllocatorDefault,
-                                                               reinterpret_cast<const UInt8*>(path),
-                                                               CFIndex(std::strlen(path)), true);
+        const CFRef url(CFURLCreateFromFileSystemRepresentation(
+                            kCFAllocatorDefault, reinterpret_cast<const UInt8*>(path),
+                            CFIndex(std::strlen(path)), true),
+                        kCFAdopt);
         UInt32 count = 0;
-        const OSStatus status = QAudioComponentRegisterBundle(url, &count);
-        CFRelease(url);
+        const OSStatus status = QAudioComponentRegisterBundle(url.get(), &count);
         if (status != noErr || count != 1)
             return AudioComponent(nullptr);
         const AudioComponentDescription description{kComponentType, kComponentSubtype,

@@ -7,6 +7,7 @@
 #include "params/ParamInfo.h"
 #include "resources/QuavelleComponentInfo.h"
 
+#include <CoreFoundation/CFRef.h>
 #include <ausdk/AUBaseLookup.h>
 
 #include <algorithm>
@@ -40,17 +41,17 @@ protected:
     void SetUp() override {
         EffectFixture<linkedComponent, Base>::SetUp();
         ASSERT_NE(lastOpened, nullptr);
-        component = dynamic_cast<QuavelleAUv2*>(ausdk::ComponentBase::FromPlugIn(lastOpened));
-        ASSERT_NE(component, nullptr);
+        component_ = dynamic_cast<QuavelleAUv2*>(ausdk::ComponentBase::FromPlugIn(lastOpened));
+        ASSERT_NE(component_, nullptr);
     }
 
     // Calls ProcessBufferLists directly, as the SDK would for one slice.
     OSStatus process(BufferList& in, BufferList& out, UInt32 frames) {
         AudioUnitRenderActionFlags flags = 0;
-        return component->ProcessBufferLists(flags, in.list(), out.list(), frames);
+        return component_->ProcessBufferLists(flags, in.list(), out.list(), frames);
     }
 
-    QuavelleAUv2* component = nullptr;
+    QuavelleAUv2* component_ = nullptr;
 };
 
 using Component = LinkedEffect<>;
@@ -59,10 +60,10 @@ class AdvancedFlagTest : public LinkedEffect<::testing::TestWithParam<std::pair<
 
 TEST_P(AdvancedFlagTest, IsOnOnlyAboveOneHalf) {
     const auto [value, expected] = GetParam();
-    ASSERT_EQ(effect->setParameter(kParamAdvanced, value), noErr);
+    ASSERT_EQ(effect_->setParameter(kParamAdvanced, value), noErr);
     BufferList none(0);
     ASSERT_EQ(process(none, none, 64), noErr);
-    EXPECT_EQ(component->engine().advanced, expected);
+    EXPECT_EQ(component_->engine().advanced, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, AdvancedFlagTest,
@@ -72,14 +73,14 @@ INSTANTIATE_TEST_SUITE_P(Values, AdvancedFlagTest,
 TEST_F(Component, NoBuffersStillHandsTheEngineEveryValue) {
     const float values[7] = {4.0f, 0.25f, 0.75f, 0.125f, 0.875f, 0.375f, 1.0f};
     for (AudioUnitParameterID id = 0; id < 7; ++id)
-        ASSERT_EQ(effect->setParameter(id, values[id]), noErr);
-    ASSERT_EQ(effect->initialize(), noErr);
+        ASSERT_EQ(effect_->setParameter(id, values[id]), noErr);
+    ASSERT_EQ(effect_->initialize(), noErr);
 
     BufferList none(0);
     AudioUnitRenderActionFlags flags = 0x1234;
-    EXPECT_EQ(component->ProcessBufferLists(flags, none.list(), none.list(), 512), noErr);
+    EXPECT_EQ(component_->ProcessBufferLists(flags, none.list(), none.list(), 512), noErr);
     EXPECT_EQ(flags, 0x1234u);
-    const QuavelleDSP& dsp = component->engine();
+    const QuavelleDSP& dsp = component_->engine();
     EXPECT_EQ(dsp.rate, values[0]);
     EXPECT_EQ(dsp.depth, values[1]);
     EXPECT_EQ(dsp.random, values[2]);
@@ -92,27 +93,27 @@ TEST_F(Component, NoBuffersStillHandsTheEngineEveryValue) {
 }
 
 TEST_F(Component, ScratchBufferFollowsTheMaximumAtEachInitialize) {
-    EXPECT_EQ(component->scratchFrames(), 0u);
-    ASSERT_EQ(effect->setFormat(44100, 1, 1), noErr);
-    ASSERT_EQ(effect->initialize(), noErr);
-    EXPECT_EQ(component->scratchFrames(), 1156u);
+    EXPECT_EQ(component_->scratchFrames(), 0u);
+    ASSERT_EQ(effect_->setFormat(44100, 1, 1), noErr);
+    ASSERT_EQ(effect_->initialize(), noErr);
+    EXPECT_EQ(component_->scratchFrames(), 1156u);
 
-    ASSERT_EQ(AudioUnitUninitialize(effect->unit()), noErr);
-    EXPECT_EQ(component->scratchFrames(), 1156u) << "cleanup keeps the buffer";
-    ASSERT_EQ(effect->setGlobalProperty(kAudioUnitProperty_MaximumFramesPerSlice, 4096), noErr);
-    ASSERT_EQ(effect->initialize(), noErr);
-    EXPECT_EQ(component->scratchFrames(), 4096u);
+    ASSERT_EQ(AudioUnitUninitialize(effect_->unit()), noErr);
+    EXPECT_EQ(component_->scratchFrames(), 1156u) << "cleanup keeps the buffer";
+    ASSERT_EQ(effect_->setGlobalProperty(kAudioUnitProperty_MaximumFramesPerSlice, 4096), noErr);
+    ASSERT_EQ(effect_->initialize(), noErr);
+    EXPECT_EQ(component_->scratchFrames(), 4096u);
 
-    ASSERT_EQ(AudioUnitUninitialize(effect->unit()), noErr);
-    ASSERT_EQ(effect->setGlobalProperty(kAudioUnitProperty_MaximumFramesPerSlice, 300), noErr);
-    ASSERT_EQ(effect->initialize(), noErr);
-    EXPECT_EQ(component->scratchFrames(), 300u);
+    ASSERT_EQ(AudioUnitUninitialize(effect_->unit()), noErr);
+    ASSERT_EQ(effect_->setGlobalProperty(kAudioUnitProperty_MaximumFramesPerSlice, 300), noErr);
+    ASSERT_EQ(effect_->initialize(), noErr);
+    EXPECT_EQ(component_->scratchFrames(), 300u);
 }
 
 TEST_F(Component, MonoSliceLongerThanTheScratchBufferIsRefusedUntouched) {
-    ASSERT_EQ(effect->setFormat(44100, 1, 1), noErr);
-    ASSERT_EQ(effect->initialize(), noErr);
-    const std::size_t limit = component->scratchFrames();
+    ASSERT_EQ(effect_->setFormat(44100, 1, 1), noErr);
+    ASSERT_EQ(effect_->initialize(), noErr);
+    const std::size_t limit = component_->scratchFrames();
 
     Channels in = testSignal(1, limit + 1);
     Channels out(1, std::vector<float>(limit + 1, 7.0f));
@@ -126,8 +127,8 @@ TEST_F(Component, MonoSliceLongerThanTheScratchBufferIsRefusedUntouched) {
 }
 
 TEST_F(Component, StereoInPlaceAndSeparateBuffersGiveTheSameOutput) {
-    ASSERT_EQ(effect->setFormat(48000, 2, 2), noErr);
-    ASSERT_EQ(effect->initialize(), noErr);
+    ASSERT_EQ(effect_->setFormat(48000, 2, 2), noErr);
+    ASSERT_EQ(effect_->initialize(), noErr);
     const Channels signal = testSignal(2, 1024);
 
     Channels shared = signal;
@@ -135,7 +136,7 @@ TEST_F(Component, StereoInPlaceAndSeparateBuffersGiveTheSameOutput) {
     ASSERT_EQ(process(sharedList, sharedList, 1024), noErr);
     ASSERT_NE(shared, signal);
 
-    ASSERT_EQ(component->Reset(kAudioUnitScope_Global, 0), noErr);
+    ASSERT_EQ(component_->Reset(kAudioUnitScope_Global, 0), noErr);
     Channels in = signal;
     Channels out(2, std::vector<float>(1024, 9.0f));
     BufferList inList(in), outList(out);
@@ -146,8 +147,8 @@ TEST_F(Component, StereoInPlaceAndSeparateBuffersGiveTheSameOutput) {
 }
 
 TEST_F(Component, MonoWithSeparateBuffersLeavesTheInput) {
-    ASSERT_EQ(effect->setFormat(44100, 1, 1), noErr);
-    ASSERT_EQ(effect->initialize(), noErr);
+    ASSERT_EQ(effect_->setFormat(44100, 1, 1), noErr);
+    ASSERT_EQ(effect_->initialize(), noErr);
     const Channels signal = testSignal(1, 512);
     Channels in = signal;
     Channels out(1, std::vector<float>(512, 9.0f));
@@ -158,19 +159,19 @@ TEST_F(Component, MonoWithSeparateBuffersLeavesTheInput) {
 }
 
 TEST_F(Component, CocoaViewIsUnavailableWhileTheBundleIsNotLoaded) {
-    CFStringRef identifier =
-        CFStringCreateWithCString(kCFAllocatorDefault, kBundleIdentifier, kCFStringEncodingUTF8);
-    ASSERT_EQ(CFBundleGetBundleWithIdentifier(identifier), nullptr);
-    CFRelease(identifier);
+    const CFRef identifier(
+        CFStringCreateWithCString(kCFAllocatorDefault, kBundleIdentifier, kCFStringEncodingUTF8),
+        kCFAdopt);
+    ASSERT_EQ(CFBundleGetBundleWithIdentifier(identifier.get()), nullptr);
 
     UInt32 size = 0;
     Boolean writable = true;
-    EXPECT_EQ(AudioUnitGetPropertyInfo(effect->unit(), kAudioUnitProperty_CocoaUI,
+    EXPECT_EQ(AudioUnitGetPropertyInfo(effect_->unit(), kAudioUnitProperty_CocoaUI,
                                        kAudioUnitScope_Global, 0, &size, &writable),
               noErr);
     AudioUnitCocoaViewInfo info{};
     size = sizeof(info);
-    EXPECT_EQ(AudioUnitGetProperty(effect->unit(), kAudioUnitProperty_CocoaUI,
+    EXPECT_EQ(AudioUnitGetProperty(effect_->unit(), kAudioUnitProperty_CocoaUI,
                                    kAudioUnitScope_Global, 0, &info, &size),
               kAudioUnitErr_InvalidProperty);
     EXPECT_EQ(info.mCocoaAUViewBundleLocation, nullptr);
@@ -185,16 +186,16 @@ TEST_F(Component, ParameterInfoErrorsWriteNothing) {
         std::memset(&info, 0xA5, sizeof(info));
         AudioUnitParameterInfo untouched;
         std::memcpy(&untouched, &info, sizeof(info));
-        EXPECT_NE(component->GetParameterInfo(scope, id, info), noErr);
+        EXPECT_NE(component_->GetParameterInfo(scope, id, info), noErr);
         EXPECT_EQ(std::memcmp(&info, &untouched, sizeof(info)), 0)
             << "scope " << scope << ", id " << id;
     }
 }
 
 TEST_F(Component, OffersMonoAndStereoOnly) {
-    EXPECT_EQ(component->SupportedNumChannels(nullptr), 2u);
+    EXPECT_EQ(component_->SupportedNumChannels(nullptr), 2u);
     const AUChannelInfo* configs = nullptr;
-    ASSERT_EQ(component->SupportedNumChannels(&configs), 2u);
+    ASSERT_EQ(component_->SupportedNumChannels(&configs), 2u);
     ASSERT_NE(configs, nullptr);
     EXPECT_EQ(configs[0].inChannels, 1);
     EXPECT_EQ(configs[0].outChannels, 1);
@@ -217,11 +218,11 @@ class BadOutputFormatTest : public LinkedEffect<::testing::TestWithParam<BadForm
 // Formats the SDK's own checks would stop at the property call, put on the element directly
 // to reach the component's guards.
 TEST_P(BadOutputFormatTest, IsRefusedAtInitialize) {
-    AudioStreamBasicDescription format = component->Output(0).GetStreamFormat();
+    AudioStreamBasicDescription format = component_->Output(0).GetStreamFormat();
     format.mBytesPerFrame = GetParam().bytesPerFrame;
     format.mSampleRate = GetParam().sampleRate;
-    ASSERT_EQ(component->Output(0).SetStreamFormat(format), noErr);
-    EXPECT_EQ(effect->initialize(), kAudioUnitErr_FormatNotSupported);
+    ASSERT_EQ(component_->Output(0).SetStreamFormat(format), noErr);
+    EXPECT_EQ(effect_->initialize(), kAudioUnitErr_FormatNotSupported);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, BadOutputFormatTest,
@@ -231,22 +232,22 @@ INSTANTIATE_TEST_SUITE_P(Formats, BadOutputFormatTest,
                          [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(Component, ResetBeforeInitializeLeavesTheBuffersEmpty) {
-    EXPECT_EQ(component->Reset(kAudioUnitScope_Global, 0), noErr);
-    EXPECT_TRUE(component->engine().voices[0].delay.buffer.empty());
-    EXPECT_EQ(component->scratchFrames(), 0u);
+    EXPECT_EQ(component_->Reset(kAudioUnitScope_Global, 0), noErr);
+    EXPECT_TRUE(component_->engine().voices[0].delay.buffer.empty());
+    EXPECT_EQ(component_->scratchFrames(), 0u);
 }
 
 TEST_F(Component, CleanupClearsTheEngineButKeepsItsBuffers) {
-    ASSERT_EQ(effect->setParameter(kParamFeedback, 0.5f), noErr);
-    ASSERT_EQ(effect->initialize(), noErr);
+    ASSERT_EQ(effect_->setParameter(kParamFeedback, 0.5f), noErr);
+    ASSERT_EQ(effect_->initialize(), noErr);
     Channels out;
-    ASSERT_EQ(effect->renderInSlices(testSignal(2, 4096), 512, out), noErr);
-    const std::size_t length = component->engine().voices[0].delay.buffer.size();
+    ASSERT_EQ(effect_->renderInSlices(testSignal(2, 4096), 512, out), noErr);
+    const std::size_t length = component_->engine().voices[0].delay.buffer.size();
     ASSERT_GT(length, 0u);
-    ASSERT_NE(component->engine().feedbackL, 0.0f);
+    ASSERT_NE(component_->engine().feedbackL, 0.0f);
 
-    ASSERT_EQ(AudioUnitUninitialize(effect->unit()), noErr);
-    const QuavelleDSP& dsp = component->engine();
+    ASSERT_EQ(AudioUnitUninitialize(effect_->unit()), noErr);
+    const QuavelleDSP& dsp = component_->engine();
     EXPECT_EQ(dsp.feedbackL, 0.0f);
     EXPECT_EQ(dsp.feedbackR, 0.0f);
     for (const ChorusVoice& voice : dsp.voices) {

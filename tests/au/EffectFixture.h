@@ -15,11 +15,11 @@ protected:
     void SetUp() override {
         const AudioComponent component = Component();
         ASSERT_NE(component, nullptr) << "the component is not registered";
-        effect = std::make_unique<EffectHost>(component);
-        ASSERT_EQ(effect->openStatus(), noErr);
+        effect_ = std::make_unique<EffectHost>(component);
+        ASSERT_EQ(effect_->openStatus(), noErr);
     }
 
-    std::unique_ptr<EffectHost> effect;
+    std::unique_ptr<EffectHost> effect_;
 };
 
 } // namespace Quavelle::Test

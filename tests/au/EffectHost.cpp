@@ -9,17 +9,17 @@
 namespace Quavelle::Test {
 
 EffectHost::EffectHost(AudioComponent component) {
-    status = AudioComponentInstanceNew(component, &instance);
-    if (status != noErr)
+    status_ = AudioComponentInstanceNew(component, &instance_);
+    if (status_ != noErr)
         return;
     const AURenderCallbackStruct callback{&EffectHost::provideInput, this};
-    status = AudioUnitSetProperty(instance, kAudioUnitProperty_SetRenderCallback,
-                                  kAudioUnitScope_Input, 0, &callback, sizeof(callback));
+    status_ = AudioUnitSetProperty(instance_, kAudioUnitProperty_SetRenderCallback,
+                                   kAudioUnitScope_Input, 0, &callback, sizeof(callback));
 }
 
 EffectHost::~EffectHost() {
-    if (instance != nullptr)
-        AudioComponentInstanceDispose(instance);
+    if (instance_ != nullptr)
+        AudioComponentInstanceDispose(instance_);
 }
 
 OSStatus EffectHost::setFormat(double sampleRate, UInt32 inputChannels, UInt32 outChannels) {
@@ -30,52 +30,52 @@ OSStatus EffectHost::setFormat(double sampleRate, UInt32 inputChannels, UInt32 o
     };
     const AudioStreamBasicDescription in = format(inputChannels);
     const AudioStreamBasicDescription out = format(outChannels);
-    OSStatus result = AudioUnitSetProperty(instance, kAudioUnitProperty_StreamFormat,
+    OSStatus result = AudioUnitSetProperty(instance_, kAudioUnitProperty_StreamFormat,
                                            kAudioUnitScope_Input, 0, &in, sizeof(in));
     if (result == noErr)
-        result = AudioUnitSetProperty(instance, kAudioUnitProperty_StreamFormat,
+        result = AudioUnitSetProperty(instance_, kAudioUnitProperty_StreamFormat,
                                       kAudioUnitScope_Output, 0, &out, sizeof(out));
     if (result == noErr)
-        outputChannels = outChannels;
+        outputChannels_ = outChannels;
     return result;
 }
 
 OSStatus EffectHost::setGlobalProperty(AudioUnitPropertyID id, UInt32 value) {
-    return AudioUnitSetProperty(instance, id, kAudioUnitScope_Global, 0, &value, sizeof(value));
+    return AudioUnitSetProperty(instance_, id, kAudioUnitScope_Global, 0, &value, sizeof(value));
 }
 
 OSStatus EffectHost::setParameter(AudioUnitParameterID id, float value) {
-    return AudioUnitSetParameter(instance, id, kAudioUnitScope_Global, 0, value, 0);
+    return AudioUnitSetParameter(instance_, id, kAudioUnitScope_Global, 0, value, 0);
 }
 
 float EffectHost::parameter(AudioUnitParameterID id) const {
     AudioUnitParameterValue value = NAN;
-    AudioUnitGetParameter(instance, id, kAudioUnitScope_Global, 0, &value);
+    AudioUnitGetParameter(instance_, id, kAudioUnitScope_Global, 0, &value);
     return value;
 }
 
 OSStatus EffectHost::initialize() {
-    return AudioUnitInitialize(instance);
+    return AudioUnitInitialize(instance_);
 }
 
 OSStatus EffectHost::reset() {
-    return AudioUnitReset(instance, kAudioUnitScope_Global, 0);
+    return AudioUnitReset(instance_, kAudioUnitScope_Global, 0);
 }
 
 OSStatus EffectHost::render(const Channels& in, Channels& out) {
     const std::size_t frames = in.empty() ? 0 : in[0].size();
-    pendingInput = in;
-    out.assign(outputChannels, std::vector<float>(frames));
+    pendingInput_ = in;
+    out.assign(outputChannels_, std::vector<float>(frames));
     BufferList output(out);
 
     AudioTimeStamp timeStamp{};
-    timeStamp.mSampleTime = sampleTime;
+    timeStamp.mSampleTime = sampleTime_;
     timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
     // Every call moves the clock on, so the unit never answers from its last-render cache.
-    sampleTime += Float64(frames);
+    sampleTime_ += Float64(frames);
     AudioUnitRenderActionFlags flags = 0;
     const OSStatus result =
-        AudioUnitRender(instance, &flags, &timeStamp, 0, UInt32(frames), &output.list());
+        AudioUnitRender(instance_, &flags, &timeStamp, 0, UInt32(frames), &output.list());
     for (std::size_t c = 0; c < out.size() && result == noErr; ++c)
         if (output.data(c) != out[c].data())
             std::memcpy(out[c].data(), output.data(c), frames * sizeof(float));
@@ -84,7 +84,7 @@ OSStatus EffectHost::render(const Channels& in, Channels& out) {
 
 OSStatus EffectHost::renderInSlices(const Channels& in, std::size_t sliceFrames, Channels& out) {
     const std::size_t total = in.empty() ? 0 : in[0].size();
-    out.assign(outputChannels, {});
+    out.assign(outputChannels_, {});
     for (std::size_t start = 0; start < total; start += sliceFrames) {
         const std::size_t count = std::min(sliceFrames, total - start);
         Channels slice;
@@ -100,10 +100,10 @@ OSStatus EffectHost::renderInSlices(const Channels& in, std::size_t sliceFrames,
 OSStatus EffectHost::provideInput(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*,
                                   UInt32, UInt32 frames, AudioBufferList* ioData) {
     auto* self = static_cast<EffectHost*>(refCon);
-    if (ioData->mNumberBuffers > self->pendingInput.size())
+    if (ioData->mNumberBuffers > self->pendingInput_.size())
         return kAudio_ParamError;
     for (UInt32 c = 0; c < ioData->mNumberBuffers; ++c) {
-        std::vector<float>& source = self->pendingInput[c];
+        std::vector<float>& source = self->pendingInput_[c];
         if (source.size() < frames)
             return kAudio_ParamError;
         AudioBuffer& buffer = ioData->mBuffers[c];

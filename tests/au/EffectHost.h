@@ -18,8 +18,8 @@ public:
     EffectHost& operator=(const EffectHost&) = delete;
 
     // Status of opening the instance and connecting the input callback; 0 when usable.
-    OSStatus openStatus() const { return status; }
-    AudioUnit unit() const { return instance; }
+    OSStatus openStatus() const { return status_; }
+    AudioUnit unit() const { return instance_; }
 
     // 32-bit float, non-interleaved, on input 0 and output 0.
     OSStatus setFormat(double sampleRate, UInt32 inputChannels, UInt32 outputChannels);
@@ -41,13 +41,13 @@ private:
                                  const AudioTimeStamp* timeStamp, UInt32 bus, UInt32 frames,
                                  AudioBufferList* ioData);
 
-    AudioUnit instance = nullptr;
-    OSStatus status = noErr;
-    UInt32 outputChannels = 2;
+    AudioUnit instance_ = nullptr;
+    OSStatus status_ = noErr;
+    UInt32 outputChannels_ = 2;
     // A copy of the slice's input: processing in place writes into what the callback hands
     // over.
-    Channels pendingInput;
-    Float64 sampleTime = 0;
+    Channels pendingInput_;
+    Float64 sampleTime_ = 0;
 };
 
 } // namespace Quavelle::Test

@@ -3,6 +3,8 @@
 #include "BundleComponent.h"
 #include "EffectFixture.h"
 
+#include <CoreFoundation/CFRef.h>
+
 #include <climits>
 #include <cmath>
 #include <string>
@@ -44,19 +46,19 @@ class InitializeTest : public EffectFixture<bundleComponent, ::testing::TestWith
 
 TEST_P(InitializeTest, AcceptsOnlyMonoAndStereoAtARealRate) {
     const FormatCase& c = GetParam();
-    const OSStatus format = effect->setFormat(c.sampleRate, c.inputChannels, c.outputChannels);
+    const OSStatus format = effect_->setFormat(c.sampleRate, c.inputChannels, c.outputChannels);
     if (c.refusal == Refusal::AtFormat) {
         EXPECT_EQ(format, kAudioUnitErr_FormatNotSupported);
         return;
     }
     ASSERT_EQ(format, noErr);
     const bool accepted = c.refusal == Refusal::None;
-    EXPECT_EQ(effect->initialize(),
+    EXPECT_EQ(effect_->initialize(),
               accepted ? OSStatus(noErr) : OSStatus(kAudioUnitErr_FormatNotSupported));
 
     // A refused unit stays uninitialised and will not render.
     Channels out;
-    EXPECT_EQ(effect->render(testSignal(c.inputChannels, 64), out),
+    EXPECT_EQ(effect_->render(testSignal(c.inputChannels, 64), out),
               accepted ? OSStatus(noErr) : OSStatus(kAudioUnitErr_Uninitialized));
 }
 
@@ -88,14 +90,14 @@ class MonoSliceTest : public EffectFixture<bundleComponent, ::testing::TestWithP
 TEST_P(MonoSliceTest, RendersUpToTheMaximumFramesPerSlice) {
     const SliceCase& c = GetParam();
     if (c.maxFrames != 0) {
-        ASSERT_EQ(effect->setGlobalProperty(kAudioUnitProperty_MaximumFramesPerSlice, c.maxFrames),
+        ASSERT_EQ(effect_->setGlobalProperty(kAudioUnitProperty_MaximumFramesPerSlice, c.maxFrames),
                   noErr);
     }
-    ASSERT_EQ(effect->setFormat(44100, 1, 1), noErr);
-    ASSERT_EQ(effect->initialize(), noErr);
+    ASSERT_EQ(effect_->setFormat(44100, 1, 1), noErr);
+    ASSERT_EQ(effect_->initialize(), noErr);
     const Channels in = testSignal(1, c.frames);
     Channels out;
-    ASSERT_EQ(effect->render(in, out), c.expected);
+    ASSERT_EQ(effect_->render(in, out), c.expected);
     if (c.expected == noErr) {
         EXPECT_NE(out, in) << "the slice went through unprocessed";
     }
@@ -115,8 +117,8 @@ class CocoaViewInfoTest
 TEST_P(CocoaViewInfoTest, IsSixteenBytesAndReadOnlyEverywhere) {
     UInt32 size = 0;
     Boolean writable = true;
-    ASSERT_EQ(AudioUnitGetPropertyInfo(effect->unit(), kAudioUnitProperty_CocoaUI, GetParam().scope,
-                                       GetParam().element, &size, &writable),
+    ASSERT_EQ(AudioUnitGetPropertyInfo(effect_->unit(), kAudioUnitProperty_CocoaUI,
+                                       GetParam().scope, GetParam().element, &size, &writable),
               noErr);
     EXPECT_EQ(size, 16u);
     EXPECT_FALSE(writable);
@@ -144,20 +146,19 @@ std::string pathOf(CFURLRef url) {
 TEST_F(BundleEffect, CocoaViewNamesTheBundleAndTheFactoryClass) {
     AudioUnitCocoaViewInfo info{};
     UInt32 size = sizeof(info);
-    ASSERT_EQ(AudioUnitGetProperty(effect->unit(), kAudioUnitProperty_CocoaUI,
+    ASSERT_EQ(AudioUnitGetProperty(effect_->unit(), kAudioUnitProperty_CocoaUI,
                                    kAudioUnitScope_Global, 0, &info, &size),
               noErr);
     EXPECT_EQ(size, 16u);
     ASSERT_NE(info.mCocoaAUViewBundleLocation, nullptr);
     ASSERT_NE(info.mCocoaAUViewClass[0], nullptr);
     EXPECT_EQ(pathOf(info.mCocoaAUViewBundleLocation), bundlePath());
-    char className[64] = {};
-    CFStringGetCString(info.mCocoaAUViewClass[0], className, sizeof(className),
-                       kCFStringEncodingUTF8);
-    EXPECT_STREQ(className, "QuavelleCocoaViewFactory");
     // Both are the host's to release.
-    CFRelease(info.mCocoaAUViewBundleLocation);
-    CFRelease(info.mCocoaAUViewClass[0]);
+    const CFRef bundleLocation(info.mCocoaAUViewBundleLocation, kCFAdopt);
+    const CFRef viewClass(info.mCocoaAUViewClass[0], kCFAdopt);
+    char className[64] = {};
+    CFStringGetCString(viewClass.get(), className, sizeof(className), kCFStringEncodingUTF8);
+    EXPECT_STREQ(className, "QuavelleCocoaViewFactory");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "BundleComponent.h"
 #include "EffectFixture.h"
 
+#include <CoreFoundation/CFRef.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -53,7 +55,7 @@ class ParameterInfoTest
 TEST_P(ParameterInfoTest, DescribesTheParameter) {
     const ExpectedInfo& expected = GetParam();
     AudioUnitParameterInfo info{};
-    ASSERT_EQ(readInfo(effect->unit(), kAudioUnitScope_Global, expected.id, info), noErr);
+    ASSERT_EQ(readInfo(effect_->unit(), kAudioUnitScope_Global, expected.id, info), noErr);
 
     EXPECT_EQ(info.flags, 0xC0800000u | 0x08000010u);
     ASSERT_NE(info.cfNameString, nullptr);
@@ -69,11 +71,11 @@ TEST_P(ParameterInfoTest, DescribesTheParameter) {
 
     // The host releases each name it is given, so a second request must bring its own string.
     AudioUnitParameterInfo again{};
-    ASSERT_EQ(readInfo(effect->unit(), kAudioUnitScope_Global, expected.id, again), noErr);
+    ASSERT_EQ(readInfo(effect_->unit(), kAudioUnitScope_Global, expected.id, again), noErr);
     EXPECT_NE(again.cfNameString, info.cfNameString);
     EXPECT_EQ(stringOf(again.cfNameString), expected.name);
-    CFRelease(info.cfNameString);
-    CFRelease(again.cfNameString);
+    const CFRef first(info.cfNameString, kCFAdopt);
+    const CFRef second(again.cfNameString, kCFAdopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllParameters, ParameterInfoTest, ::testing::ValuesIn(kExpectedInfos),
@@ -103,7 +105,8 @@ class ParameterInfoErrorTest
 
 TEST_P(ParameterInfoErrorTest, IsRefused) {
     AudioUnitParameterInfo info{};
-    EXPECT_EQ(readInfo(effect->unit(), GetParam().scope, GetParam().id, info), GetParam().expected);
+    EXPECT_EQ(readInfo(effect_->unit(), GetParam().scope, GetParam().id, info),
+              GetParam().expected);
     EXPECT_EQ(info.cfNameString, nullptr);
 }
 
@@ -113,12 +116,12 @@ INSTANTIATE_TEST_SUITE_P(Errors, ParameterInfoErrorTest, ::testing::ValuesIn(kIn
 TEST_F(BundleEffect, ParameterListIsTheSevenIds) {
     UInt32 size = 0;
     Boolean writable = true;
-    ASSERT_EQ(AudioUnitGetPropertyInfo(effect->unit(), kAudioUnitProperty_ParameterList,
+    ASSERT_EQ(AudioUnitGetPropertyInfo(effect_->unit(), kAudioUnitProperty_ParameterList,
                                        kAudioUnitScope_Global, 0, &size, &writable),
               noErr);
     ASSERT_EQ(size, 7 * sizeof(AudioUnitParameterID));
     std::vector<AudioUnitParameterID> ids(7, 99);
-    ASSERT_EQ(AudioUnitGetProperty(effect->unit(), kAudioUnitProperty_ParameterList,
+    ASSERT_EQ(AudioUnitGetProperty(effect_->unit(), kAudioUnitProperty_ParameterList,
                                    kAudioUnitScope_Global, 0, ids.data(), &size),
               noErr);
     EXPECT_EQ(ids, (std::vector<AudioUnitParameterID>{0, 1, 2, 3, 4, 5, 6}));
@@ -128,20 +131,20 @@ TEST_F(BundleEffect, StartsAtTheDefaults) {
     const std::vector<float> defaults{1.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f};
     std::vector<float> values;
     for (AudioUnitParameterID id = 0; id < 7; ++id)
-        values.push_back(effect->parameter(id));
+        values.push_back(effect_->parameter(id));
     EXPECT_EQ(values, defaults);
 }
 
 TEST_F(BundleEffect, StoresValuesOutsideTheRangeUnchanged) {
     const std::vector<std::pair<AudioUnitParameterID, float>> outOfRange{
         {0, 0.0f}, {0, 50.0f}, {1, -1.0f}, {3, 1.25f}, {5, 0.9f}, {6, 7.5f}};
-    ASSERT_EQ(effect->setFormat(48000, 2, 2), noErr);
-    ASSERT_EQ(effect->initialize(), noErr);
+    ASSERT_EQ(effect_->setFormat(48000, 2, 2), noErr);
+    ASSERT_EQ(effect_->initialize(), noErr);
     for (const auto& [id, value] : outOfRange) {
-        ASSERT_EQ(effect->setParameter(id, value), noErr);
+        ASSERT_EQ(effect_->setParameter(id, value), noErr);
         Channels out;
-        ASSERT_EQ(effect->render(testSignal(2, 64), out), noErr);
-        EXPECT_EQ(effect->parameter(id), value) << "parameter " << id;
+        ASSERT_EQ(effect_->render(testSignal(2, 64), out), noErr);
+        EXPECT_EQ(effect_->parameter(id), value) << "parameter " << id;
     }
 }
 

@@ -2,6 +2,8 @@
 #include "BundleComponent.h"
 #include "resources/QuavelleComponentInfo.h"
 
+#include <CoreFoundation/CFRef.h>
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -28,10 +30,9 @@ TEST(Registration, DescribesAnEffectFromItsMaker) {
         upperCase |= bool(std::isupper(int((description.componentManufacturer >> shift) & 0xFF)));
     EXPECT_TRUE(upperCase) << "the manufacturer code needs an upper-case letter";
 
-    CFStringRef name = nullptr;
-    ASSERT_EQ(AudioComponentCopyName(component, &name), noErr);
-    const std::string text = stringOf(name);
-    CFRelease(name);
+    CFRef<CFStringRef> name;
+    ASSERT_EQ(AudioComponentCopyName(component, name.receive()), noErr);
+    const std::string text = stringOf(name.get());
     EXPECT_NE(text.find(": "), std::string::npos) << "\"Maker: Product\", got " << text;
 
     UInt32 version = 0;
@@ -42,10 +43,10 @@ TEST(Registration, DescribesAnEffectFromItsMaker) {
 
 TEST(Registration, LoadedBundleCarriesItsIdentityAndPicture) {
     ASSERT_NE(bundleComponent(), nullptr);
-    CFStringRef identifier =
-        CFStringCreateWithCString(kCFAllocatorDefault, kBundleIdentifier, kCFStringEncodingUTF8);
-    CFBundleRef bundle = CFBundleGetBundleWithIdentifier(identifier);
-    CFRelease(identifier);
+    const CFRef identifier(
+        CFStringCreateWithCString(kCFAllocatorDefault, kBundleIdentifier, kCFStringEncodingUTF8),
+        kCFAdopt);
+    CFBundleRef bundle = CFBundleGetBundleWithIdentifier(identifier.get());
     ASSERT_NE(bundle, nullptr);
 
     auto version = static_cast<CFStringRef>(
@@ -53,10 +54,9 @@ TEST(Registration, LoadedBundleCarriesItsIdentityAndPicture) {
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(stringOf(version), QUAVELLE_VERSION);
 
-    CFURLRef picture = CFBundleCopyResourceURL(bundle, CFSTR("quavella"), CFSTR("png"), nullptr);
-    EXPECT_NE(picture, nullptr);
-    if (picture != nullptr)
-        CFRelease(picture);
+    const CFRef picture(CFBundleCopyResourceURL(bundle, CFSTR("quavella"), CFSTR("png"), nullptr),
+                        kCFAdopt);
+    EXPECT_TRUE(picture);
 }
 
 } // namespace

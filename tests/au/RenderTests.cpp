@@ -90,15 +90,15 @@ class RenderTest : public EffectFixture<bundleComponent, ::testing::TestWithPara
 
 TEST_P(RenderTest, EqualsTheEngineDrivenDirectly) {
     const RenderCase& c = GetParam();
-    ASSERT_EQ(effect->setGlobalProperty(kAudioUnitProperty_InPlaceProcessing, c.inPlace), noErr);
-    ASSERT_EQ(effect->setFormat(c.sampleRate, c.channels, c.channels), noErr);
+    ASSERT_EQ(effect_->setGlobalProperty(kAudioUnitProperty_InPlaceProcessing, c.inPlace), noErr);
+    ASSERT_EQ(effect_->setFormat(c.sampleRate, c.channels, c.channels), noErr);
     for (AudioUnitParameterID id = 0; id < 7; ++id)
-        ASSERT_EQ(effect->setParameter(id, c.parameters[id]), noErr);
-    ASSERT_EQ(effect->initialize(), noErr);
+        ASSERT_EQ(effect_->setParameter(id, c.parameters[id]), noErr);
+    ASSERT_EQ(effect_->initialize(), noErr);
 
     const Channels in = testSignal(c.channels, c.sliceFrames == 1 ? 700 : 6000);
     Channels out;
-    ASSERT_EQ(effect->renderInSlices(in, c.sliceFrames, out), noErr);
+    ASSERT_EQ(effect_->renderInSlices(in, c.sliceFrames, out), noErr);
 
     const Channels expected = engineRender(in, c.sampleRate, c.parameters, c.sliceFrames);
     ASSERT_EQ(out.size(), expected.size());
@@ -129,12 +129,12 @@ TEST_P(ClearTest, NextSliceSoundsLikeAFreshInstance) {
     const Channels probe = framesOf(testSignal(2, 1500), 1000, 500);
 
     EffectHost fresh(bundleComponent());
-    for (EffectHost* host : {effect.get(), &fresh}) {
+    for (EffectHost* host : {effect_.get(), &fresh}) {
         ASSERT_EQ(host->setParameter(5, 0.4f), noErr);
         ASSERT_EQ(host->initialize(), noErr);
     }
     Channels out;
-    ASSERT_EQ(effect->renderInSlices(history, 512, out), noErr);
+    ASSERT_EQ(effect_->renderInSlices(history, 512, out), noErr);
 
     Channels continued;
     {
@@ -145,9 +145,9 @@ TEST_P(ClearTest, NextSliceSoundsLikeAFreshInstance) {
         ASSERT_EQ(twin.render(probe, continued), noErr);
     }
 
-    ASSERT_EQ(GetParam().clear(*effect), noErr);
+    ASSERT_EQ(GetParam().clear(*effect_), noErr);
     Channels cleared, first;
-    ASSERT_EQ(effect->render(probe, cleared), noErr);
+    ASSERT_EQ(effect_->render(probe, cleared), noErr);
     ASSERT_EQ(fresh.render(probe, first), noErr);
     ASSERT_NE(continued, first) << "the history leaves no trace; the test proves nothing";
     EXPECT_EQ(cleared, first);

@@ -1,4 +1,4 @@
-#include "CFHolder.h"
+#include "CFTestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@ namespace {
 TEST(CFArray, TypeCallbacksRetainWhatTheArrayHolds) {
     const auto value = makeString("held");
     {
-        const auto array = hold(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+        const auto array =
+            CFRef(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks), kCFAdopt);
         CFArrayAppendValue(array.get(), value.get());
         CFArrayAppendValue(array.get(), value.get());
         EXPECT_EQ(CFGetRetainCount(value.get()), 3);
@@ -24,8 +25,8 @@ TEST(CFArray, NullCallbacksKeepPointersWithoutOwningThem) {
     const auto value = makeString("borrowed");
     const auto equalValue = makeString("borrowed");
     const void* values[] = {value.get()};
-    const auto plain = hold(CFArrayCreate(nullptr, values, 1, nullptr));
-    const auto owning = hold(CFArrayCreate(nullptr, values, 1, &kCFTypeArrayCallBacks));
+    const auto plain = CFRef(CFArrayCreate(nullptr, values, 1, nullptr), kCFAdopt);
+    const auto owning = CFRef(CFArrayCreate(nullptr, values, 1, &kCFTypeArrayCallBacks), kCFAdopt);
     EXPECT_EQ(CFGetRetainCount(value.get()), 2);
     const CFRange all = CFRangeMake(0, 1);
     EXPECT_EQ(CFArrayGetFirstIndexOfValue(plain.get(), all, equalValue.get()), kCFNotFound);
@@ -34,7 +35,7 @@ TEST(CFArray, NullCallbacksKeepPointersWithoutOwningThem) {
 }
 
 TEST(CFArray, EditsInPlace) {
-    const auto array = hold(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+    const auto array = CFRef(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks), kCFAdopt);
     CFArrayAppendValue(array.get(), CFSTR("b"));
     CFArrayInsertValueAtIndex(array.get(), 0, CFSTR("a"));
     CFArrayInsertValueAtIndex(array.get(), 2, CFSTR("d"));
@@ -67,7 +68,7 @@ TEST(CFArray, EditsInPlace) {
 
 TEST(CFArray, ImmutableArraysIgnoreEdits) {
     const void* values[] = {CFSTR("only")};
-    const auto array = hold(CFArrayCreate(nullptr, values, 1, &kCFTypeArrayCallBacks));
+    const auto array = CFRef(CFArrayCreate(nullptr, values, 1, &kCFTypeArrayCallBacks), kCFAdopt);
     const auto writable = const_cast<CFMutableArrayRef>(array.get());
     CFArrayAppendValue(writable, CFSTR("more"));
     CFArrayRemoveAllValues(writable);
@@ -79,9 +80,9 @@ TEST(CFArray, EqualWhenTheElementsAreEqualInOrder) {
     const auto two = makeNumber(2);
     const void* forwards[] = {one.get(), two.get()};
     const void* backwards[] = {two.get(), one.get()};
-    const auto a = hold(CFArrayCreate(nullptr, forwards, 2, &kCFTypeArrayCallBacks));
-    const auto b = hold(CFArrayCreateMutableCopy(nullptr, 0, a.get()));
-    const auto c = hold(CFArrayCreate(nullptr, backwards, 2, &kCFTypeArrayCallBacks));
+    const auto a = CFRef(CFArrayCreate(nullptr, forwards, 2, &kCFTypeArrayCallBacks), kCFAdopt);
+    const auto b = CFRef(CFArrayCreateMutableCopy(nullptr, 0, a.get()), kCFAdopt);
+    const auto c = CFRef(CFArrayCreate(nullptr, backwards, 2, &kCFTypeArrayCallBacks), kCFAdopt);
     EXPECT_TRUE(CFEqual(a.get(), b.get()));
     EXPECT_EQ(CFHash(a.get()), CFHash(b.get()));
     EXPECT_FALSE(CFEqual(a.get(), c.get()));

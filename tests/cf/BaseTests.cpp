@@ -1,4 +1,4 @@
-#include "CFHolder.h"
+#include "CFTestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -34,18 +34,19 @@ TEST(CFBase, NullIsIgnored) {
 TEST(CFBase, CopyRule) {
     const UInt8 bytes[] = {1, 2, 3};
     const auto text = makeString("copied");
-    const auto data = hold(CFDataCreate(nullptr, bytes, 3));
+    const auto data = CFRef(CFDataCreate(nullptr, bytes, 3), kCFAdopt);
     const void* values[] = {text.get()};
-    const auto array = hold(CFArrayCreate(nullptr, values, 1, &kCFTypeArrayCallBacks));
+    const auto array = CFRef(CFArrayCreate(nullptr, values, 1, &kCFTypeArrayCallBacks), kCFAdopt);
     const auto dictionary =
-        hold(CFDictionaryCreate(nullptr, values, values, 1, &kCFTypeDictionaryKeyCallBacks,
-                                &kCFTypeDictionaryValueCallBacks));
+        CFRef(CFDictionaryCreate(nullptr, values, values, 1, &kCFTypeDictionaryKeyCallBacks,
+                                 &kCFTypeDictionaryValueCallBacks),
+              kCFAdopt);
     const CFIndex textCount = CFGetRetainCount(text.get());
 
-    const auto textCopy = hold(CFStringCreateCopy(nullptr, text.get()));
-    const auto dataCopy = hold(CFDataCreateCopy(nullptr, data.get()));
-    const auto arrayCopy = hold(CFArrayCreateCopy(nullptr, array.get()));
-    const auto dictionaryCopy = hold(CFDictionaryCreateCopy(nullptr, dictionary.get()));
+    const auto textCopy = CFRef(CFStringCreateCopy(nullptr, text.get()), kCFAdopt);
+    const auto dataCopy = CFRef(CFDataCreateCopy(nullptr, data.get()), kCFAdopt);
+    const auto arrayCopy = CFRef(CFArrayCreateCopy(nullptr, array.get()), kCFAdopt);
+    const auto dictionaryCopy = CFRef(CFDictionaryCreateCopy(nullptr, dictionary.get()), kCFAdopt);
     EXPECT_EQ(textCopy.get(), text.get());
     EXPECT_EQ(dataCopy.get(), data.get());
     EXPECT_EQ(arrayCopy.get(), array.get());
@@ -55,10 +56,10 @@ TEST(CFBase, CopyRule) {
     EXPECT_EQ(CFGetRetainCount(array.get()), 2);
     EXPECT_EQ(CFGetRetainCount(dictionary.get()), 2);
 
-    const auto mutableData = hold(CFDataCreateMutableCopy(nullptr, 0, data.get()));
-    const auto mutableArray = hold(CFArrayCreateMutableCopy(nullptr, 0, array.get()));
+    const auto mutableData = CFRef(CFDataCreateMutableCopy(nullptr, 0, data.get()), kCFAdopt);
+    const auto mutableArray = CFRef(CFArrayCreateMutableCopy(nullptr, 0, array.get()), kCFAdopt);
     const auto mutableDictionary =
-        hold(CFDictionaryCreateMutableCopy(nullptr, 0, dictionary.get()));
+        CFRef(CFDictionaryCreateMutableCopy(nullptr, 0, dictionary.get()), kCFAdopt);
     for (CFTypeRef copy : {CFTypeRef(mutableData.get()), CFTypeRef(mutableArray.get()),
                            CFTypeRef(mutableDictionary.get())}) {
         EXPECT_EQ(CFGetRetainCount(copy), 1);
@@ -69,7 +70,7 @@ TEST(CFBase, CopyRule) {
     EXPECT_TRUE(CFEqual(mutableDictionary.get(), dictionary.get()));
 
     // A copy of a mutable object is a new immutable one.
-    const auto frozen = hold(CFDataCreateCopy(nullptr, mutableData.get()));
+    const auto frozen = CFRef(CFDataCreateCopy(nullptr, mutableData.get()), kCFAdopt);
     EXPECT_NE(CFTypeRef(frozen.get()), CFTypeRef(mutableData.get()));
     EXPECT_EQ(CFDataGetMutableBytePtr(const_cast<CFMutableDataRef>(frozen.get())), nullptr);
 }
@@ -94,11 +95,11 @@ TEST(CFBase, EqualityAndHashing) {
     const double one = 1.0;
     struct Pair {
         const char* name;
-        CFHolder<CFTypeRef> a;
-        CFHolder<CFTypeRef> b;
+        CFRef<CFTypeRef> a;
+        CFRef<CFTypeRef> b;
     };
     const SInt64 oneInteger = 1;
-    const auto owned = [](CFTypeRef ref) { return CFHolder<CFTypeRef>(ref); };
+    const auto owned = [](CFTypeRef ref) { return CFRef<CFTypeRef>(ref, kCFAdopt); };
     const auto utf8 = [](const char* text) {
         return CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8);
     };
@@ -135,36 +136,39 @@ TEST(CFError, KeepsDomainCodeAndDescription) {
     const void* keys[] = {kCFErrorDescriptionKey};
     const void* values[] = {CFSTR("what went wrong")};
     const auto info =
-        hold(CFDictionaryCreate(nullptr, keys, values, 1, &kCFTypeDictionaryKeyCallBacks,
-                                &kCFTypeDictionaryValueCallBacks));
-    const auto error = hold(CFErrorCreate(nullptr, kCFErrorDomainPOSIX, 2, info.get()));
+        CFRef(CFDictionaryCreate(nullptr, keys, values, 1, &kCFTypeDictionaryKeyCallBacks,
+                                 &kCFTypeDictionaryValueCallBacks),
+              kCFAdopt);
+    const auto error = CFRef(CFErrorCreate(nullptr, kCFErrorDomainPOSIX, 2, info.get()), kCFAdopt);
     ASSERT_TRUE(error);
     EXPECT_EQ(CFErrorGetCode(error.get()), 2);
     EXPECT_TRUE(CFEqual(CFErrorGetDomain(error.get()), CFSTR("NSPOSIXErrorDomain")));
-    const auto description = hold(CFErrorCopyDescription(error.get()));
+    const auto description = CFRef(CFErrorCopyDescription(error.get()), kCFAdopt);
     EXPECT_TRUE(CFEqual(description.get(), CFSTR("what went wrong")));
-    const auto userInfo = hold(CFErrorCopyUserInfo(error.get()));
+    const auto userInfo = CFRef(CFErrorCopyUserInfo(error.get()), kCFAdopt);
     EXPECT_TRUE(CFEqual(userInfo.get(), info.get()));
 
     // The localized description wins; without either, the text names domain and code.
     const void* localizedKeys[] = {kCFErrorDescriptionKey, kCFErrorLocalizedDescriptionKey};
     const void* localizedValues[] = {CFSTR("debug"), CFSTR("for people")};
     const auto localizedInfo =
-        hold(CFDictionaryCreate(nullptr, localizedKeys, localizedValues, 2,
-                                &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+        CFRef(CFDictionaryCreate(nullptr, localizedKeys, localizedValues, 2,
+                                 &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks),
+              kCFAdopt);
     const auto localized =
-        hold(CFErrorCreate(nullptr, kCFErrorDomainOSStatus, -50, localizedInfo.get()));
-    EXPECT_TRUE(CFEqual(hold(CFErrorCopyDescription(localized.get())).get(), CFSTR("for people")));
-    const auto bare = hold(CFErrorCreate(nullptr, kCFErrorDomainCocoa, 3840, nullptr));
+        CFRef(CFErrorCreate(nullptr, kCFErrorDomainOSStatus, -50, localizedInfo.get()), kCFAdopt);
+    EXPECT_TRUE(CFEqual(CFRef(CFErrorCopyDescription(localized.get()), kCFAdopt).get(),
+                        CFSTR("for people")));
+    const auto bare = CFRef(CFErrorCreate(nullptr, kCFErrorDomainCocoa, 3840, nullptr), kCFAdopt);
     EXPECT_TRUE(
-        CFEqual(hold(CFErrorCopyDescription(bare.get())).get(),
+        CFEqual(CFRef(CFErrorCopyDescription(bare.get()), kCFAdopt).get(),
                 CFSTR("The operation couldn't be completed. (NSCocoaErrorDomain error 3840.)")));
-    EXPECT_EQ(CFDictionaryGetCount(hold(CFErrorCopyUserInfo(bare.get())).get()), 0);
+    EXPECT_EQ(CFDictionaryGetCount(CFRef(CFErrorCopyUserInfo(bare.get()), kCFAdopt).get()), 0);
     EXPECT_EQ(CFErrorCreate(nullptr, nullptr, 1, nullptr), nullptr);
 }
 
 TEST(CFDate, KeepsItsTimeAndKnowsTheEpoch) {
-    const auto date = hold(CFDateCreate(nullptr, -1234.25));
+    const auto date = CFRef(CFDateCreate(nullptr, -1234.25), kCFAdopt);
     EXPECT_EQ(CFDateGetAbsoluteTime(date.get()), -1234.25);
     // The clock is read twice; a few seconds covers a slow machine.
     const double now = CFAbsoluteTimeGetCurrent() + kCFAbsoluteTimeIntervalSince1970;

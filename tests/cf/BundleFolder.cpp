@@ -58,9 +58,10 @@ std::filesystem::path BundleFolder::make(const std::string& name, const std::str
     return bundle;
 }
 
-CFHolder<CFURLRef> BundleFolder::url(const std::filesystem::path& path) {
+CFRef<CFURLRef> BundleFolder::url(const std::filesystem::path& path) {
     const std::string text = path.string();
-    return hold(CFURLCreateFromFileSystemRepresentation(nullptr,
-                                                        reinterpret_cast<const UInt8*>(text.data()),
-                                                        static_cast<CFIndex>(text.size()), true));
+    return CFRef(CFURLCreateFromFileSystemRepresentation(
+                     nullptr, reinterpret_cast<const UInt8*>(text.data()),
+                     static_cast<CFIndex>(text.size()), true),
+                 kCFAdopt);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "CFHolder.h"
+#include <CoreFoundation/CFRef.h>
+#include <CoreFoundation/CoreFoundation.h>
 
 #include <filesystem>
 #include <string>
@@ -23,7 +24,7 @@ public:
     const std::string& lastIdentifier() const { return identifier_; }
     const std::filesystem::path& root() const { return root_; }
 
-    static CFHolder<CFURLRef> url(const std::filesystem::path& path);
+    static CFRef<CFURLRef> url(const std::filesystem::path& path);
 
 private:
     std::filesystem::path root_;

@@ -1,4 +1,5 @@
 #include "BundleFolder.h"
+#include "CFTestValues.h"
 
 #include <CoreFoundation/CFBundlePrivate.h>
 
@@ -35,7 +36,7 @@ protected:
 
 TEST_F(CFBundleTest, ReadsTheInfoDictionary) {
     const fs::path path = folder_.make("Reader");
-    const auto bundle = hold(CFBundleCreate(nullptr, BundleFolder::url(path).get()));
+    const auto bundle = CFRef(CFBundleCreate(nullptr, BundleFolder::url(path).get()), kCFAdopt);
     ASSERT_TRUE(bundle);
     EXPECT_EQ(textOf(CFBundleGetIdentifier(bundle.get())), folder_.lastIdentifier());
     EXPECT_EQ(textOf(CFBundleGetValueForInfoDictionaryKey(bundle.get(), kCFBundleNameKey)),
@@ -56,13 +57,13 @@ TEST_F(CFBundleTest, ReadsTheInfoDictionary) {
 
 TEST_F(CFBundleTest, LocatesItsFiles) {
     const fs::path path = folder_.make("Files");
-    const auto bundle = hold(CFBundleCreate(nullptr, BundleFolder::url(path).get()));
+    const auto bundle = CFRef(CFBundleCreate(nullptr, BundleFolder::url(path).get()), kCFAdopt);
     ASSERT_TRUE(bundle);
     const std::string real = fs::canonical(path).string();
-    EXPECT_EQ(pathOf(hold(CFBundleCopyBundleURL(bundle.get())).get()), real);
-    EXPECT_EQ(pathOf(hold(CFBundleCopyExecutableURL(bundle.get())).get()),
+    EXPECT_EQ(pathOf(CFRef(CFBundleCopyBundleURL(bundle.get()), kCFAdopt).get()), real);
+    EXPECT_EQ(pathOf(CFRef(CFBundleCopyExecutableURL(bundle.get()), kCFAdopt).get()),
               real + "/Contents/MacOS/TestCode");
-    EXPECT_EQ(pathOf(hold(CFBundleCopyResourcesDirectoryURL(bundle.get())).get()),
+    EXPECT_EQ(pathOf(CFRef(CFBundleCopyResourcesDirectoryURL(bundle.get()), kCFAdopt).get()),
               real + "/Contents/Resources");
 
     const std::string resources = real + "/Contents/Resources/";
@@ -81,35 +82,37 @@ TEST_F(CFBundleTest, LocatesItsFiles) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         const auto resource =
-            hold(CFBundleCopyResourceURL(bundle.get(), c.name, c.type, c.subdirectory));
+            CFRef(CFBundleCopyResourceURL(bundle.get(), c.name, c.type, c.subdirectory), kCFAdopt);
         EXPECT_EQ(pathOf(resource.get()), c.expected);
     }
 }
 
 TEST_F(CFBundleTest, OneBundlePerFolder) {
     const fs::path path = folder_.make("Shared");
-    const auto first = hold(CFBundleCreate(nullptr, BundleFolder::url(path).get()));
+    const auto first = CFRef(CFBundleCreate(nullptr, BundleFolder::url(path).get()), kCFAdopt);
     ASSERT_TRUE(first);
     EXPECT_EQ(CFGetRetainCount(first.get()), 1);
     // Another spelling of the same folder finds the same bundle.
-    const auto second = hold(CFBundleCreate(
-        nullptr, BundleFolder::url(path.parent_path() / "." / path.filename()).get()));
+    const auto second =
+        CFRef(CFBundleCreate(nullptr,
+                             BundleFolder::url(path.parent_path() / "." / path.filename()).get()),
+              kCFAdopt);
     EXPECT_EQ(second.get(), first.get());
     EXPECT_EQ(CFGetRetainCount(first.get()), 2);
     const auto other =
-        hold(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("Other")).get()));
+        CFRef(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("Other")).get()), kCFAdopt);
     EXPECT_NE(other.get(), first.get());
 }
 
 TEST_F(CFBundleTest, ABundleThatDiesIsCreatedAfresh) {
     const fs::path path = folder_.make("Again");
-    CFBundleRef first = CFBundleCreate(nullptr, BundleFolder::url(path).get());
-    ASSERT_NE(first, nullptr);
-    CFRelease(first);
+    CFRef first(CFBundleCreate(nullptr, BundleFolder::url(path).get()), kCFAdopt);
+    ASSERT_TRUE(first);
+    first.reset();
     // The folder's Info.plist is read again, so a change shows.
     std::ofstream(path / "Contents" / "Info.plist")
         << "<plist><dict><key>CFBundleIdentifier</key><string>changed</string></dict></plist>";
-    const auto second = hold(CFBundleCreate(nullptr, BundleFolder::url(path).get()));
+    const auto second = CFRef(CFBundleCreate(nullptr, BundleFolder::url(path).get()), kCFAdopt);
     ASSERT_TRUE(second);
     EXPECT_EQ(CFGetRetainCount(second.get()), 1);
     EXPECT_EQ(textOf(CFBundleGetIdentifier(second.get())), "changed");
@@ -136,7 +139,7 @@ TEST_F(CFBundleTest, NoBundleWithoutAReadableInfoDictionary) {
 
 TEST_F(CFBundleTest, LoadsTheExecutableAndFindsItsSymbols) {
     const auto bundle =
-        hold(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("Code")).get()));
+        CFRef(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("Code")).get()), kCFAdopt);
     ASSERT_TRUE(bundle);
     const auto identifier = makeString(folder_.lastIdentifier().c_str());
     EXPECT_FALSE(CFBundleIsExecutableLoaded(bundle.get()));
@@ -171,9 +174,9 @@ TEST_F(CFBundleTest, LoadsTheExecutableAndFindsItsSymbols) {
 
 TEST_F(CFBundleTest, EachLoadedCopyIsItsOwnBundle) {
     const auto first =
-        hold(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("First")).get()));
+        CFRef(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("First")).get()), kCFAdopt);
     const auto second =
-        hold(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("Second")).get()));
+        CFRef(CFBundleCreate(nullptr, BundleFolder::url(folder_.make("Second")).get()), kCFAdopt);
     // Looking a symbol up loads the executable on demand.
     void* inFirst = CFBundleGetFunctionPointerForName(first.get(), CFSTR("CFTestBundleAnswer"));
     void* inSecond = CFBundleGetFunctionPointerForName(second.get(), CFSTR("CFTestBundleAnswer"));
@@ -188,13 +191,14 @@ TEST_F(CFBundleTest, ReportsWhyAnExecutableDoesNotLoad) {
     const fs::path broken = folder_.make("Broken");
     std::ofstream(broken / "Contents" / "MacOS" / "TestCode", std::ios::trunc)
         << "not a shared object";
-    const auto bundle = hold(CFBundleCreate(nullptr, BundleFolder::url(broken).get()));
+    const auto bundle = CFRef(CFBundleCreate(nullptr, BundleFolder::url(broken).get()), kCFAdopt);
     CFErrorRef rawError = nullptr;
     EXPECT_FALSE(CFBundleLoadExecutableAndReturnError(bundle.get(), &rawError));
-    const auto error = hold(rawError);
+    const auto error = CFRef(rawError, kCFAdopt);
     ASSERT_TRUE(error);
     EXPECT_EQ(CFErrorGetCode(error.get()), 3587);
-    const std::string description = textOf(hold(CFErrorCopyDescription(error.get())).get());
+    const std::string description =
+        textOf(CFRef(CFErrorCopyDescription(error.get()), kCFAdopt).get());
     EXPECT_NE(description.find("TestCode"), std::string::npos) << description;
     EXPECT_FALSE(CFBundleIsExecutableLoaded(bundle.get()));
     EXPECT_EQ(CFBundleGetFunctionPointerForName(bundle.get(), CFSTR("CFTestBundleAnswer")),
@@ -202,12 +206,15 @@ TEST_F(CFBundleTest, ReportsWhyAnExecutableDoesNotLoad) {
 
     const fs::path missing = folder_.make("Missing");
     fs::remove(missing / "Contents" / "MacOS" / "TestCode");
-    const auto withoutCode = hold(CFBundleCreate(nullptr, BundleFolder::url(missing).get()));
+    const auto withoutCode =
+        CFRef(CFBundleCreate(nullptr, BundleFolder::url(missing).get()), kCFAdopt);
     EXPECT_EQ(CFBundleCopyExecutableURL(withoutCode.get()), nullptr);
     EXPECT_FALSE(CFBundleLoadExecutable(withoutCode.get()));
 
-    const auto unnamed = hold(CFBundleCreate(
-        nullptr, BundleFolder::url(folder_.make("Unnamed", "<plist><dict/></plist>")).get()));
+    const auto unnamed = CFRef(
+        CFBundleCreate(nullptr,
+                       BundleFolder::url(folder_.make("Unnamed", "<plist><dict/></plist>")).get()),
+        kCFAdopt);
     ASSERT_TRUE(unnamed);
     EXPECT_EQ(CFBundleGetIdentifier(unnamed.get()), nullptr);
     EXPECT_EQ(CFBundleCopyExecutableURL(unnamed.get()), nullptr);

@@ -1,4 +1,5 @@
-#include "CFHolder.h"
+#include <CoreFoundation/CFRef.h>
+#include <CoreFoundation/CoreFoundation.h>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ std::string bytesOf(CFDataRef data) {
 
 TEST(CFData, CopiesTheBytesItIsGiven) {
     UInt8 bytes[] = {'a', 'b', 'c'};
-    const auto data = hold(CFDataCreate(nullptr, bytes, 3));
+    const auto data = CFRef(CFDataCreate(nullptr, bytes, 3), kCFAdopt);
     bytes[0] = 'z';
     EXPECT_EQ(bytesOf(data.get()), "abc");
     EXPECT_EQ(CFDataGetMutableBytePtr(const_cast<CFMutableDataRef>(data.get())), nullptr);
@@ -21,11 +22,11 @@ TEST(CFData, CopiesTheBytesItIsGiven) {
     EXPECT_EQ(CFDataGetLength(data.get()), 3);
     EXPECT_EQ(CFDataCreate(nullptr, bytes, -1), nullptr);
     EXPECT_EQ(CFDataCreate(nullptr, nullptr, 2), nullptr);
-    EXPECT_EQ(CFDataGetLength(hold(CFDataCreate(nullptr, nullptr, 0)).get()), 0);
+    EXPECT_EQ(CFDataGetLength(CFRef(CFDataCreate(nullptr, nullptr, 0), kCFAdopt).get()), 0);
 }
 
 TEST(CFData, MutableDataGrowsAndShrinks) {
-    const auto data = hold(CFDataCreateMutable(nullptr, 2));
+    const auto data = CFRef(CFDataCreateMutable(nullptr, 2), kCFAdopt);
     const UInt8 bytes[] = {'x', 'y', 'z'};
     CFDataAppendBytes(data.get(), bytes, 3);
     CFDataAppendBytes(data.get(), bytes, 1);
@@ -42,7 +43,7 @@ TEST(CFData, MutableDataGrowsAndShrinks) {
 
 TEST(CFData, GetBytesCopiesOnlyARangeInside) {
     const UInt8 bytes[] = {1, 2, 3, 4, 5};
-    const auto data = hold(CFDataCreate(nullptr, bytes, 5));
+    const auto data = CFRef(CFDataCreate(nullptr, bytes, 5), kCFAdopt);
     UInt8 out[3] = {0, 0, 0};
     CFDataGetBytes(data.get(), CFRangeMake(1, 3), out);
     EXPECT_EQ(out[0], 2);

@@ -1,4 +1,4 @@
-#include "CFHolder.h"
+#include "CFTestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,10 @@
 
 namespace {
 
-CFHolder<CFMutableDictionaryRef> typeDictionary() {
-    return hold(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
-                                          &kCFTypeDictionaryValueCallBacks));
+CFRef<CFMutableDictionaryRef> typeDictionary() {
+    return CFRef(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                           &kCFTypeDictionaryValueCallBacks),
+                 kCFAdopt);
 }
 
 std::vector<std::string> keysInOrder(CFDictionaryRef dictionary) {
@@ -39,8 +40,9 @@ TEST(CFDictionary, FindsKeysByValueNotIdentity) {
     // A number key equal to an integer-valued double is the same key.
     const double two = 2.0;
     CFDictionarySetValue(dictionary.get(), makeNumber(2).get(), CFSTR("two"));
-    EXPECT_EQ(CFDictionaryGetValue(dictionary.get(),
-                                   hold(CFNumberCreate(nullptr, kCFNumberFloat64Type, &two)).get()),
+    EXPECT_EQ(CFDictionaryGetValue(
+                  dictionary.get(),
+                  CFRef(CFNumberCreate(nullptr, kCFNumberFloat64Type, &two), kCFAdopt).get()),
               CFSTR("two"));
 }
 
@@ -90,7 +92,8 @@ TEST(CFDictionary, KeepsInsertionOrderThroughRemovals) {
 TEST(CFDictionary, NullCallbacksUseIdentityAndOwnNothing) {
     const auto key = makeString("key");
     const auto value = makeString("value");
-    const auto dictionary = hold(CFDictionaryCreateMutable(nullptr, 0, nullptr, nullptr));
+    const auto dictionary =
+        CFRef(CFDictionaryCreateMutable(nullptr, 0, nullptr, nullptr), kCFAdopt);
     CFDictionarySetValue(dictionary.get(), key.get(), value.get());
     EXPECT_EQ(CFGetRetainCount(key.get()), 1);
     EXPECT_EQ(CFGetRetainCount(value.get()), 1);
@@ -106,8 +109,9 @@ TEST(CFDictionary, CreateKeepsTheLastValueOfARepeatedKey) {
     const void* keys[] = {CFSTR("a"), CFSTR("b"), CFSTR("a")};
     const void* values[] = {CFSTR("1"), CFSTR("2"), CFSTR("3")};
     const auto dictionary =
-        hold(CFDictionaryCreate(nullptr, keys, values, 3, &kCFTypeDictionaryKeyCallBacks,
-                                &kCFTypeDictionaryValueCallBacks));
+        CFRef(CFDictionaryCreate(nullptr, keys, values, 3, &kCFTypeDictionaryKeyCallBacks,
+                                 &kCFTypeDictionaryValueCallBacks),
+              kCFAdopt);
     EXPECT_EQ(CFDictionaryGetCount(dictionary.get()), 2);
     EXPECT_EQ(CFDictionaryGetValue(dictionary.get(), CFSTR("a")), CFSTR("3"));
     CFDictionarySetValue(const_cast<CFMutableDictionaryRef>(dictionary.get()), CFSTR("c"),
@@ -119,7 +123,7 @@ TEST(CFDictionary, CopiesAreIndependentAndEqualRegardlessOfOrder) {
     const auto original = typeDictionary();
     CFDictionarySetValue(original.get(), CFSTR("x"), makeNumber(1).get());
     CFDictionarySetValue(original.get(), CFSTR("y"), makeNumber(2).get());
-    const auto copy = hold(CFDictionaryCreateMutableCopy(nullptr, 0, original.get()));
+    const auto copy = CFRef(CFDictionaryCreateMutableCopy(nullptr, 0, original.get()), kCFAdopt);
     CFDictionarySetValue(copy.get(), CFSTR("z"), makeNumber(3).get());
     EXPECT_EQ(CFDictionaryGetCount(original.get()), 2);
 

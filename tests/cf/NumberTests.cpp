@@ -1,4 +1,4 @@
-#include "CFHolder.h"
+#include "CFTestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-CFHolder<CFNumberRef> integerNumber(SInt64 value) {
+CFRef<CFNumberRef> integerNumber(SInt64 value) {
     return makeNumber(value);
 }
 
-CFHolder<CFNumberRef> doubleNumber(double value) {
-    return hold(CFNumberCreate(nullptr, kCFNumberFloat64Type, &value));
+CFRef<CFNumberRef> doubleNumber(double value) {
+    return CFRef(CFNumberCreate(nullptr, kCFNumberFloat64Type, &value), kCFAdopt);
 }
 
 // What CFNumberGetValue wrote, widened so one table can hold every target type.
@@ -144,7 +144,7 @@ TEST(CFNumber, ReportsTheFixedSizeTypeItIsStoredAs) {
     const unsigned char zeros[8] = {};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.created);
-        const auto number = hold(CFNumberCreate(nullptr, c.created, zeros));
+        const auto number = CFRef(CFNumberCreate(nullptr, c.created, zeros), kCFAdopt);
         ASSERT_TRUE(number);
         EXPECT_EQ(CFNumberGetType(number.get()), c.reported);
         EXPECT_EQ(CFNumberGetByteSize(number.get()), c.size);
@@ -161,18 +161,22 @@ TEST(CFNumber, ReadsEachCreationTypeAtItsWidth) {
     const SInt32 s32 = -70000;
     const Float32 f32 = 1.5f;
     SInt64 out = 0;
-    ASSERT_TRUE(CFNumberGetValue(hold(CFNumberCreate(nullptr, kCFNumberSInt8Type, &s8)).get(),
-                                 kCFNumberSInt64Type, &out));
+    ASSERT_TRUE(
+        CFNumberGetValue(CFRef(CFNumberCreate(nullptr, kCFNumberSInt8Type, &s8), kCFAdopt).get(),
+                         kCFNumberSInt64Type, &out));
     EXPECT_EQ(out, -5);
-    ASSERT_TRUE(CFNumberGetValue(hold(CFNumberCreate(nullptr, kCFNumberSInt16Type, &s16)).get(),
-                                 kCFNumberSInt64Type, &out));
+    ASSERT_TRUE(
+        CFNumberGetValue(CFRef(CFNumberCreate(nullptr, kCFNumberSInt16Type, &s16), kCFAdopt).get(),
+                         kCFNumberSInt64Type, &out));
     EXPECT_EQ(out, -300);
-    ASSERT_TRUE(CFNumberGetValue(hold(CFNumberCreate(nullptr, kCFNumberSInt32Type, &s32)).get(),
-                                 kCFNumberSInt64Type, &out));
+    ASSERT_TRUE(
+        CFNumberGetValue(CFRef(CFNumberCreate(nullptr, kCFNumberSInt32Type, &s32), kCFAdopt).get(),
+                         kCFNumberSInt64Type, &out));
     EXPECT_EQ(out, -70000);
     double real = 0;
-    ASSERT_TRUE(CFNumberGetValue(hold(CFNumberCreate(nullptr, kCFNumberFloat32Type, &f32)).get(),
-                                 kCFNumberFloat64Type, &real));
+    ASSERT_TRUE(
+        CFNumberGetValue(CFRef(CFNumberCreate(nullptr, kCFNumberFloat32Type, &f32), kCFAdopt).get(),
+                         kCFNumberFloat64Type, &real));
     EXPECT_EQ(real, 1.5);
 }
 
@@ -180,8 +184,8 @@ TEST(CFNumber, ComparesIntegersAndDoublesExactly) {
     constexpr SInt64 kTwo53 = SInt64{1} << 53;
     const struct {
         const char* name;
-        CFHolder<CFNumberRef> a;
-        CFHolder<CFNumberRef> b;
+        CFRef<CFNumberRef> a;
+        CFRef<CFNumberRef> b;
         CFComparisonResult expected;
     } cases[] = {
         {"1 = 1.0", integerNumber(1), doubleNumber(1.0), kCFCompareEqualTo},

@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes through the property list reader, and whatever it accepts
 // through both writers and back. The binary form must come back equal.
+#include <CoreFoundation/CFRef.h>
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <cmath>
@@ -58,36 +59,35 @@ bool alike(CFTypeRef a, CFTypeRef b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    CFDataRef data = CFDataCreate(nullptr, bytes, static_cast<CFIndex>(size));
-    CFErrorRef error = nullptr;
-    CFPropertyListRef plist = CFPropertyListCreateWithData(
-        nullptr, data, kCFPropertyListMutableContainersAndLeaves, nullptr, &error);
-    CFRelease(data);
-    if (plist == nullptr) {
-        if (error == nullptr) {
+    const CFRef data(CFDataCreate(nullptr, bytes, static_cast<CFIndex>(size)), kCFAdopt);
+    CFRef<CFErrorRef> error;
+    const CFRef plist(CFPropertyListCreateWithData(nullptr, data.get(),
+                                                   kCFPropertyListMutableContainersAndLeaves,
+                                                   nullptr, error.receive()),
+                      kCFAdopt);
+    if (!plist) {
+        if (!error) {
             std::abort(); // a failure must say why
         }
-        CFRelease(error);
         return 0;
     }
     for (const CFPropertyListFormat format :
          {kCFPropertyListXMLFormat_v1_0, kCFPropertyListBinaryFormat_v1_0}) {
-        CFDataRef written = CFPropertyListCreateData(nullptr, plist, format, 0, nullptr);
-        if (written == nullptr) {
+        const CFRef written(CFPropertyListCreateData(nullptr, plist.get(), format, 0, nullptr),
+                            kCFAdopt);
+        if (!written) {
             continue; // e.g. a string holding NUL, which libplist cannot store
         }
-        CFPropertyListRef back = CFPropertyListCreateWithData(
-            nullptr, written, kCFPropertyListImmutable, nullptr, nullptr);
-        if (back == nullptr) {
+        const CFRef back(CFPropertyListCreateWithData(nullptr, written.get(),
+                                                      kCFPropertyListImmutable, nullptr, nullptr),
+                         kCFAdopt);
+        if (!back) {
             std::abort(); // what was written must read back
         }
         // XML dates keep whole seconds only.
-        if (format == kCFPropertyListBinaryFormat_v1_0 && !alike(back, plist)) {
+        if (format == kCFPropertyListBinaryFormat_v1_0 && !alike(back.get(), plist.get())) {
             std::abort();
         }
-        CFRelease(back);
-        CFRelease(written);
     }
-    CFRelease(plist);
     return 0;
 }

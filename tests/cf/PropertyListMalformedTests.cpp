@@ -13,7 +13,7 @@ namespace {
 using namespace std::string_literals;
 
 void expectRefused(const std::string& bytes) {
-    CFHolder<CFErrorRef> error;
+    CFRef<CFErrorRef> error;
     const auto plist = readPropertyList(bytes, nullptr, &error);
     EXPECT_FALSE(plist);
     ASSERT_TRUE(error);
@@ -160,8 +160,9 @@ TEST(CFPropertyListMalformed, TruncatedAndCorruptedFiles) {
     const auto state = makeSampleState();
     for (const CFPropertyListFormat format :
          {kCFPropertyListXMLFormat_v1_0, kCFPropertyListBinaryFormat_v1_0}) {
-        const std::string valid =
-            bytesOf(hold(CFPropertyListCreateData(nullptr, state.get(), format, 0, nullptr)).get());
+        const std::string valid = bytesOf(
+            CFRef(CFPropertyListCreateData(nullptr, state.get(), format, 0, nullptr), kCFAdopt)
+                .get());
         ASSERT_FALSE(valid.empty());
         // An XML file minus its last line ends before </plist>; a binary one loses its trailer.
         const std::size_t lastCut =

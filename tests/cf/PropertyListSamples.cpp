@@ -1,10 +1,13 @@
 #include "PropertyListSamples.h"
 
+#include "CFTestValues.h"
+
 #include <limits>
 
-CFHolder<CFDataRef> makeData(const std::string& bytes) {
-    return hold(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.data()),
-                             static_cast<CFIndex>(bytes.size())));
+CFRef<CFDataRef> makeData(const std::string& bytes) {
+    return CFRef(CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.data()),
+                              static_cast<CFIndex>(bytes.size())),
+                 kCFAdopt);
 }
 
 std::string bytesOf(CFDataRef data) {
@@ -12,25 +15,24 @@ std::string bytesOf(CFDataRef data) {
                        static_cast<std::size_t>(CFDataGetLength(data)));
 }
 
-CFHolder<CFPropertyListRef> readPropertyList(const std::string& bytes, CFPropertyListFormat* format,
-                                             CFHolder<CFErrorRef>* error, CFOptionFlags options) {
+CFRef<CFPropertyListRef> readPropertyList(const std::string& bytes, CFPropertyListFormat* format,
+                                          CFRef<CFErrorRef>* error, CFOptionFlags options) {
     CFErrorRef rawError = nullptr;
     CFPropertyListRef result =
         CFPropertyListCreateWithData(nullptr, makeData(bytes).get(), options, format, &rawError);
-    if (error != nullptr) {
-        *error = hold(rawError);
-    } else if (rawError != nullptr) {
-        CFRelease(rawError);
-    }
-    return hold(result);
+    CFRef ownedError(rawError, kCFAdopt);
+    if (error != nullptr)
+        *error = std::move(ownedError);
+    return CFRef(result, kCFAdopt);
 }
 
-CFHolder<CFDictionaryRef> makeSampleState() {
+CFRef<CFDictionaryRef> makeSampleState() {
     CFMutableDictionaryRef root = CFDictionaryCreateMutable(
         nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
+    // Takes over `value`, a new reference, and leaves it to the dictionary.
     const auto set = [](CFMutableDictionaryRef dictionary, const char* key, CFTypeRef value) {
-        CFDictionarySetValue(dictionary, makeString(key).get(), value);
-        CFRelease(value);
+        const CFRef owned(value, kCFAdopt);
+        CFDictionarySetValue(dictionary, makeString(key).get(), owned.get());
     };
     const SInt32 version = 0;
     const SInt32 type = 0x61756678; // 'aufx'
@@ -63,12 +65,15 @@ CFHolder<CFDictionaryRef> makeSampleState() {
     CFArrayAppendValue(list, makeNumber(1).get());
     CFArrayAppendValue(list, CFSTR("two"));
     const double threeAndAHalf = 3.5;
-    const auto real = hold(CFNumberCreate(nullptr, kCFNumberFloat64Type, &threeAndAHalf));
+    const auto real =
+        CFRef(CFNumberCreate(nullptr, kCFNumberFloat64Type, &threeAndAHalf), kCFAdopt);
     const void* inner[] = {real.get()};
-    CFArrayAppendValue(list, hold(CFArrayCreate(nullptr, inner, 1, &kCFTypeArrayCallBacks)).get());
     CFArrayAppendValue(
-        list, hold(CFDictionaryCreate(nullptr, nullptr, nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
-                                      &kCFTypeDictionaryValueCallBacks))
+        list, CFRef(CFArrayCreate(nullptr, inner, 1, &kCFTypeArrayCallBacks), kCFAdopt).get());
+    CFArrayAppendValue(
+        list, CFRef(CFDictionaryCreate(nullptr, nullptr, nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                       &kCFTypeDictionaryValueCallBacks),
+                    kCFAdopt)
                   .get());
     set(root, "list", list);
 
@@ -80,7 +85,7 @@ CFHolder<CFDictionaryRef> makeSampleState() {
     set(nested, "inner", deep);
     set(nested, "empty", CFArrayCreate(nullptr, nullptr, 0, &kCFTypeArrayCallBacks));
     set(root, "nested", nested);
-    return hold<CFDictionaryRef>(root);
+    return CFRef<CFDictionaryRef>(root, kCFAdopt);
 }
 
 namespace {

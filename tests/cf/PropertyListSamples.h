@@ -1,6 +1,7 @@
 #pragma once
 
-#include "CFHolder.h"
+#include <CoreFoundation/CFRef.h>
+#include <CoreFoundation/CoreFoundation.h>
 
 #include <string>
 #include <vector>
@@ -8,15 +9,15 @@
 // Property lists and raw property list bytes shared by the property list tests.
 
 // A saved-state-like dictionary holding every property list type, nested.
-CFHolder<CFDictionaryRef> makeSampleState();
+CFRef<CFDictionaryRef> makeSampleState();
 
-CFHolder<CFDataRef> makeData(const std::string& bytes);
+CFRef<CFDataRef> makeData(const std::string& bytes);
 
 // +1 property list read from `bytes`, or null; `error` receives the error when asked for.
-CFHolder<CFPropertyListRef> readPropertyList(const std::string& bytes,
-                                             CFPropertyListFormat* format = nullptr,
-                                             CFHolder<CFErrorRef>* error = nullptr,
-                                             CFOptionFlags options = kCFPropertyListImmutable);
+CFRef<CFPropertyListRef> readPropertyList(const std::string& bytes,
+                                          CFPropertyListFormat* format = nullptr,
+                                          CFRef<CFErrorRef>* error = nullptr,
+                                          CFOptionFlags options = kCFPropertyListImmutable);
 
 std::string bytesOf(CFDataRef data);
 

@@ -1,3 +1,4 @@
+#include "CFTestValues.h"
 #include "PropertyListSamples.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,8 @@ class PropertyListRoundTrip : public testing::TestWithParam<CFPropertyListFormat
 TEST_P(PropertyListRoundTrip, ANestedDictionaryComesBackEqual) {
     const auto state = makeSampleState();
     CFErrorRef error = nullptr;
-    const auto data = hold(CFPropertyListCreateData(nullptr, state.get(), GetParam(), 0, &error));
+    const auto data =
+        CFRef(CFPropertyListCreateData(nullptr, state.get(), GetParam(), 0, &error), kCFAdopt);
     ASSERT_TRUE(data);
     EXPECT_EQ(error, nullptr);
     CFPropertyListFormat format = 0;
@@ -20,7 +22,8 @@ TEST_P(PropertyListRoundTrip, ANestedDictionaryComesBackEqual) {
     EXPECT_EQ(format, GetParam());
     EXPECT_TRUE(CFEqual(back.get(), state.get()));
     // Writing is deterministic: the same list gives the same bytes.
-    const auto again = hold(CFPropertyListCreateData(nullptr, back.get(), GetParam(), 0, nullptr));
+    const auto again =
+        CFRef(CFPropertyListCreateData(nullptr, back.get(), GetParam(), 0, nullptr), kCFAdopt);
     EXPECT_EQ(bytesOf(again.get()), bytesOf(data.get()));
 }
 
@@ -32,8 +35,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, PropertyListRoundTrip,
                          });
 
 TEST(CFPropertyList, XmlIsTheDocumentedFormWithSortedKeys) {
-    const auto data = hold(CFPropertyListCreateData(nullptr, makeSampleState().get(),
-                                                    kCFPropertyListXMLFormat_v1_0, 0, nullptr));
+    const auto data = CFRef(CFPropertyListCreateData(nullptr, makeSampleState().get(),
+                                                     kCFPropertyListXMLFormat_v1_0, 0, nullptr),
+                            kCFAdopt);
     const std::string xml = bytesOf(data.get());
     EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
     EXPECT_NE(xml.find("<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\""),
@@ -46,9 +50,10 @@ TEST(CFPropertyList, XmlIsTheDocumentedFormWithSortedKeys) {
 }
 
 TEST(CFPropertyList, BinaryKeepsFractionalSeconds) {
-    const auto date = hold(CFDateCreate(nullptr, 1000.25));
-    const auto data = hold(CFPropertyListCreateData(nullptr, date.get(),
-                                                    kCFPropertyListBinaryFormat_v1_0, 0, nullptr));
+    const auto date = CFRef(CFDateCreate(nullptr, 1000.25), kCFAdopt);
+    const auto data = CFRef(
+        CFPropertyListCreateData(nullptr, date.get(), kCFPropertyListBinaryFormat_v1_0, 0, nullptr),
+        kCFAdopt);
     const auto back = readPropertyList(bytesOf(data.get()));
     ASSERT_TRUE(back);
     EXPECT_EQ(CFDateGetAbsoluteTime(static_cast<CFDateRef>(back.get())), 1000.25);
@@ -103,8 +108,9 @@ TEST(CFPropertyList, ReadsHandWrittenXml) {
 }
 
 TEST(CFPropertyList, MutabilityOptions) {
-    const auto data = hold(CFPropertyListCreateData(nullptr, makeSampleState().get(),
-                                                    kCFPropertyListBinaryFormat_v1_0, 0, nullptr));
+    const auto data = CFRef(CFPropertyListCreateData(nullptr, makeSampleState().get(),
+                                                     kCFPropertyListBinaryFormat_v1_0, 0, nullptr),
+                            kCFAdopt);
     const struct {
         CFOptionFlags option;
         bool mutableContainers;
@@ -131,23 +137,25 @@ TEST(CFPropertyList, MutabilityOptions) {
 
 // Makes `array` hold itself; the returned holder breaks the cycle again when it goes.
 struct SelfContaining {
-    CFHolder<CFMutableArrayRef> array =
-        hold(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks));
+    CFRef<CFMutableArrayRef> array =
+        CFRef(CFArrayCreateMutable(nullptr, 0, &kCFTypeArrayCallBacks), kCFAdopt);
     SelfContaining() { CFArrayAppendValue(array.get(), array.get()); }
     ~SelfContaining() { CFArrayRemoveAllValues(array.get()); }
 };
 
 TEST(CFPropertyList, RefusesToWriteWhatIsNotAPropertyList) {
     SelfContaining cycle;
-    const auto numberKeyed = hold(CFDictionaryCreateMutable(
-        nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+    const auto numberKeyed =
+        CFRef(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                        &kCFTypeDictionaryValueCallBacks),
+              kCFAdopt);
     CFDictionarySetValue(numberKeyed.get(), makeNumber(1).get(), CFSTR("one"));
     const UInt8 withNul[] = {'a', 0, 'b'};
     const auto nulString =
-        hold(CFStringCreateWithBytes(nullptr, withNul, 3, kCFStringEncodingUTF8, false));
-    const auto url =
-        hold(CFURLCreateWithFileSystemPath(nullptr, CFSTR("/x"), kCFURLPOSIXPathStyle, false));
-    const auto farDate = hold(CFDateCreate(nullptr, 1e12));
+        CFRef(CFStringCreateWithBytes(nullptr, withNul, 3, kCFStringEncodingUTF8, false), kCFAdopt);
+    const auto url = CFRef(
+        CFURLCreateWithFileSystemPath(nullptr, CFSTR("/x"), kCFURLPOSIXPathStyle, false), kCFAdopt);
+    const auto farDate = CFRef(CFDateCreate(nullptr, 1e12), kCFAdopt);
     const struct {
         const char* name;
         CFTypeRef value;
@@ -160,7 +168,7 @@ TEST(CFPropertyList, RefusesToWriteWhatIsNotAPropertyList) {
              {kCFPropertyListXMLFormat_v1_0, kCFPropertyListBinaryFormat_v1_0}) {
             CFErrorRef rawError = nullptr;
             EXPECT_EQ(CFPropertyListCreateData(nullptr, c.value, format, 0, &rawError), nullptr);
-            const auto error = hold(rawError);
+            const auto error = CFRef(rawError, kCFAdopt);
             ASSERT_TRUE(error);
             EXPECT_TRUE(CFEqual(CFErrorGetDomain(error.get()), kCFErrorDomainCocoa));
             EXPECT_EQ(CFErrorGetCode(error.get()), 3852);
@@ -185,7 +193,8 @@ TEST(CFPropertyList, Validity) {
 TEST(CFPropertyList, DeepCopyMakesNewContainers) {
     const auto state = makeSampleState();
     const auto copy =
-        hold(CFPropertyListCreateDeepCopy(nullptr, state.get(), kCFPropertyListMutableContainers));
+        CFRef(CFPropertyListCreateDeepCopy(nullptr, state.get(), kCFPropertyListMutableContainers),
+              kCFAdopt);
     ASSERT_TRUE(copy);
     EXPECT_TRUE(CFEqual(copy.get(), state.get()));
     const auto copiedList =

@@ -1,4 +1,4 @@
-#include "CFHolder.h"
+#include "CFTestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,11 @@ class StringRoundTrip : public testing::TestWithParam<TextCase> {};
 
 TEST_P(StringRoundTrip, KeepsTheTextAndCountsUtf16Units) {
     const TextCase& text = GetParam();
-    const auto string = hold(CFStringCreateWithBytes(
-        nullptr, reinterpret_cast<const UInt8*>(text.utf8.data()),
-        static_cast<CFIndex>(text.utf8.size()), kCFStringEncodingUTF8, false));
+    const auto string =
+        CFRef(CFStringCreateWithBytes(nullptr, reinterpret_cast<const UInt8*>(text.utf8.data()),
+                                      static_cast<CFIndex>(text.utf8.size()), kCFStringEncodingUTF8,
+                                      false),
+              kCFAdopt);
     ASSERT_TRUE(string);
     EXPECT_EQ(CFStringGetLength(string.get()), text.utf16Length);
 
@@ -68,7 +70,8 @@ TEST(CFString, RefusesMalformedUtf8) {
 TEST(CFString, AsciiOnlyForAsciiText) {
     EXPECT_EQ(CFStringCreateWithCString(nullptr, "caf\xC3\xA9", kCFStringEncodingASCII), nullptr);
     EXPECT_EQ(CFStringCreateWithCString(nullptr, "plain", kCFStringEncodingMacRoman), nullptr);
-    const auto ascii = hold(CFStringCreateWithCString(nullptr, "plain", kCFStringEncodingASCII));
+    const auto ascii =
+        CFRef(CFStringCreateWithCString(nullptr, "plain", kCFStringEncodingASCII), kCFAdopt);
     ASSERT_TRUE(ascii);
     EXPECT_STREQ(CFStringGetCStringPtr(ascii.get(), kCFStringEncodingASCII), "plain");
 
@@ -91,9 +94,9 @@ TEST(CFString, GetCStringNeedsRoomForTheTerminator) {
 TEST(CFString, ExternalRepresentationDropsTheByteOrderMark) {
     const UInt8 bytes[] = {0xEF, 0xBB, 0xBF, 'h', 'i'};
     const auto external =
-        hold(CFStringCreateWithBytes(nullptr, bytes, 5, kCFStringEncodingUTF8, true));
+        CFRef(CFStringCreateWithBytes(nullptr, bytes, 5, kCFStringEncodingUTF8, true), kCFAdopt);
     const auto internal =
-        hold(CFStringCreateWithBytes(nullptr, bytes, 5, kCFStringEncodingUTF8, false));
+        CFRef(CFStringCreateWithBytes(nullptr, bytes, 5, kCFStringEncodingUTF8, false), kCFAdopt);
     EXPECT_TRUE(CFEqual(external.get(), CFSTR("hi")));
     EXPECT_EQ(CFStringGetLength(internal.get()), 3);
 }

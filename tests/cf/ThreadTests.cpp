@@ -1,4 +1,5 @@
 #include "BundleFolder.h"
+#include "CFTestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -57,13 +58,15 @@ TEST(CFThreads, ConstantStringsAreInternedOnce) {
 }
 
 TEST(CFThreads, ReadingASharedDictionary) {
-    const auto dictionary = hold(CFDictionaryCreateMutable(
-        nullptr, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+    const auto dictionary =
+        CFRef(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                        &kCFTypeDictionaryValueCallBacks),
+              kCFAdopt);
     for (int i = 0; i < 100; ++i) {
         CFDictionarySetValue(dictionary.get(), makeString(std::to_string(i).c_str()).get(),
                              makeNumber(i).get());
     }
-    const auto frozen = hold(CFDictionaryCreateCopy(nullptr, dictionary.get()));
+    const auto frozen = CFRef(CFDictionaryCreateCopy(nullptr, dictionary.get()), kCFAdopt);
     std::vector<int> found(kThreads, 0);
     onThreads([&](int t) {
         for (int i = 0; i < 100; ++i) {
@@ -83,25 +86,24 @@ TEST(CFThreads, BundlesCreatedAndReleasedConcurrently) {
     const auto identifier = makeString(folder.lastIdentifier().c_str());
     onThreads([&](int) {
         for (int i = 0; i < 200; ++i) {
-            CFBundleRef bundle = CFBundleCreate(nullptr, url.get());
-            ASSERT_NE(bundle, nullptr);
-            EXPECT_TRUE(CFEqual(CFBundleGetIdentifier(bundle), identifier.get()));
-            CFRelease(bundle);
+            const CFRef bundle(CFBundleCreate(nullptr, url.get()), kCFAdopt);
+            ASSERT_TRUE(bundle);
+            EXPECT_TRUE(CFEqual(CFBundleGetIdentifier(bundle.get()), identifier.get()));
         }
     });
-    const auto held = hold(CFBundleCreate(nullptr, url.get()));
+    const auto held = CFRef(CFBundleCreate(nullptr, url.get()), kCFAdopt);
     std::vector<CFBundleRef> seen(kThreads);
     onThreads([&](int t) {
-        CFBundleRef bundle = CFBundleCreate(nullptr, url.get());
-        seen[static_cast<std::size_t>(t)] = bundle;
-        CFRelease(bundle);
+        const CFRef bundle(CFBundleCreate(nullptr, url.get()), kCFAdopt);
+        seen[static_cast<std::size_t>(t)] = bundle.get();
     });
     EXPECT_EQ(seen, std::vector<CFBundleRef>(kThreads, held.get()));
 }
 
 TEST(CFThreads, LoadingOneBundleFromManyThreads) {
     BundleFolder folder;
-    const auto bundle = hold(CFBundleCreate(nullptr, BundleFolder::url(folder.make("Race")).get()));
+    const auto bundle =
+        CFRef(CFBundleCreate(nullptr, BundleFolder::url(folder.make("Race")).get()), kCFAdopt);
     std::vector<void*> functions(kThreads);
     onThreads([&](int t) {
         functions[static_cast<std::size_t>(t)] =

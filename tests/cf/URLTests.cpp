@@ -1,4 +1,4 @@
-#include "CFHolder.h"
+#include "CFTestValues.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,9 +13,10 @@ std::string text(CFStringRef string) {
     return pointer != nullptr ? pointer : "<null>";
 }
 
-CFHolder<CFURLRef> fileURL(const char* path, bool isDirectory) {
-    return hold(CFURLCreateWithFileSystemPath(nullptr, makeString(path).get(), kCFURLPOSIXPathStyle,
-                                              isDirectory));
+CFRef<CFURLRef> fileURL(const char* path, bool isDirectory) {
+    return CFRef(CFURLCreateWithFileSystemPath(nullptr, makeString(path).get(),
+                                               kCFURLPOSIXPathStyle, isDirectory),
+                 kCFAdopt);
 }
 
 struct PathCase {
@@ -33,13 +34,15 @@ TEST_P(URLPaths, SplitAndJoin) {
     const PathCase& c = GetParam();
     const auto url = fileURL(c.path, c.isDirectory);
     ASSERT_TRUE(url);
-    EXPECT_EQ(text(hold(CFURLCopyFileSystemPath(url.get(), kCFURLPOSIXPathStyle)).get()),
+    EXPECT_EQ(text(CFRef(CFURLCopyFileSystemPath(url.get(), kCFURLPOSIXPathStyle), kCFAdopt).get()),
               c.fileSystemPath);
     EXPECT_EQ(text(CFURLGetString(url.get())), c.string);
-    EXPECT_EQ(text(hold(CFURLCopyLastPathComponent(url.get())).get()), c.lastComponent);
-    const auto parent = hold(CFURLCreateCopyDeletingLastPathComponent(nullptr, url.get()));
-    EXPECT_EQ(text(hold(CFURLCopyFileSystemPath(parent.get(), kCFURLPOSIXPathStyle)).get()),
-              c.parent);
+    EXPECT_EQ(text(CFRef(CFURLCopyLastPathComponent(url.get()), kCFAdopt).get()), c.lastComponent);
+    const auto parent =
+        CFRef(CFURLCreateCopyDeletingLastPathComponent(nullptr, url.get()), kCFAdopt);
+    EXPECT_EQ(
+        text(CFRef(CFURLCopyFileSystemPath(parent.get(), kCFURLPOSIXPathStyle), kCFAdopt).get()),
+        c.parent);
     EXPECT_TRUE(CFURLHasDirectoryPath(parent.get()));
     EXPECT_EQ(CFURLHasDirectoryPath(url.get()), c.isDirectory || std::string(c.path) == "/");
 }
@@ -60,15 +63,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CFURL, AppendsComponentsThatMayHoldSlashes) {
     const auto bundle = fileURL("/b/X.component", true);
-    const auto info = hold(CFURLCreateCopyAppendingPathComponent(
-        nullptr, bundle.get(), CFSTR("Contents/Info.plist"), false));
+    const auto info = CFRef(CFURLCreateCopyAppendingPathComponent(
+                                nullptr, bundle.get(), CFSTR("Contents/Info.plist"), false),
+                            kCFAdopt);
     EXPECT_EQ(text(CFURLGetString(info.get())), "file:///b/X.component/Contents/Info.plist");
     const auto folder =
-        hold(CFURLCreateCopyAppendingPathComponent(nullptr, bundle.get(), CFSTR("Contents"), true));
+        CFRef(CFURLCreateCopyAppendingPathComponent(nullptr, bundle.get(), CFSTR("Contents"), true),
+              kCFAdopt);
     EXPECT_EQ(text(CFURLGetString(folder.get())), "file:///b/X.component/Contents/");
     const auto root = fileURL("/", true);
-    const auto top =
-        hold(CFURLCreateCopyAppendingPathComponent(nullptr, root.get(), CFSTR("etc"), true));
+    const auto top = CFRef(
+        CFURLCreateCopyAppendingPathComponent(nullptr, root.get(), CFSTR("etc"), true), kCFAdopt);
     EXPECT_EQ(text(CFURLGetString(top.get())), "file:///etc/");
 }
 
@@ -81,18 +86,22 @@ TEST(CFURL, RelativePathsResolveAgainstTheWorkingDirectory) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer)), std::string(cwd) + "/rel/x");
     ASSERT_TRUE(CFURLGetFileSystemRepresentation(url.get(), false, buffer, sizeof buffer));
     EXPECT_STREQ(reinterpret_cast<char*>(buffer), "rel/x");
-    const auto absolute = hold(CFURLCopyAbsoluteURL(url.get()));
-    EXPECT_EQ(text(hold(CFURLCopyFileSystemPath(absolute.get(), kCFURLPOSIXPathStyle)).get()),
-              std::string(cwd) + "/rel/x");
+    const auto absolute = CFRef(CFURLCopyAbsoluteURL(url.get()), kCFAdopt);
+    EXPECT_EQ(
+        text(CFRef(CFURLCopyFileSystemPath(absolute.get(), kCFURLPOSIXPathStyle), kCFAdopt).get()),
+        std::string(cwd) + "/rel/x");
 
     const auto alreadyAbsolute = fileURL("/abs", false);
-    EXPECT_EQ(hold(CFURLCopyAbsoluteURL(alreadyAbsolute.get())).get(), alreadyAbsolute.get());
+    EXPECT_EQ(CFRef(CFURLCopyAbsoluteURL(alreadyAbsolute.get()), kCFAdopt).get(),
+              alreadyAbsolute.get());
 }
 
 TEST(CFURL, FileSystemRepresentationRoundTrip) {
     const char path[] = "/tmp/some dir";
-    const auto url = hold(CFURLCreateFromFileSystemRepresentation(
-        nullptr, reinterpret_cast<const UInt8*>(path), sizeof path - 1, true));
+    const auto url =
+        CFRef(CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path),
+                                                      sizeof path - 1, true),
+              kCFAdopt);
     EXPECT_EQ(text(CFURLGetString(url.get())), "file:///tmp/some%20dir/");
     UInt8 buffer[64];
     ASSERT_TRUE(CFURLGetFileSystemRepresentation(url.get(), true, buffer, sizeof buffer));
@@ -113,7 +122,8 @@ TEST(CFURL, PathExtension) {
                  {"/p/trailing.", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const auto extension = hold(CFURLCopyPathExtension(fileURL(c.path, false).get()));
+        const auto extension =
+            CFRef(CFURLCopyPathExtension(fileURL(c.path, false).get()), kCFAdopt);
         if (c.extension == nullptr) {
             EXPECT_FALSE(extension);
         } else {

@@ -204,17 +204,17 @@ class PollingTest : public BundleEditorTest {
 protected:
     // Reads of the unit made by one poll interval of the main loop.
     int readsInOneTick() {
-        const int before = unit.state().getCalls;
+        const int before = unit_.state().getCalls;
         tick();
-        return unit.state().getCalls - before;
+        return unit_.state().getCalls - before;
     }
 
     std::shared_ptr<NSView> openView() {
         const auto factory = bundleFactory();
-        return factory ? factory->uiViewForAudioUnit(unit.unit(), NSMakeSize(400, 640)) : nullptr;
+        return factory ? factory->uiViewForAudioUnit(unit_.unit(), NSMakeSize(400, 640)) : nullptr;
     }
 
-    ScriptedUnit unit;
+    ScriptedUnit unit_;
 };
 
 TEST_F(PollingTest, ReleasingTheViewStopsItsPolling) {
@@ -238,14 +238,14 @@ TEST_F(PollingTest, TwoViewsOnOneUnitPollIndependently) {
     EXPECT_NE(firstTree, secondTree);
     EXPECT_EQ(readsInOneTick(), 14);
 
-    unit.state().values[4] = 0.9f;
+    unit_.state().values[4] = 0.9f;
     tick();
     EXPECT_EQ(firstTree->parameterWithAddress(4)->value(), 0.9f);
     EXPECT_EQ(secondTree->parameterWithAddress(4)->value(), 0.9f);
 
     first.reset();
     EXPECT_EQ(readsInOneTick(), 7);
-    unit.state().values[4] = 0.1f;
+    unit_.state().values[4] = 0.1f;
     tick();
     EXPECT_EQ(secondTree->parameterWithAddress(4)->value(), 0.1f);
     EXPECT_EQ(panelOf(second)->spreadKnob()->value(), 0.1f);

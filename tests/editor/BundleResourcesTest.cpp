@@ -12,6 +12,7 @@
 #include <AppKit/LayerBitmap.h>
 #include <AppKit/NSImage.h>
 #include <AppKit/PNGFile.h>
+#include <CoreFoundation/CFRef.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <Foundation/NSBundle.h>
 #include <Foundation/ObjCClass.h>
@@ -85,7 +86,7 @@ protected:
     // Builds the case's bundle, loads it and returns a panel made by its factory.
     std::shared_ptr<NSView> panelFromCaseBundle() {
         const ResourceCase& c = GetParam();
-        const fs::path bundle = folder / "Case.component";
+        const fs::path bundle = folder_ / "Case.component";
         fs::create_directories(bundle / "Contents/MacOS");
         // A copy, not a link: the loader takes a second name for the same file as the same
         // library, already loaded.
@@ -96,18 +97,15 @@ protected:
         if (c.resource != Picture::none)
             writePicture(c.resource, bundle / "Contents/Resources/quavella.png");
         if (c.besideBundle != Picture::none)
-            writePicture(c.besideBundle, folder / "assets/quavella.png");
+            writePicture(c.besideBundle, folder_ / "assets/quavella.png");
 
         const std::string path = bundle.string();
-        CFURLRef url = CFURLCreateFromFileSystemRepresentation(
-            nullptr, reinterpret_cast<const UInt8*>(path.c_str()), CFIndex(path.size()), true);
-        CFBundleRef loaded = CFBundleCreate(nullptr, url);
-        CFRelease(url);
-        if (!loaded)
-            return nullptr;
-        const bool ok = CFBundleLoadExecutable(loaded);
-        CFRelease(loaded);
-        if (!ok)
+        const CFRef url(
+            CFURLCreateFromFileSystemRepresentation(
+                nullptr, reinterpret_cast<const UInt8*>(path.c_str()), CFIndex(path.size()), true),
+            kCFAdopt);
+        const CFRef loaded(CFBundleCreate(nullptr, url.get()), kCFAdopt);
+        if (!loaded || !CFBundleLoadExecutable(loaded.get()))
             return nullptr;
 
         const Class factoryClass = NSClassFromString("QuavelleCocoaViewFactory");
@@ -121,7 +119,7 @@ protected:
         return factory ? factory->uiViewForAudioUnit(nullptr, NSMakeSize(400, 640)) : nullptr;
     }
 
-    Host::TemporaryFolder folder;
+    Host::TemporaryFolder folder_;
 };
 
 TEST_P(BundleResources, PedalImageAndVersionLabelComeFromTheBundle) {

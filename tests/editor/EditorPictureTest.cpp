@@ -60,44 +60,44 @@ protected:
     void SetUp() override {
         MainLoopTest::SetUp();
         ASSERT_NE(bundleComponent(), nullptr);
-        effect = std::make_unique<EffectHost>(bundleComponent());
-        ASSERT_EQ(effect->openStatus(), noErr);
-        editor = std::make_unique<Host::PluginEditor>(effect->unit(), NSMakeSize(400, 640));
-        panel = std::dynamic_pointer_cast<QuavelleView>(editor->view());
-        ASSERT_NE(panel, nullptr);
+        effect_ = std::make_unique<EffectHost>(bundleComponent());
+        ASSERT_EQ(effect_->openStatus(), noErr);
+        editor_ = std::make_unique<Host::PluginEditor>(effect_->unit(), NSMakeSize(400, 640));
+        panel_ = std::dynamic_pointer_cast<QuavelleView>(editor_->view());
+        ASSERT_NE(panel_, nullptr);
         // Values that turn the pointers away from straight up.
-        ASSERT_EQ(effect->setParameter(3, 0.8f), noErr);
-        ASSERT_EQ(effect->setParameter(5, 0.1f), noErr);
+        ASSERT_EQ(effect_->setParameter(3, 0.8f), noErr);
+        ASSERT_EQ(effect_->setParameter(5, 0.1f), noErr);
         tick();
 
-        basic = LayerRenderer::renderViewToBitmap(*panel, kScale);
-        const Host::EditorControls controls(*panel);
-        editor->click(Host::EditorControls::centreInWindow(controls.toggle()));
-        advanced = LayerRenderer::renderViewToBitmap(*panel, kScale);
-        ASSERT_TRUE(PNGFile::write(basic, QUAVELLE_TEST_OUTPUT_DIR "/editor-basic.png"));
-        ASSERT_TRUE(PNGFile::write(advanced, QUAVELLE_TEST_OUTPUT_DIR "/editor-advanced.png"));
+        basic_ = LayerRenderer::renderViewToBitmap(*panel_, kScale);
+        const Host::EditorControls controls(*panel_);
+        editor_->click(Host::EditorControls::centreInWindow(controls.toggle()));
+        advanced_ = LayerRenderer::renderViewToBitmap(*panel_, kScale);
+        ASSERT_TRUE(PNGFile::write(basic_, QUAVELLE_TEST_OUTPUT_DIR "/editor-basic.png"));
+        ASSERT_TRUE(PNGFile::write(advanced_, QUAVELLE_TEST_OUTPUT_DIR "/editor-advanced.png"));
     }
 
     void TearDown() override {
-        editor.reset();
+        editor_.reset();
         MainLoopTest::TearDown();
     }
 
-    std::unique_ptr<EffectHost> effect;
-    std::unique_ptr<Host::PluginEditor> editor;
-    std::shared_ptr<QuavelleView> panel;
-    LayerBitmap basic{1, 1};
-    LayerBitmap advanced{1, 1};
+    std::unique_ptr<EffectHost> effect_;
+    std::unique_ptr<Host::PluginEditor> editor_;
+    std::shared_ptr<QuavelleView> panel_;
+    LayerBitmap basic_{1, 1};
+    LayerBitmap advanced_{1, 1};
 };
 
 TEST_F(EditorPicture, TheBodyRunsFromLightPurpleAtTheTopToDarkPurpleAtTheBottom) {
-    ASSERT_EQ(basic.width(), 800);
-    ASSERT_EQ(basic.height(), 1280);
+    ASSERT_EQ(basic_.width(), 800);
+    ASSERT_EQ(basic_.height(), 1280);
     // Clear of the artwork, text and toggle in both modes. The texture over the gradient
     // blends at most 0.2 x 0.35 = 7% of a grey 0.4-0.6 in, up to 6 levels; 2 more for the
     // 8-bit rounding and the gradient's slope across a pixel.
     constexpr double kTolerance = 8;
-    for (const LayerBitmap* bitmap : {&basic, &advanced}) {
+    for (const LayerBitmap* bitmap : {&basic_, &advanced_}) {
         for (const CGFloat fromTop : {10.0, 630.0}) {
             SCOPED_TRACE(fromTop);
             const RGBA8 p = pixelAt(*bitmap, NSMakePoint(20, kHeight - fromTop));
@@ -114,20 +114,20 @@ TEST_F(EditorPicture, EachModeShowsItsKnobsWhereTheTablePutsThem) {
     // A pointer bar is light (grey 0.75 at alpha 0.8); without a knob the same spot shows the
     // artwork's dark knob well or the purple body, both darker by far.
     constexpr int kPointer = 140;
-    const std::shared_ptr<SSKnob> large[] = {panel->largeRateKnob(), panel->largeDepthKnob(),
-                                             panel->largeRandomKnob()};
-    const std::shared_ptr<SSKnob> small[] = {panel->rateKnob(),   panel->depthKnob(),
-                                             panel->randomKnob(), panel->mixKnob(),
-                                             panel->spreadKnob(), panel->feedbackKnob()};
+    const std::shared_ptr<SSKnob> large[] = {panel_->largeRateKnob(), panel_->largeDepthKnob(),
+                                             panel_->largeRandomKnob()};
+    const std::shared_ptr<SSKnob> small[] = {panel_->rateKnob(),   panel_->depthKnob(),
+                                             panel_->randomKnob(), panel_->mixKnob(),
+                                             panel_->spreadKnob(), panel_->feedbackKnob()};
     for (const auto& knob : large) {
         SCOPED_TRACE(NSMidX(knob->frame()));
-        EXPECT_GT(luminance(pixelAt(basic, pointerPoint(*knob))), kPointer);
+        EXPECT_GT(luminance(pixelAt(basic_, pointerPoint(*knob))), kPointer);
     }
     // Rate at 1 Hz points left, into the advanced mode's empty body.
-    EXPECT_LT(luminance(pixelAt(advanced, pointerPoint(*panel->largeRateKnob()))), kPointer);
+    EXPECT_LT(luminance(pixelAt(advanced_, pointerPoint(*panel_->largeRateKnob()))), kPointer);
     for (const auto& knob : small) {
         SCOPED_TRACE(knob->label());
-        EXPECT_GT(luminance(pixelAt(advanced, pointerPoint(*knob))), kPointer);
+        EXPECT_GT(luminance(pixelAt(advanced_, pointerPoint(*knob))), kPointer);
     }
 }
 
@@ -138,9 +138,9 @@ TEST_F(EditorPicture, TitleAndVersionShowOnlyInAdvancedMode) {
         const Rgb expected = gradientAt(y / kScale);
         // Inside the 2-point border.
         for (int x = 8; x < 792; ++x) {
-            const RGBA8 b = basic.pixel(x, y);
+            const RGBA8 b = basic_.pixel(x, y);
             ASSERT_NEAR(b.g, expected.g, 8) << "basic mode shows something at " << x << ", " << y;
-            const RGBA8 a = advanced.pixel(x, y);
+            const RGBA8 a = advanced_.pixel(x, y);
             if (x >= 260 && x < 540 && a.r > 200 && a.g > 200 && a.b > 200)
                 ++brightTitle;
             if (x >= 600 && x < 760 && a.g > b.g + 20)

@@ -10,14 +10,14 @@ namespace Quavelle::Test {
 // Counts a tree's observer calls per address, for as long as it exists.
 class ObserverCount {
 public:
-    explicit ObserverCount(std::shared_ptr<AUParameterTree> observed) : tree(std::move(observed)) {
-        token =
-            tree->tokenByAddingParameterObserver([this](AUParameterAddress address, AUValue value) {
+    explicit ObserverCount(std::shared_ptr<AUParameterTree> observed) : tree_(std::move(observed)) {
+        token_ = tree_->tokenByAddingParameterObserver(
+            [this](AUParameterAddress address, AUValue value) {
                 ++calls.at(address);
                 lastValue.at(address) = value;
             });
     }
-    ~ObserverCount() { tree->removeParameterObserver(token); }
+    ~ObserverCount() { tree_->removeParameterObserver(token_); }
     ObserverCount(const ObserverCount&) = delete;
     ObserverCount& operator=(const ObserverCount&) = delete;
 
@@ -32,8 +32,8 @@ public:
     std::array<AUValue, 7> lastValue{};
 
 private:
-    std::shared_ptr<AUParameterTree> tree;
-    AUParameterObserverToken token = nullptr;
+    std::shared_ptr<AUParameterTree> tree_;
+    AUParameterObserverToken token_ = nullptr;
 };
 
 } // namespace Quavelle::Test

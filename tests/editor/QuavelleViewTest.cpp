@@ -308,53 +308,53 @@ class PanelWithTree : public MainLoopTest {
 protected:
     void SetUp() override {
         MainLoopTest::SetUp();
-        unit.state().values = {2.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.25f, 0.0f};
-        bridge = NSObject::alloc<AUv2ParameterBridge>()->initWithAudioUnit(unit.unit());
-        view = makeView();
-        window = NSObject::alloc<NSWindow>()->initWithContentRect(NSMakeRect(0, 0, 400, 640));
-        window->setContentView(view);
-        view->setParameterTree(bridge->parameterTree());
+        unit_.state().values = {2.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.25f, 0.0f};
+        bridge_ = NSObject::alloc<AUv2ParameterBridge>()->initWithAudioUnit(unit_.unit());
+        view_ = makeView();
+        window_ = NSObject::alloc<NSWindow>()->initWithContentRect(NSMakeRect(0, 0, 400, 640));
+        window_->setContentView(view_);
+        view_->setParameterTree(bridge_->parameterTree());
         mainLoop().runPending();
     }
 
     void clickToggle() {
-        const NSPoint at = centreOf(view->advancedButton()->frame());
-        window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDown, at));
-        window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseUp, at));
+        const NSPoint at = centreOf(view_->advancedButton()->frame());
+        window_->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDown, at));
+        window_->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseUp, at));
     }
 
     void drag(const SSKnob& knob, CGFloat dy) {
         const NSPoint from = centreOf(knob.frame());
-        window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDown, from));
-        window->sendEvent(
+        window_->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDown, from));
+        window_->sendEvent(
             NSEvent::mouseEvent(NSEventTypeLeftMouseDragged, NSMakePoint(from.x, from.y + dy)));
-        window->sendEvent(
+        window_->sendEvent(
             NSEvent::mouseEvent(NSEventTypeLeftMouseUp, NSMakePoint(from.x, from.y + dy)));
     }
 
     // What each mode shows: pedal image, title, version, large knobs, small knobs.
     void expectMode(bool advanced) {
-        EXPECT_EQ(view->showAdvanced(), advanced);
-        EXPECT_EQ(view->pedalImageLayer()->hidden(), advanced);
-        EXPECT_EQ(view->titleLayer()->hidden(), !advanced);
-        EXPECT_EQ(view->versionLayer()->hidden(), !advanced);
-        const auto knobs = knobsOf(*view);
+        EXPECT_EQ(view_->showAdvanced(), advanced);
+        EXPECT_EQ(view_->pedalImageLayer()->hidden(), advanced);
+        EXPECT_EQ(view_->titleLayer()->hidden(), !advanced);
+        EXPECT_EQ(view_->versionLayer()->hidden(), !advanced);
+        const auto knobs = knobsOf(*view_);
         for (std::size_t i = 0; i < knobs.size(); ++i)
             EXPECT_EQ(knobs[i]->hidden(), i < 3 ? advanced : !advanced) << kKnobTable[i].field;
-        EXPECT_EQ(view->advancedButton()->isOn(), advanced);
+        EXPECT_EQ(view_->advancedButton()->isOn(), advanced);
     }
 
-    ScriptedUnit unit;
-    std::shared_ptr<AUv2ParameterBridge> bridge;
-    std::shared_ptr<QuavelleView> view;
-    std::shared_ptr<NSWindow> window;
+    ScriptedUnit unit_;
+    std::shared_ptr<AUv2ParameterBridge> bridge_;
+    std::shared_ptr<QuavelleView> view_;
+    std::shared_ptr<NSWindow> window_;
 };
 
 TEST_F(PanelWithTree, BindsEachKnobToItsParameterInTheTree) {
-    const auto tree = bridge->parameterTree();
-    EXPECT_EQ(view->parameterTree(), tree);
+    const auto tree = bridge_->parameterTree();
+    EXPECT_EQ(view_->parameterTree(), tree);
     const AUParameterAddress addresses[] = {0, 1, 2, 0, 1, 2, 3, 4, 5};
-    const auto knobs = knobsOf(*view);
+    const auto knobs = knobsOf(*view_);
     for (std::size_t i = 0; i < knobs.size(); ++i) {
         SCOPED_TRACE(kKnobTable[i].field);
         const auto parameter = tree->parameterWithAddress(addresses[i]);
@@ -364,77 +364,77 @@ TEST_F(PanelWithTree, BindsEachKnobToItsParameterInTheTree) {
         EXPECT_EQ(knobs[i]->minValue(), parameter->minValue());
         EXPECT_EQ(knobs[i]->maxValue(), parameter->maxValue());
     }
-    EXPECT_EQ(textsOf(*view->rateKnob())[1], "2.0 Hz");
-    EXPECT_EQ(textsOf(*view->feedbackKnob())[1], "0.25");
+    EXPECT_EQ(textsOf(*view_->rateKnob())[1], "2.0 Hz");
+    EXPECT_EQ(textsOf(*view_->feedbackKnob())[1], "0.25");
 }
 
 TEST_F(PanelWithTree, ANilTreeKeepsTheBindingsAndTheTreeIsHeldWeakly) {
-    const auto tree = bridge->parameterTree();
-    view->setParameterTree(nullptr);
-    EXPECT_EQ(view->parameterTree(), nullptr);
-    for (const auto& knob : knobsOf(*view))
+    const auto tree = bridge_->parameterTree();
+    view_->setParameterTree(nullptr);
+    EXPECT_EQ(view_->parameterTree(), nullptr);
+    for (const auto& knob : knobsOf(*view_))
         EXPECT_EQ(knob->parameterTree(), tree);
 
-    view->setParameterTree(tree);
-    bridge.reset();
-    EXPECT_EQ(view->parameterTree(), tree);
+    view_->setParameterTree(tree);
+    bridge_.reset();
+    EXPECT_EQ(view_->parameterTree(), tree);
 }
 
 TEST_F(PanelWithTree, ReleasingTheBridgeLeavesTheViewWithoutATree) {
-    bridge.reset();
-    EXPECT_EQ(view->parameterTree(), nullptr);
+    bridge_.reset();
+    EXPECT_EQ(view_->parameterTree(), nullptr);
     // The panel still switches; nothing is written.
-    const int writes = unit.state().setCalls;
+    const int writes = unit_.state().setCalls;
     clickToggle();
     expectMode(true);
-    EXPECT_EQ(unit.state().setCalls, writes);
+    EXPECT_EQ(unit_.state().setCalls, writes);
 }
 
 TEST_F(PanelWithTree, TurningOneKnobOfAPairMovesTheOther) {
-    const auto largeDepth = view->largeDepthKnob();
+    const auto largeDepth = view_->largeDepthKnob();
     drag(*largeDepth, 40);
     // 40 points are a fifth of the range: 0.1 + 0.2, rounded once to float.
     EXPECT_EQ(largeDepth->value(), 0.3f);
-    EXPECT_EQ(unit.state().values[1], largeDepth->value());
+    EXPECT_EQ(unit_.state().values[1], largeDepth->value());
     mainLoop().runPending();
     // Followed while hidden too, so it shows the right value when it appears.
-    EXPECT_EQ(view->depthKnob()->value(), largeDepth->value());
+    EXPECT_EQ(view_->depthKnob()->value(), largeDepth->value());
 
     clickToggle(); // the small knobs take events only while shown
-    const auto rate = view->rateKnob();
+    const auto rate = view_->rateKnob();
     drag(*rate, -20);
     EXPECT_LT(rate->value(), 2.0f);
-    EXPECT_EQ(unit.state().values[0], rate->value());
+    EXPECT_EQ(unit_.state().values[0], rate->value());
     mainLoop().runPending();
-    EXPECT_EQ(view->largeRateKnob()->value(), rate->value());
+    EXPECT_EQ(view_->largeRateKnob()->value(), rate->value());
 }
 
 TEST_F(PanelWithTree, ToggleClicksSwitchModesAndWriteTheAdvancedParameter) {
     expectMode(false);
     clickToggle();
     expectMode(true);
-    EXPECT_EQ(unit.state().values[6], 1.0f);
-    EXPECT_EQ(bridge->parameterTree()->parameterWithAddress(6)->value(), 1.0f);
+    EXPECT_EQ(unit_.state().values[6], 1.0f);
+    EXPECT_EQ(bridge_->parameterTree()->parameterWithAddress(6)->value(), 1.0f);
     clickToggle();
     expectMode(false);
-    EXPECT_EQ(unit.state().values[6], 0.0f);
+    EXPECT_EQ(unit_.state().values[6], 0.0f);
 }
 
 TEST_F(PanelWithTree, TheSwitchIsOneEaseInEaseOutGroupOfAThirdOfASecond) {
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on);
-        view->toggleAdvanced(on);
+        view_->toggleAdvanced(on);
         // Layers directly, knobs through their animator proxies.
         for (const auto& layer :
-             {view->pedalImageLayer(), std::shared_ptr<CALayer>(view->titleLayer()),
-              std::shared_ptr<CALayer>(view->versionLayer())}) {
+             {view_->pedalImageLayer(), std::shared_ptr<CALayer>(view_->titleLayer()),
+              std::shared_ptr<CALayer>(view_->versionLayer())}) {
             const auto change = layer->lastChange("hidden");
             ASSERT_TRUE(change.has_value());
             EXPECT_EQ(change->context, ChangeContext::animationGroup);
             EXPECT_EQ(change->duration, 0.3);
             EXPECT_EQ(change->timingFunction, kCAMediaTimingFunctionEaseInEaseOut);
         }
-        for (const auto& knob : knobsOf(*view)) {
+        for (const auto& knob : knobsOf(*view_)) {
             const auto change = knob->lastChange("hidden");
             ASSERT_TRUE(change.has_value());
             EXPECT_TRUE(change->throughAnimator);
@@ -446,26 +446,26 @@ TEST_F(PanelWithTree, TheSwitchIsOneEaseInEaseOutGroupOfAThirdOfASecond) {
 }
 
 TEST_F(PanelWithTree, SwitchingToTheSameModeAgainWritesAgain) {
-    view->toggleAdvanced(true);
-    const int writes = unit.state().setCalls;
-    view->toggleAdvanced(true);
-    EXPECT_EQ(unit.state().setCalls, writes + 1);
-    EXPECT_EQ(unit.state().values[6], 1.0f);
-    EXPECT_TRUE(view->showAdvanced());
-    EXPECT_TRUE(view->pedalImageLayer()->hidden());
-    for (const auto& knob : knobsOf(*view))
+    view_->toggleAdvanced(true);
+    const int writes = unit_.state().setCalls;
+    view_->toggleAdvanced(true);
+    EXPECT_EQ(unit_.state().setCalls, writes + 1);
+    EXPECT_EQ(unit_.state().values[6], 1.0f);
+    EXPECT_TRUE(view_->showAdvanced());
+    EXPECT_TRUE(view_->pedalImageLayer()->hidden());
+    for (const auto& knob : knobsOf(*view_))
         EXPECT_EQ(knob->hidden(), knob->knobSize() == 67);
 }
 
 TEST_F(PanelWithTree, TheToggleDoesNotKeepTheViewAlive) {
-    const auto button = view->advancedButton();
-    const std::weak_ptr<QuavelleView> weakView = view;
-    window.reset();
-    view.reset();
+    const auto button = view_->advancedButton();
+    const std::weak_ptr<QuavelleView> weakView = view_;
+    window_.reset();
+    view_.reset();
     EXPECT_TRUE(weakView.expired());
-    const int writes = unit.state().setCalls;
+    const int writes = unit_.state().setCalls;
     button->onToggle()(true);
-    EXPECT_EQ(unit.state().setCalls, writes);
+    EXPECT_EQ(unit_.state().setCalls, writes);
 }
 
 } // namespace

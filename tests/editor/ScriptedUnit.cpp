@@ -1,5 +1,7 @@
 #include "ScriptedUnit.h"
 
+#include <CoreFoundation/CFRef.h>
+
 #include <cstddef>
 #include <stdexcept>
 
@@ -70,11 +72,9 @@ AudioComponent scriptedComponent() {
     static const AudioComponent component = [] {
         const AudioComponentDescription description{kAudioUnitType_Effect, 0x73637270 /* scrp */,
                                                     0x54657374 /* Test */, 0, 0};
-        CFStringRef name =
-            CFStringCreateWithCString(nullptr, "Test: Scripted", kCFStringEncodingUTF8);
-        const AudioComponent registered = AudioComponentRegister(&description, name, 1, &factory);
-        CFRelease(name);
-        return registered;
+        const CFRef name(
+            CFStringCreateWithCString(nullptr, "Test: Scripted", kCFStringEncodingUTF8), kCFAdopt);
+        return AudioComponentRegister(&description, name.get(), 1, &factory);
     }();
     return component;
 }
@@ -82,13 +82,13 @@ AudioComponent scriptedComponent() {
 } // namespace
 
 ScriptedUnit::ScriptedUnit() {
-    if (AudioComponentInstanceNew(scriptedComponent(), &instance) != noErr)
+    if (AudioComponentInstanceNew(scriptedComponent(), &instance_) != noErr)
         throw std::runtime_error("the scripted unit could not be opened");
-    scripted = &lastCreated->state;
+    scripted_ = &lastCreated->state;
 }
 
 ScriptedUnit::~ScriptedUnit() {
-    AudioComponentInstanceDispose(instance);
+    AudioComponentInstanceDispose(instance_);
 }
 
 } // namespace Quavelle::Test

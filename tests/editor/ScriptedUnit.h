@@ -21,7 +21,7 @@ public:
     ScriptedUnit(const ScriptedUnit&) = delete;
     ScriptedUnit& operator=(const ScriptedUnit&) = delete;
 
-    AudioUnit unit() const { return instance; }
+    AudioUnit unit() const { return instance_; }
 
     struct State {
         std::array<float, kParameterCount> values{1.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f};
@@ -29,11 +29,11 @@ public:
         int getCalls = 0;
         int setCalls = 0;
     };
-    State& state() { return *scripted; }
+    State& state() { return *scripted_; }
 
 private:
-    AudioUnit instance = nullptr;
-    State* scripted = nullptr;
+    AudioUnit instance_ = nullptr;
+    State* scripted_ = nullptr;
 };
 
 } // namespace Quavelle::Test

@@ -27,8 +27,8 @@ public:
     GainUnit(const GainUnit&) = delete;
     GainUnit& operator=(const GainUnit&) = delete;
 
-    AudioUnit unit() const noexcept { return instance; }
-    UInt32 channels() const noexcept { return channelCount; }
+    AudioUnit unit() const noexcept { return instance_; }
+    UInt32 channels() const noexcept { return channelCount_; }
 
     // Renders output bus 0 at the next sample time.
     OSStatus render(UInt32 frames, AudioBufferList* output,
@@ -51,7 +51,7 @@ private:
                               const AudioTimeStamp* timeStamp, UInt32 bus, UInt32 frames,
                               AudioBufferList* data);
 
-    AudioUnit instance = nullptr;
-    UInt32 channelCount;
-    Float64 sampleTime = 0;
+    AudioUnit instance_ = nullptr;
+    UInt32 channelCount_;
+    Float64 sampleTime_ = 0;
 };

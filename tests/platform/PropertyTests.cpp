@@ -2,6 +2,8 @@
 
 #include "GainUnit.h"
 
+#include <CoreFoundation/CFRef.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -37,16 +39,16 @@ OSStatus set(AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope, Audio
 class FreshUnit : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(AudioComponentInstanceNew(GainUnit::component(), &unit), noErr);
+        ASSERT_EQ(AudioComponentInstanceNew(GainUnit::component(), &unit_), noErr);
     }
-    void TearDown() override { AudioComponentInstanceDispose(unit); }
-    AudioUnit unit = nullptr;
+    void TearDown() override { AudioComponentInstanceDispose(unit_); }
+    AudioUnit unit_ = nullptr;
 };
 
 TEST_F(FreshUnit, StartsWithTheDocumentedDefaults) {
     for (const AudioUnitScope scope : {kAudioUnitScope_Input, kAudioUnitScope_Output}) {
         AudioStreamBasicDescription format{};
-        ASSERT_EQ(get(unit, kAudioUnitProperty_StreamFormat, scope, 0, format), noErr);
+        ASSERT_EQ(get(unit_, kAudioUnitProperty_StreamFormat, scope, 0, format), noErr);
         EXPECT_EQ(format.mSampleRate, 44100.0);
         EXPECT_EQ(format.mFormatID, static_cast<UInt32>(kAudioFormatLinearPCM));
         EXPECT_EQ(format.mFormatFlags, static_cast<UInt32>(kAudioFormatFlagsNativeFloatPacked |
@@ -73,26 +75,26 @@ TEST_F(FreshUnit, StartsWithTheDocumentedDefaults) {
           UIntCase{kAudioUnitProperty_ElementCount, kAudioUnitScope_Group, 0}}) {
         SCOPED_TRACE(testing::Message() << "property " << c.id << " scope " << c.scope);
         UInt32 value = 0xDEAD;
-        ASSERT_EQ(get(unit, c.id, c.scope, 0, value), noErr);
+        ASSERT_EQ(get(unit_, c.id, c.scope, 0, value), noErr);
         EXPECT_EQ(value, c.expected);
     }
     Float64 latency = -1;
-    ASSERT_EQ(get(unit, kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0, latency), noErr);
+    ASSERT_EQ(get(unit_, kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0, latency), noErr);
     EXPECT_EQ(latency, 0.0);
     Float64 rate = 0;
-    ASSERT_EQ(get(unit, kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, rate), noErr);
+    ASSERT_EQ(get(unit_, kAudioUnitProperty_SampleRate, kAudioUnitScope_Global, 0, rate), noErr);
     EXPECT_EQ(rate, 44100.0);
 
     AUPreset preset{};
-    ASSERT_EQ(get(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, preset),
+    ASSERT_EQ(get(unit_, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, preset),
               noErr);
+    const CFRef presetName(preset.presetName, kCFAdopt);
     EXPECT_EQ(preset.presetNumber, -1);
-    EXPECT_EQ(text(preset.presetName), "Untitled");
-    CFRelease(preset.presetName);
+    EXPECT_EQ(text(presetName.get()), "Untitled");
 
     AUChannelInfo channels[2] = {};
     UInt32 size = sizeof channels;
-    ASSERT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_SupportedNumChannels,
+    ASSERT_EQ(AudioUnitGetProperty(unit_, kAudioUnitProperty_SupportedNumChannels,
                                    kAudioUnitScope_Global, 0, channels, &size),
               noErr);
     ASSERT_EQ(size, sizeof channels);
@@ -133,28 +135,28 @@ TEST_F(FreshUnit, PropertyInfoReportsSizeAndWritability) {
         SCOPED_TRACE(testing::Message() << "property " << c.id << " scope " << c.scope);
         UInt32 size = 0xDEAD;
         Boolean writable = 2;
-        ASSERT_EQ(AudioUnitGetPropertyInfo(unit, c.id, c.scope, 0, &size, &writable), noErr);
+        ASSERT_EQ(AudioUnitGetPropertyInfo(unit_, c.id, c.scope, 0, &size, &writable), noErr);
         EXPECT_EQ(size, c.size);
         EXPECT_EQ(writable != 0, c.writable);
     }
     // Both out pointers are optional.
-    EXPECT_EQ(AudioUnitGetPropertyInfo(unit, kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0,
+    EXPECT_EQ(AudioUnitGetPropertyInfo(unit_, kAudioUnitProperty_Latency, kAudioUnitScope_Global, 0,
                                        nullptr, nullptr),
               noErr);
 }
 
 TEST_F(FreshUnit, GetPropertyHonoursTheCallersBufferSize) {
     UInt32 size = 0;
-    ASSERT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0,
-                                   nullptr, &size),
+    ASSERT_EQ(AudioUnitGetProperty(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output,
+                                   0, nullptr, &size),
               noErr);
     EXPECT_EQ(size, sizeof(AudioStreamBasicDescription));
 
     // A short buffer gets the leading bytes: here the sample rate.
     Float64 leading = 0;
     size = sizeof leading;
-    ASSERT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0,
-                                   &leading, &size),
+    ASSERT_EQ(AudioUnitGetProperty(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output,
+                                   0, &leading, &size),
               noErr);
     EXPECT_EQ(size, sizeof leading);
     EXPECT_EQ(leading, 44100.0);
@@ -163,7 +165,7 @@ TEST_F(FreshUnit, GetPropertyHonoursTheCallersBufferSize) {
 TEST_F(FreshUnit, ParameterListAndInfoDescribeTheParameters) {
     AudioUnitParameterID ids[3] = {99, 99, 99};
     UInt32 size = sizeof ids;
-    ASSERT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_ParameterList, kAudioUnitScope_Global,
+    ASSERT_EQ(AudioUnitGetProperty(unit_, kAudioUnitProperty_ParameterList, kAudioUnitScope_Global,
                                    0, ids, &size),
               noErr);
     ASSERT_EQ(size, sizeof ids);
@@ -172,7 +174,7 @@ TEST_F(FreshUnit, ParameterListAndInfoDescribeTheParameters) {
 
     AudioUnitParameterInfo info{};
     size = sizeof info;
-    ASSERT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global,
+    ASSERT_EQ(AudioUnitGetProperty(unit_, kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global,
                                    GainUnit::kGain, &info, &size),
               noErr);
     EXPECT_STREQ(info.name, "Gain");
@@ -187,121 +189,128 @@ TEST_F(FreshUnit, ParameterListAndInfoDescribeTheParameters) {
     EXPECT_EQ(info.defaultValue, 1.0f);
     EXPECT_EQ(info.unitName, nullptr);
     EXPECT_EQ(info.clumpID, 0u);
-    CFRelease(info.cfNameString);
+    const CFRef name(info.cfNameString, kCFAdopt);
 }
 
 TEST_F(FreshUnit, ParametersAreStoredUnclampedAndSurviveTheLifecycle) {
     AudioUnitParameterValue value = 0;
-    ASSERT_EQ(AudioUnitGetParameter(unit, GainUnit::kGain, kAudioUnitScope_Global, 0, &value),
+    ASSERT_EQ(AudioUnitGetParameter(unit_, GainUnit::kGain, kAudioUnitScope_Global, 0, &value),
               noErr);
     EXPECT_EQ(value, 1.0f);
     // Far outside the 0..4 range it declares.
-    ASSERT_EQ(AudioUnitSetParameter(unit, GainUnit::kGain, kAudioUnitScope_Global, 0, 100.0f, 0),
+    ASSERT_EQ(AudioUnitSetParameter(unit_, GainUnit::kGain, kAudioUnitScope_Global, 0, 100.0f, 0),
               noErr);
-    ASSERT_EQ(AudioUnitSetParameter(unit, GainUnit::kOffset, kAudioUnitScope_Global, 0, -7.5f, 0),
+    ASSERT_EQ(AudioUnitSetParameter(unit_, GainUnit::kOffset, kAudioUnitScope_Global, 0, -7.5f, 0),
               noErr);
-    ASSERT_EQ(AudioUnitInitialize(unit), noErr);
-    ASSERT_EQ(AudioUnitReset(unit, kAudioUnitScope_Global, 0), noErr);
-    ASSERT_EQ(AudioUnitUninitialize(unit), noErr);
-    ASSERT_EQ(AudioUnitInitialize(unit), noErr);
-    ASSERT_EQ(AudioUnitGetParameter(unit, GainUnit::kGain, kAudioUnitScope_Global, 0, &value),
+    ASSERT_EQ(AudioUnitInitialize(unit_), noErr);
+    ASSERT_EQ(AudioUnitReset(unit_, kAudioUnitScope_Global, 0), noErr);
+    ASSERT_EQ(AudioUnitUninitialize(unit_), noErr);
+    ASSERT_EQ(AudioUnitInitialize(unit_), noErr);
+    ASSERT_EQ(AudioUnitGetParameter(unit_, GainUnit::kGain, kAudioUnitScope_Global, 0, &value),
               noErr);
     EXPECT_EQ(value, 100.0f);
-    ASSERT_EQ(AudioUnitGetParameter(unit, GainUnit::kOffset, kAudioUnitScope_Global, 0, &value),
+    ASSERT_EQ(AudioUnitGetParameter(unit_, GainUnit::kOffset, kAudioUnitScope_Global, 0, &value),
               noErr);
     EXPECT_EQ(value, -7.5f);
 }
 
 TEST_F(FreshUnit, AFailedParameterReadLeavesTheValueAlone) {
     AudioUnitParameterValue value = 42.0f;
-    EXPECT_EQ(AudioUnitGetParameter(unit, 3, kAudioUnitScope_Global, 0, &value),
+    EXPECT_EQ(AudioUnitGetParameter(unit_, 3, kAudioUnitScope_Global, 0, &value),
               kAudioUnitErr_InvalidParameter);
-    EXPECT_EQ(AudioUnitGetParameter(unit, 0, kAudioUnitScope_Output, 0, &value),
+    EXPECT_EQ(AudioUnitGetParameter(unit_, 0, kAudioUnitScope_Output, 0, &value),
               kAudioUnitErr_InvalidParameter);
     EXPECT_EQ(value, 42.0f);
 }
 
 TEST_F(FreshUnit, SampleRateAndFormatsAreSetPerScope) {
     const Float64 rate = 96000.0;
-    ASSERT_EQ(set(unit, kAudioUnitProperty_SampleRate, kAudioUnitScope_Output, 0, rate), noErr);
+    ASSERT_EQ(set(unit_, kAudioUnitProperty_SampleRate, kAudioUnitScope_Output, 0, rate), noErr);
     AudioStreamBasicDescription format{};
-    ASSERT_EQ(get(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, format), noErr);
+    ASSERT_EQ(get(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, format),
+              noErr);
     EXPECT_EQ(format.mSampleRate, rate);
-    ASSERT_EQ(get(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Global, 0, format), noErr);
+    ASSERT_EQ(get(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Global, 0, format),
+              noErr);
     EXPECT_EQ(format.mSampleRate, rate);
-    ASSERT_EQ(get(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, format), noErr);
+    ASSERT_EQ(get(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, format), noErr);
     EXPECT_EQ(format.mSampleRate, 44100.0);
 
     // Mono may be interleaved; a format without its trailing reserved word is accepted.
     AudioStreamBasicDescription mono = GainUnit::floatFormat(1, 22050.0);
     mono.mFormatFlags = kAudioFormatFlagsNativeFloatPacked;
-    ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0,
+    ASSERT_EQ(AudioUnitSetProperty(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0,
                                    &mono, offsetof(AudioStreamBasicDescription, mReserved)),
               noErr);
-    ASSERT_EQ(get(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, format), noErr);
+    ASSERT_EQ(get(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, format), noErr);
     EXPECT_EQ(format.mChannelsPerFrame, 1u);
     EXPECT_EQ(format.mSampleRate, 22050.0);
 
     // The same format is accepted while initialized, where a different one is not.
-    ASSERT_EQ(set(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0,
+    ASSERT_EQ(set(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0,
                   GainUnit::floatFormat(1, 22050.0)),
               noErr);
-    ASSERT_EQ(AudioUnitInitialize(unit), noErr);
-    EXPECT_EQ(set(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0,
+    ASSERT_EQ(AudioUnitInitialize(unit_), noErr);
+    EXPECT_EQ(set(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0,
                   GainUnit::floatFormat(1, 22050.0)),
               noErr);
     Boolean writable = true;
-    ASSERT_EQ(AudioUnitGetPropertyInfo(unit, kAudioUnitProperty_StreamFormat,
+    ASSERT_EQ(AudioUnitGetPropertyInfo(unit_, kAudioUnitProperty_StreamFormat,
                                        kAudioUnitScope_Output, 0, nullptr, &writable),
               noErr);
     EXPECT_FALSE(writable);
 }
 
 TEST_F(FreshUnit, MaximumFramesChangeOnlyWhileUninitialized) {
-    ASSERT_EQ(
-        set(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, UInt32{512}),
-        noErr);
-    ASSERT_EQ(AudioUnitInitialize(unit), noErr);
-    EXPECT_EQ(
-        set(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, UInt32{512}),
-        noErr);
-    EXPECT_EQ(set(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
+    ASSERT_EQ(set(unit_, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
+                  UInt32{512}),
+              noErr);
+    ASSERT_EQ(AudioUnitInitialize(unit_), noErr);
+    EXPECT_EQ(set(unit_, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
+                  UInt32{512}),
+              noErr);
+    EXPECT_EQ(set(unit_, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
                   UInt32{4096}),
               kAudioUnitErr_Initialized);
     UInt32 frames = 0;
     ASSERT_EQ(
-        get(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, frames),
+        get(unit_, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, frames),
         noErr);
     EXPECT_EQ(frames, 512u);
 }
 
 TEST_F(FreshUnit, PresentPresetKeepsAUserPresetName) {
-    CFStringRef name =
-        CFStringCreateWithCString(kCFAllocatorDefault, "Warm", kCFStringEncodingUTF8);
-    ASSERT_EQ(
-        set(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, AUPreset{-1, name}),
-        noErr);
-    CFRelease(name);
+    {
+        const CFRef name(
+            CFStringCreateWithCString(kCFAllocatorDefault, "Warm", kCFStringEncodingUTF8),
+            kCFAdopt);
+        ASSERT_EQ(set(unit_, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0,
+                      AUPreset{-1, name.get()}),
+                  noErr);
+    }
     AUPreset preset{};
-    ASSERT_EQ(get(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, preset),
+    ASSERT_EQ(get(unit_, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, preset),
               noErr);
+    const CFRef presetName(preset.presetName, kCFAdopt);
     EXPECT_EQ(preset.presetNumber, -1);
-    EXPECT_EQ(text(preset.presetName), "Warm");
-    CFRelease(preset.presetName);
+    EXPECT_EQ(text(presetName.get()), "Warm");
 }
 
 TEST_F(FreshUnit, ElementNamesAreKeptPerElement) {
     CFStringRef name = nullptr;
-    EXPECT_EQ(get(unit, kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 0, name),
+    EXPECT_EQ(get(unit_, kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 0, name),
               kAudioUnitErr_PropertyNotInUse);
-    CFStringRef main =
-        CFStringCreateWithCString(kCFAllocatorDefault, "Main", kCFStringEncodingUTF8);
-    ASSERT_EQ(set(unit, kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 0, main), noErr);
-    CFRelease(main);
-    ASSERT_EQ(get(unit, kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 0, name), noErr);
-    EXPECT_EQ(text(name), "Main");
-    CFRelease(name);
-    EXPECT_EQ(get(unit, kAudioUnitProperty_ElementName, kAudioUnitScope_Output, 0, name),
+    {
+        const CFRef main(
+            CFStringCreateWithCString(kCFAllocatorDefault, "Main", kCFStringEncodingUTF8),
+            kCFAdopt);
+        ASSERT_EQ(set(unit_, kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 0, main.get()),
+                  noErr);
+    }
+    ASSERT_EQ(get(unit_, kAudioUnitProperty_ElementName, kAudioUnitScope_Input, 0, name), noErr);
+    const CFRef owned(name, kCFAdopt);
+    EXPECT_EQ(text(owned.get()), "Main");
+    EXPECT_EQ(get(unit_, kAudioUnitProperty_ElementName, kAudioUnitScope_Output, 0, name),
               kAudioUnitErr_PropertyNotInUse);
 }
 
@@ -319,28 +328,28 @@ void recordNotification(void* refCon, AudioUnit unit, AudioUnitPropertyID id, Au
 
 TEST_F(FreshUnit, PropertyListenersHearSuccessfulSetsUntilRemoved) {
     std::vector<Notification> heard;
-    ASSERT_EQ(AudioUnitAddPropertyListener(unit, kAudioUnitProperty_StreamFormat,
+    ASSERT_EQ(AudioUnitAddPropertyListener(unit_, kAudioUnitProperty_StreamFormat,
                                            &recordNotification, &heard),
               noErr);
     const AudioStreamBasicDescription mono = GainUnit::floatFormat(1, 48000.0);
-    ASSERT_EQ(set(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, mono), noErr);
+    ASSERT_EQ(set(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, mono), noErr);
     ASSERT_EQ(
-        set(unit, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, UInt32{64}),
+        set(unit_, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, UInt32{64}),
         noErr);
     AudioStreamBasicDescription bad = mono;
     bad.mBitsPerChannel = 16;
-    EXPECT_EQ(set(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, bad),
+    EXPECT_EQ(set(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, 0, bad),
               kAudioUnitErr_FormatNotSupported);
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0].unit, unit);
+    EXPECT_EQ(heard[0].unit, unit_);
     EXPECT_EQ(heard[0].id, static_cast<UInt32>(kAudioUnitProperty_StreamFormat));
     EXPECT_EQ(heard[0].scope, static_cast<UInt32>(kAudioUnitScope_Output));
     EXPECT_EQ(heard[0].element, 0u);
 
-    ASSERT_EQ(AudioUnitRemovePropertyListenerWithUserData(unit, kAudioUnitProperty_StreamFormat,
+    ASSERT_EQ(AudioUnitRemovePropertyListenerWithUserData(unit_, kAudioUnitProperty_StreamFormat,
                                                           &recordNotification, &heard),
               noErr);
-    ASSERT_EQ(set(unit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, mono), noErr);
+    ASSERT_EQ(set(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, mono), noErr);
     EXPECT_EQ(heard.size(), 1u);
 }
 

@@ -4,6 +4,7 @@
 #include "GainUnit.h"
 
 #include <AudioToolbox/AudioComponentBundle.h>
+#include <CoreFoundation/CFRef.h>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,10 +31,8 @@ CFURLRef copyURL(const fs::path& path) {
 }
 
 OSStatus registerAt(const fs::path& path, UInt32* count) {
-    CFURLRef url = copyURL(path);
-    const OSStatus status = QAudioComponentRegisterBundle(url, count);
-    CFRelease(url);
-    return status;
+    const CFRef url(copyURL(path), kCFAdopt);
+    return QAudioComponentRegisterBundle(url.get(), count);
 }
 
 TEST(Registration, BundleRegistersEveryListedComponent) {
@@ -58,10 +57,9 @@ TEST(Registration, BundleRegistersEveryListedComponent) {
                                               0, 0};
         const AudioComponent component = AudioComponentFindNext(nullptr, &query);
         ASSERT_NE(component, nullptr);
-        CFStringRef name = nullptr;
-        ASSERT_EQ(AudioComponentCopyName(component, &name), noErr);
-        EXPECT_EQ(cfString(name), e.name);
-        CFRelease(name);
+        CFRef<CFStringRef> name;
+        ASSERT_EQ(AudioComponentCopyName(component, name.receive()), noErr);
+        EXPECT_EQ(cfString(name.get()), e.name);
         UInt32 version = 0;
         EXPECT_EQ(AudioComponentGetVersion(component, &version), noErr);
         EXPECT_EQ(version, e.version);
@@ -168,20 +166,20 @@ std::string entry(const std::string& subtype, const std::string& extra,
 class BadBundleTest : public ::testing::TestWithParam<BadBundle> {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("quavelle-bad-bundle-" + std::to_string(getpid()) +
-                                              "-" + std::to_string(counter++) + ".component");
-        fs::create_directories(folder / "Contents" / "MacOS");
+        folder_ = fs::temp_directory_path() / ("quavelle-bad-bundle-" + std::to_string(getpid()) +
+                                               "-" + std::to_string(counter++) + ".component");
+        fs::create_directories(folder_ / "Contents" / "MacOS");
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override { fs::remove_all(folder_); }
 
-    fs::path folder;
+    fs::path folder_;
     static inline int counter = 0;
 };
 
 TEST_P(BadBundleTest, RegistersNothing) {
     const BadBundle& bad = GetParam();
     if (bad.withInfoPlist) {
-        std::ofstream plist(folder / "Contents" / "Info.plist");
+        std::ofstream plist(folder_ / "Contents" / "Info.plist");
         plist << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                  "<key>CFBundleExecutable</key><string>TestGain</string>"
                  "<key>CFBundleIdentifier</key><string>com.quavelle.tests.bad."
@@ -192,10 +190,10 @@ TEST_P(BadBundleTest, RegistersNothing) {
         plist << "</dict></plist>\n";
     }
     if (bad.withExecutable) {
-        fs::create_symlink(TEST_GAIN_EXECUTABLE, folder / "Contents" / "MacOS" / "TestGain");
+        fs::create_symlink(TEST_GAIN_EXECUTABLE, folder_ / "Contents" / "MacOS" / "TestGain");
     }
     UInt32 count = 99;
-    EXPECT_EQ(registerAt(folder, &count), bad.expected);
+    EXPECT_EQ(registerAt(folder_, &count), bad.expected);
     EXPECT_EQ(count, 0u);
     const AudioComponentDescription anyBad{0, 0, 0x51764264 /* 'QvBd' */, 0, 0};
     EXPECT_EQ(AudioComponentFindNext(nullptr, &anyBad), nullptr);

@@ -5,6 +5,7 @@
 #include "gain/TestGain.h"
 
 #include <AudioToolbox/AudioToolbox.h>
+#include <CoreFoundation/CFRef.h>
 
 #include <cmath>
 #include <cstddef>
@@ -34,7 +35,7 @@ AudioUnit fuzzedUnit() {
 
 struct Snapshot {
     float values[TestGain::kParameterCount] = {};
-    CFStringRef presetName = nullptr; // +1
+    CFRef<CFStringRef> presetName;
 };
 
 Snapshot take(AudioUnit unit) {
@@ -46,7 +47,7 @@ Snapshot take(AudioUnit unit) {
     UInt32 size = sizeof preset;
     AudioUnitGetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global, 0, &preset,
                          &size);
-    snapshot.presetName = preset.presetName;
+    snapshot.presetName = CFRef(preset.presetName, kCFAdopt);
     return snapshot;
 }
 
@@ -73,39 +74,35 @@ void tryRestore(AudioUnit unit, CFPropertyListRef state) {
             std::abort();
         }
     }
-    if (status != noErr && !CFEqual(before.presetName, after.presetName)) {
+    if (status != noErr && !CFEqual(before.presetName.get(), after.presetName.get())) {
         std::abort();
     }
     if (status != noErr && status != kAudioUnitErr_InvalidPropertyValue) {
         std::abort();
     }
-    CFRelease(before.presetName);
-    CFRelease(after.presetName);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const AudioUnit unit = fuzzedUnit();
-    CFDataRef bytes = CFDataCreate(kCFAllocatorDefault, data, static_cast<CFIndex>(size));
+    const CFRef bytes(CFDataCreate(kCFAllocatorDefault, data, static_cast<CFIndex>(size)),
+                      kCFAdopt);
 
-    if (CFPropertyListRef plist = CFPropertyListCreateWithData(
-            kCFAllocatorDefault, bytes, kCFPropertyListImmutable, nullptr, nullptr)) {
-        tryRestore(unit, plist);
-        CFRelease(plist);
-    }
+    const CFRef plist(CFPropertyListCreateWithData(kCFAllocatorDefault, bytes.get(),
+                                                   kCFPropertyListImmutable, nullptr, nullptr),
+                      kCFAdopt);
+    if (plist)
+        tryRestore(unit, plist.get());
 
-    CFPropertyListRef saved = nullptr;
-    UInt32 stateSize = sizeof saved;
-    AudioUnitGetProperty(unit, kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &saved,
-                         &stateSize);
-    CFMutableDictionaryRef state =
-        CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0, static_cast<CFDictionaryRef>(saved));
-    CFDictionarySetValue(state, CFSTR(kAUPresetDataKey), bytes);
-    tryRestore(unit, state);
-    CFRelease(state);
-    CFRelease(saved);
-
-    CFRelease(bytes);
+    CFRef<CFPropertyListRef> saved;
+    UInt32 stateSize = sizeof(CFPropertyListRef);
+    AudioUnitGetProperty(unit, kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0,
+                         saved.receive(), &stateSize);
+    const CFRef state(CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0,
+                                                    static_cast<CFDictionaryRef>(saved.get())),
+                      kCFAdopt);
+    CFDictionarySetValue(state.get(), CFSTR(kAUPresetDataKey), bytes.get());
+    tryRestore(unit, state.get());
     return 0;
 }

@@ -3,6 +3,8 @@
 
 #include "GainUnit.h"
 
+#include <CoreFoundation/CFRef.h>
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,20 +15,6 @@
 #include <vector>
 
 namespace {
-
-// Owns one CF reference.
-struct CFRef {
-    CFTypeRef object = nullptr;
-    CFRef() = default;
-    explicit CFRef(CFTypeRef o) : object(o) {}
-    CFRef(const CFRef&) = delete;
-    CFRef& operator=(const CFRef&) = delete;
-    ~CFRef() {
-        if (object != nullptr) {
-            CFRelease(object);
-        }
-    }
-};
 
 CFPropertyListRef copyState(AudioUnit unit) {
     CFPropertyListRef state = nullptr;
@@ -63,14 +51,14 @@ std::string presetName(AudioUnit unit) {
     EXPECT_EQ(AudioUnitGetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global,
                                    0, &preset, &size),
               noErr);
-    const std::string name = text(preset.presetName);
-    CFRelease(preset.presetName);
-    return name;
+    const CFRef name(preset.presetName, kCFAdopt);
+    return text(name.get());
 }
 
 void setPresetName(AudioUnit unit, const char* name) {
-    CFRef cfName(CFStringCreateWithCString(kCFAllocatorDefault, name, kCFStringEncodingUTF8));
-    const AUPreset preset{-1, static_cast<CFStringRef>(cfName.object)};
+    const CFRef cfName(CFStringCreateWithCString(kCFAllocatorDefault, name, kCFStringEncodingUTF8),
+                       kCFAdopt);
+    const AUPreset preset{-1, static_cast<CFStringRef>(cfName.get())};
     ASSERT_EQ(AudioUnitSetProperty(unit, kAudioUnitProperty_PresentPreset, kAudioUnitScope_Global,
                                    0, &preset, sizeof preset),
               noErr);
@@ -97,13 +85,14 @@ std::vector<UInt32> readData(CFDataRef data) {
 }
 
 void setValue(CFMutableDictionaryRef dict, const char* key, CFTypeRef value) {
-    CFRef cfKey(CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingUTF8));
-    CFDictionarySetValue(dict, cfKey.object, value);
+    const CFRef cfKey(CFStringCreateWithCString(kCFAllocatorDefault, key, kCFStringEncodingUTF8),
+                      kCFAdopt);
+    CFDictionarySetValue(dict, cfKey.get(), value);
 }
 
 void setInteger(CFMutableDictionaryRef dict, const char* key, SInt64 value) {
-    CFRef number(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, &value));
-    setValue(dict, key, number.object);
+    const CFRef number(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, &value), kCFAdopt);
+    setValue(dict, key, number.get());
 }
 
 TEST(State, HoldsTheIdentityNameAndParameterData) {
@@ -111,10 +100,10 @@ TEST(State, HoldsTheIdentityNameAndParameterData) {
     ASSERT_EQ(gain.setParameter(GainUnit::kGain, 2.5f), noErr);
     ASSERT_EQ(gain.setParameter(GainUnit::kOffset, -0.25f), noErr);
     ASSERT_EQ(gain.setParameter(GainUnit::kMeter, 0.75f), noErr);
-    CFRef state(copyState(gain.unit()));
-    ASSERT_NE(state.object, nullptr);
-    ASSERT_EQ(CFGetTypeID(state.object), CFDictionaryGetTypeID());
-    const auto dict = static_cast<CFDictionaryRef>(state.object);
+    const CFRef state(copyState(gain.unit()), kCFAdopt);
+    ASSERT_NE(state.get(), nullptr);
+    ASSERT_EQ(CFGetTypeID(state.get()), CFDictionaryGetTypeID());
+    const auto dict = static_cast<CFDictionaryRef>(state.get());
     EXPECT_EQ(integer(dict, CFSTR("version")), 0);
     EXPECT_EQ(integer(dict, CFSTR("type")), static_cast<SInt32>(GainUnit::kType));
     EXPECT_EQ(integer(dict, CFSTR("subtype")), static_cast<SInt32>(GainUnit::kSubtype));
@@ -137,21 +126,25 @@ TEST(State, RestoresIntoASecondInstanceAlsoThroughAnXMLPreset) {
     ASSERT_EQ(first.setParameter(GainUnit::kGain, 3.0f), noErr);
     ASSERT_EQ(first.setParameter(GainUnit::kOffset, 0.125f), noErr);
     setPresetName(first.unit(), "Bright");
-    CFRef name(CFStringCreateWithCString(kCFAllocatorDefault, "Side", kCFStringEncodingUTF8));
+    const CFRef name(CFStringCreateWithCString(kCFAllocatorDefault, "Side", kCFStringEncodingUTF8),
+                     kCFAdopt);
+    CFStringRef nameValue = name.get();
     ASSERT_EQ(AudioUnitSetProperty(first.unit(), kAudioUnitProperty_ElementName,
-                                   kAudioUnitScope_Input, 0, &name.object, sizeof name.object),
+                                   kAudioUnitScope_Input, 0, &nameValue, sizeof nameValue),
               noErr);
-    CFRef state(copyState(first.unit()));
+    const CFRef state(copyState(first.unit()), kCFAdopt);
     // An .aupreset file is the same dictionary as an XML property list.
-    CFRef xml(CFPropertyListCreateData(kCFAllocatorDefault, state.object,
-                                       kCFPropertyListXMLFormat_v1_0, 0, nullptr));
-    ASSERT_NE(xml.object, nullptr);
-    CFRef parsed(CFPropertyListCreateWithData(kCFAllocatorDefault,
-                                              static_cast<CFDataRef>(xml.object),
-                                              kCFPropertyListImmutable, nullptr, nullptr));
-    ASSERT_NE(parsed.object, nullptr);
+    const CFRef xml(CFPropertyListCreateData(kCFAllocatorDefault, state.get(),
+                                             kCFPropertyListXMLFormat_v1_0, 0, nullptr),
+                    kCFAdopt);
+    ASSERT_NE(xml.get(), nullptr);
+    const CFRef parsed(CFPropertyListCreateWithData(kCFAllocatorDefault,
+                                                    static_cast<CFDataRef>(xml.get()),
+                                                    kCFPropertyListImmutable, nullptr, nullptr),
+                       kCFAdopt);
+    ASSERT_NE(parsed.get(), nullptr);
 
-    for (CFPropertyListRef candidate : {state.object, parsed.object}) {
+    for (CFPropertyListRef candidate : {state.get(), parsed.get()}) {
         GainUnit second;
         ASSERT_EQ(second.setParameter(GainUnit::kMeter, 0.5f), noErr);
         ASSERT_EQ(AudioUnitInitialize(second.unit()), noErr);
@@ -165,26 +158,27 @@ TEST(State, RestoresIntoASecondInstanceAlsoThroughAnXMLPreset) {
         ASSERT_EQ(AudioUnitGetProperty(second.unit(), kAudioUnitProperty_ElementName,
                                        kAudioUnitScope_Input, 0, &restored, &size),
                   noErr);
-        EXPECT_EQ(text(restored), "Side");
-        CFRelease(restored);
+        const CFRef owned(restored, kCFAdopt);
+        EXPECT_EQ(text(owned.get()), "Side");
     }
 }
 
 TEST(State, IgnoresUnknownParametersAndElementsAndTheType) {
     GainUnit gain;
-    CFRef saved(copyState(gain.unit()));
-    CFRef state(CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0,
-                                              static_cast<CFDictionaryRef>(saved.object)));
-    const auto dict = static_cast<CFMutableDictionaryRef>(const_cast<void*>(state.object));
+    const CFRef saved(copyState(gain.unit()), kCFAdopt);
+    const CFRef state(CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0,
+                                                    static_cast<CFDictionaryRef>(saved.get())),
+                      kCFAdopt);
+    const auto dict = state.get();
     std::vector<UInt32> data = {kAudioUnitScope_Global, 0, 3, GainUnit::kGain,
                                 std::bit_cast<UInt32>(0.5f), 99, std::bit_cast<UInt32>(7.0f),
                                 GainUnit::kOffset, std::bit_cast<UInt32>(0.5f),
                                 // An output element the unit does not have.
                                 kAudioUnitScope_Output, 4, 1, 0, std::bit_cast<UInt32>(9.0f)};
-    CFRef cfData(copyData(data));
-    setValue(dict, "data", cfData.object);
+    const CFRef cfData(copyData(data), kCFAdopt);
+    setValue(dict, "data", cfData.get());
     setInteger(dict, "type", 0x61756d66 /* 'aumf' */);
-    ASSERT_EQ(restore(gain.unit(), state.object), noErr);
+    ASSERT_EQ(restore(gain.unit(), state.get()), noErr);
     EXPECT_EQ(gain.parameter(GainUnit::kGain), 0.5f);
     EXPECT_EQ(gain.parameter(GainUnit::kOffset), 0.5f);
 }
@@ -192,13 +186,13 @@ TEST(State, IgnoresUnknownParametersAndElementsAndTheType) {
 TEST(State, WithoutDataLeavesTheParametersAlone) {
     GainUnit gain;
     ASSERT_EQ(gain.setParameter(GainUnit::kGain, 2.0f), noErr);
-    CFRef saved(copyState(gain.unit()));
-    CFRef state(CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0,
-                                              static_cast<CFDictionaryRef>(saved.object)));
-    CFDictionaryRemoveValue(static_cast<CFMutableDictionaryRef>(const_cast<void*>(state.object)),
-                            CFSTR("data"));
+    const CFRef saved(copyState(gain.unit()), kCFAdopt);
+    const CFRef state(CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0,
+                                                    static_cast<CFDictionaryRef>(saved.get())),
+                      kCFAdopt);
+    CFDictionaryRemoveValue(state.get(), CFSTR("data"));
     ASSERT_EQ(gain.setParameter(GainUnit::kGain, 0.25f), noErr);
-    ASSERT_EQ(restore(gain.unit(), state.object), noErr);
+    ASSERT_EQ(restore(gain.unit(), state.get()), noErr);
     EXPECT_EQ(gain.parameter(GainUnit::kGain), 0.25f);
 }
 
@@ -212,8 +206,8 @@ struct BadState {
 };
 
 void setData(CFMutableDictionaryRef dict, const std::vector<UInt32>& data) {
-    CFRef cfData(copyData(data));
-    setValue(dict, "data", cfData.object);
+    const CFRef cfData(copyData(data), kCFAdopt);
+    setValue(dict, "data", cfData.get());
 }
 
 // A data block that would change the gain, followed by what makes the state bad.
@@ -242,8 +236,8 @@ const std::vector<BadState>& badStates() {
         {"data not whole words",
          [](CFMutableDictionaryRef d) {
              const UInt8 bytes[] = {0, 0, 0, 0, 0, 0};
-             CFRef data(CFDataCreate(kCFAllocatorDefault, bytes, sizeof bytes));
-             setValue(d, "data", data.object);
+             const CFRef data(CFDataCreate(kCFAllocatorDefault, bytes, sizeof bytes), kCFAdopt);
+             setValue(d, "data", data.get());
          }},
         {"data header cut short",
          [](CFMutableDictionaryRef d) {
@@ -280,27 +274,27 @@ const std::vector<BadState>& badStates() {
         {"element names of a scope not a dictionary",
          [](CFMutableDictionaryRef d) {
              setData(d, gainThen({}));
-             CFRef names(CFDictionaryCreateMutable(kCFAllocatorDefault, 0,
-                                                   &kCFTypeDictionaryKeyCallBacks,
-                                                   &kCFTypeDictionaryValueCallBacks));
-             setValue(static_cast<CFMutableDictionaryRef>(const_cast<void*>(names.object)), "1",
-                      CFSTR("Side"));
-             setValue(d, "element-name", names.object);
+             const CFRef names(CFDictionaryCreateMutable(kCFAllocatorDefault, 0,
+                                                         &kCFTypeDictionaryKeyCallBacks,
+                                                         &kCFTypeDictionaryValueCallBacks),
+                               kCFAdopt);
+             setValue(names.get(), "1", CFSTR("Side"));
+             setValue(d, "element-name", names.get());
          }},
         {"element name not a string",
          [](CFMutableDictionaryRef d) {
              setData(d, gainThen({}));
-             CFRef inputNames(CFDictionaryCreateMutable(kCFAllocatorDefault, 0,
-                                                        &kCFTypeDictionaryKeyCallBacks,
-                                                        &kCFTypeDictionaryValueCallBacks));
-             setInteger(static_cast<CFMutableDictionaryRef>(const_cast<void*>(inputNames.object)),
-                        "0", 1);
-             CFRef names(CFDictionaryCreateMutable(kCFAllocatorDefault, 0,
-                                                   &kCFTypeDictionaryKeyCallBacks,
-                                                   &kCFTypeDictionaryValueCallBacks));
-             setValue(static_cast<CFMutableDictionaryRef>(const_cast<void*>(names.object)), "1",
-                      inputNames.object);
-             setValue(d, "element-name", names.object);
+             const CFRef inputNames(CFDictionaryCreateMutable(kCFAllocatorDefault, 0,
+                                                              &kCFTypeDictionaryKeyCallBacks,
+                                                              &kCFTypeDictionaryValueCallBacks),
+                                    kCFAdopt);
+             setInteger(inputNames.get(), "0", 1);
+             const CFRef names(CFDictionaryCreateMutable(kCFAllocatorDefault, 0,
+                                                         &kCFTypeDictionaryKeyCallBacks,
+                                                         &kCFTypeDictionaryValueCallBacks),
+                               kCFAdopt);
+             setValue(names.get(), "1", inputNames.get());
+             setValue(d, "element-name", names.get());
          }},
     };
     return states;
@@ -311,17 +305,18 @@ class BadStateTest : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(BadStateTest, IsRefusedAndChangesNothing) {
     GainUnit gain;
     setPresetName(gain.unit(), "Kept");
-    CFRef saved(copyState(gain.unit()));
-    CFRef state(CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0,
-                                              static_cast<CFDictionaryRef>(saved.object)));
-    CFRef otherName(
-        CFStringCreateWithCString(kCFAllocatorDefault, "Changed", kCFStringEncodingUTF8));
-    const auto dict = static_cast<CFMutableDictionaryRef>(const_cast<void*>(state.object));
-    setValue(dict, "name", otherName.object);
+    const CFRef saved(copyState(gain.unit()), kCFAdopt);
+    const CFRef state(CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0,
+                                                    static_cast<CFDictionaryRef>(saved.get())),
+                      kCFAdopt);
+    const CFRef otherName(
+        CFStringCreateWithCString(kCFAllocatorDefault, "Changed", kCFStringEncodingUTF8), kCFAdopt);
+    const auto dict = state.get();
+    setValue(dict, "name", otherName.get());
     badStates()[GetParam()].mutate(dict);
     ASSERT_EQ(gain.setParameter(GainUnit::kGain, 2.0f), noErr);
 
-    EXPECT_EQ(restore(gain.unit(), state.object), kAudioUnitErr_InvalidPropertyValue);
+    EXPECT_EQ(restore(gain.unit(), state.get()), kAudioUnitErr_InvalidPropertyValue);
     EXPECT_EQ(gain.parameter(GainUnit::kGain), 2.0f);
     EXPECT_EQ(gain.parameter(GainUnit::kOffset), 0.0f);
     EXPECT_EQ(presetName(gain.unit()), "Kept");
@@ -340,18 +335,20 @@ INSTANTIATE_TEST_SUITE_P(State, BadStateTest, ::testing::Range<std::size_t>(0, b
 
 TEST(State, RefusesWhatIsNotADictionary) {
     GainUnit gain;
-    CFRef array(CFArrayCreate(kCFAllocatorDefault, nullptr, 0, &kCFTypeArrayCallBacks));
+    const CFRef array(CFArrayCreate(kCFAllocatorDefault, nullptr, 0, &kCFTypeArrayCallBacks),
+                      kCFAdopt);
     for (CFPropertyListRef state :
          {static_cast<CFPropertyListRef>(CFSTR("preset")),
-          static_cast<CFPropertyListRef>(array.object), static_cast<CFPropertyListRef>(nullptr)}) {
+          static_cast<CFPropertyListRef>(array.get()), static_cast<CFPropertyListRef>(nullptr)}) {
         EXPECT_EQ(restore(gain.unit(), state), kAudioUnitErr_InvalidPropertyValue);
     }
-    CFRef saved(copyState(gain.unit()));
+    const CFRef saved(copyState(gain.unit()), kCFAdopt);
+    CFPropertyListRef savedValue = saved.get();
     EXPECT_EQ(AudioUnitSetProperty(gain.unit(), kAudioUnitProperty_ClassInfo,
-                                   kAudioUnitScope_Global, 0, &saved.object, 4),
+                                   kAudioUnitScope_Global, 0, &savedValue, 4),
               kAudioUnitErr_InvalidPropertyValue);
     EXPECT_EQ(AudioUnitSetProperty(gain.unit(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Input,
-                                   0, &saved.object, sizeof saved.object),
+                                   0, &savedValue, sizeof savedValue),
               kAudioUnitErr_InvalidScope);
 }
 

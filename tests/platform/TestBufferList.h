@@ -11,16 +11,16 @@ class TestBufferList {
 public:
     TestBufferList(UInt32 buffers, UInt32 frames, bool withMemory = true);
 
-    AudioBufferList* get() noexcept { return list; }
+    AudioBufferList* get() noexcept { return list_; }
     // The samples behind the list's current pointer of `buffer`.
     const float* data(UInt32 buffer) const noexcept {
-        return static_cast<const float*>(list->mBuffers[buffer].mData);
+        return static_cast<const float*>(list_->mBuffers[buffer].mData);
     }
     // The list's own memory, whatever the list points at now.
-    std::vector<float>& storage(UInt32 buffer) { return memory[buffer]; }
+    std::vector<float>& storage(UInt32 buffer) { return memory_[buffer]; }
 
 private:
-    std::vector<std::uint64_t> raw;
-    std::vector<std::vector<float>> memory;
-    AudioBufferList* list;
+    std::vector<std::uint64_t> raw_;
+    std::vector<std::vector<float>> memory_;
+    AudioBufferList* list_;
 };

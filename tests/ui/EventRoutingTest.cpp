@@ -46,21 +46,21 @@ private:
 class EventRoutingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = NSObject::alloc<NSWindow>()->initWithContentRect(NSMakeRect(0, 0, 100, 100));
-        a = NSObject::alloc<RecordingView>()->initWithFrame(NSMakeRect(10, 10, 30, 30), "A");
-        b = NSObject::alloc<RecordingView>()->initWithFrame(NSMakeRect(50, 10, 30, 30), "B");
-        c = NSObject::alloc<RecordingView>()->initWithFrame(NSMakeRect(5, 5, 10, 10), "C");
-        a->addSubview(c);
-        window->contentView()->addSubview(a);
-        window->contentView()->addSubview(b);
+        window_ = NSObject::alloc<NSWindow>()->initWithContentRect(NSMakeRect(0, 0, 100, 100));
+        a_ = NSObject::alloc<RecordingView>()->initWithFrame(NSMakeRect(10, 10, 30, 30), "A");
+        b_ = NSObject::alloc<RecordingView>()->initWithFrame(NSMakeRect(50, 10, 30, 30), "B");
+        c_ = NSObject::alloc<RecordingView>()->initWithFrame(NSMakeRect(5, 5, 10, 10), "C");
+        a_->addSubview(c_);
+        window_->contentView()->addSubview(a_);
+        window_->contentView()->addSubview(b_);
     }
 
     void send(NSEventType type, CGFloat x, CGFloat y, NSInteger clicks = 1, NSUInteger flags = 0) {
-        window->sendEvent(NSEvent::mouseEvent(type, NSMakePoint(x, y), clicks, flags));
+        window_->sendEvent(NSEvent::mouseEvent(type, NSMakePoint(x, y), clicks, flags));
     }
 
-    std::shared_ptr<NSWindow> window;
-    std::shared_ptr<RecordingView> a, b, c;
+    std::shared_ptr<NSWindow> window_;
+    std::shared_ptr<RecordingView> a_, b_, c_;
 };
 
 TEST_F(EventRoutingTest, DragsAndMouseUpGoToTheViewThatTookTheMouseDown) {
@@ -68,20 +68,20 @@ TEST_F(EventRoutingTest, DragsAndMouseUpGoToTheViewThatTookTheMouseDown) {
     send(NSEventTypeLeftMouseDragged, 60, 20);   // over B
     send(NSEventTypeLeftMouseDragged, 200, 200); // outside the window
     send(NSEventTypeLeftMouseUp, 65, 25);        // over B
-    ASSERT_EQ(a->received.size(), 4u);
+    ASSERT_EQ(a_->received.size(), 4u);
     const NSEventType types[] = {NSEventTypeLeftMouseDown, NSEventTypeLeftMouseDragged,
                                  NSEventTypeLeftMouseDragged, NSEventTypeLeftMouseUp};
     const NSPoint local[] = {{25, 25}, {50, 10}, {190, 190}, {55, 15}};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(a->received[i].type, types[i]) << i;
-        EXPECT_EQ(a->received[i].location, local[i]) << i;
+        EXPECT_EQ(a_->received[i].type, types[i]) << i;
+        EXPECT_EQ(a_->received[i].location, local[i]) << i;
     }
-    EXPECT_TRUE(b->received.empty());
-    EXPECT_TRUE(c->received.empty());
+    EXPECT_TRUE(b_->received.empty());
+    EXPECT_TRUE(c_->received.empty());
 
     // The gesture is over: a later drag has no target.
     send(NSEventTypeLeftMouseDragged, 35, 35);
-    EXPECT_EQ(a->received.size(), 4u);
+    EXPECT_EQ(a_->received.size(), 4u);
 }
 
 TEST_F(EventRoutingTest, MouseDownAndScrollGoToTheDeepestVisibleViewUnderThePointer) {
@@ -91,18 +91,18 @@ TEST_F(EventRoutingTest, MouseDownAndScrollGoToTheDeepestVisibleViewUnderThePoin
         RecordingView* expected;
     };
     const Case cases[] = {
-        {{20, 20}, false, c.get()}, {{20, 20}, true, a.get()},  {{12, 38}, false, a.get()},
-        {{79, 39}, false, b.get()}, {{80, 20}, false, nullptr}, // B's right edge is outside
+        {{20, 20}, false, c_.get()}, {{20, 20}, true, a_.get()}, {{12, 38}, false, a_.get()},
+        {{79, 39}, false, b_.get()}, {{80, 20}, false, nullptr}, // B's right edge is outside
         {{45, 20}, false, nullptr},
     };
     for (const auto& test : cases) {
-        for (auto* view : {a.get(), b.get(), c.get()})
+        for (auto* view : {a_.get(), b_.get(), c_.get()})
             view->received.clear();
-        c->setHidden(test.hideC);
-        window->sendEvent(NSEvent::scrollWheelEvent(test.point, 1.5, NSEventModifierFlagShift));
+        c_->setHidden(test.hideC);
+        window_->sendEvent(NSEvent::scrollWheelEvent(test.point, 1.5, NSEventModifierFlagShift));
         send(NSEventTypeLeftMouseDown, test.point.x, test.point.y);
         send(NSEventTypeLeftMouseUp, test.point.x, test.point.y);
-        for (auto* view : {a.get(), b.get(), c.get()}) {
+        for (auto* view : {a_.get(), b_.get(), c_.get()}) {
             const std::string where = view->name() + " at " + std::to_string(test.point.x) + "," +
                                       std::to_string(test.point.y);
             if (view == test.expected) {
@@ -120,26 +120,26 @@ TEST_F(EventRoutingTest, MouseDownAndScrollGoToTheDeepestVisibleViewUnderThePoin
 
 TEST_F(EventRoutingTest, ClickCountAndModifiersArriveUnchanged) {
     send(NSEventTypeLeftMouseDown, 60, 20, 2, NSEventModifierFlagShift | NSEventModifierFlagOption);
-    ASSERT_EQ(b->received.size(), 1u);
-    EXPECT_EQ(b->received[0].clickCount, 2);
-    EXPECT_TRUE(b->received[0].modifiers & NSEventModifierFlagShift);
-    EXPECT_EQ(b->received[0].location, NSMakePoint(10, 10));
+    ASSERT_EQ(b_->received.size(), 1u);
+    EXPECT_EQ(b_->received[0].clickCount, 2);
+    EXPECT_TRUE(b_->received[0].modifiers & NSEventModifierFlagShift);
+    EXPECT_EQ(b_->received[0].location, NSMakePoint(10, 10));
 }
 
 TEST_F(EventRoutingTest, UnhandledEventsTravelUpToTheSuperview) {
     auto plain = NSObject::alloc<NSView>()->initWithFrame(NSMakeRect(2, 2, 5, 5));
-    b->addSubview(plain);
+    b_->addSubview(plain);
     send(NSEventTypeLeftMouseDown, 54, 14);
-    ASSERT_EQ(b->received.size(), 1u);
-    EXPECT_EQ(b->received[0].location, NSMakePoint(4, 4));
+    ASSERT_EQ(b_->received.size(), 1u);
+    EXPECT_EQ(b_->received[0].location, NSMakePoint(4, 4));
 }
 
 TEST_F(EventRoutingTest, AMouseDownMakesAWillingViewFirstResponder) {
-    EXPECT_EQ(window->firstResponder(), nullptr);
+    EXPECT_EQ(window_->firstResponder(), nullptr);
     send(NSEventTypeLeftMouseDown, 60, 20);
-    EXPECT_EQ(window->firstResponder(), b);
-    EXPECT_FALSE(window->makeFirstResponder(window->contentView()));
-    EXPECT_EQ(window->firstResponder(), b);
+    EXPECT_EQ(window_->firstResponder(), b_);
+    EXPECT_FALSE(window_->makeFirstResponder(window_->contentView()));
+    EXPECT_EQ(window_->firstResponder(), b_);
 }
 
 TEST(ViewGeometry, ConvertPointBetweenViewsAndTheWindow) {

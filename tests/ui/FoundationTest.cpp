@@ -103,11 +103,12 @@ TEST(AssociatedObjects, AssignHoldsWeaklyAndNullRemoves) {
 class NSBundleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::path(QUAVELLE_UI_TEST_OUTPUT) /
-               ("Fixture-" + std::to_string(getpid()) + ".component");
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "Contents" / "Resources");
-        std::ofstream(root / "Contents" / "Info.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+        root_ = std::filesystem::path(QUAVELLE_UI_TEST_OUTPUT) /
+                ("Fixture-" + std::to_string(getpid()) + ".component");
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "Contents" / "Resources");
+        std::ofstream(root_ / "Contents" / "Info.plist")
+            << R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0"><dict>
   <key>CFBundleIdentifier</key><string>com.example.fixture</string>
@@ -115,25 +116,25 @@ protected:
   <key>SomeNumber</key><integer>7</integer>
 </dict></plist>
 )";
-        std::ofstream(root / "Contents" / "Resources" / "quavella.png") << "pixels";
+        std::ofstream(root_ / "Contents" / "Resources" / "quavella.png") << "pixels";
     }
 
     void TearDown() override {
         std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        std::filesystem::remove_all(root_, ignored);
     }
 
-    std::filesystem::path root;
+    std::filesystem::path root_;
 };
 
 TEST_F(NSBundleTest, ResourcesAndInfoKeys) {
-    auto bundle = NSBundle::bundleWithPath(root.string());
+    auto bundle = NSBundle::bundleWithPath(root_.string());
     ASSERT_TRUE(bundle);
-    EXPECT_EQ(std::filesystem::path(bundle->bundlePath()), root);
+    EXPECT_EQ(std::filesystem::path(bundle->bundlePath()), root_);
     EXPECT_EQ(bundle->bundleIdentifier(), "com.example.fixture");
     const auto resource = bundle->pathForResource("quavella", "png");
     ASSERT_TRUE(resource.has_value());
-    EXPECT_EQ(std::filesystem::path(*resource), root / "Contents" / "Resources" / "quavella.png");
+    EXPECT_EQ(std::filesystem::path(*resource), root_ / "Contents" / "Resources" / "quavella.png");
     EXPECT_FALSE(bundle->pathForResource("missing", "png").has_value());
     EXPECT_EQ(bundle->objectForInfoDictionaryKey("CFBundleShortVersionString"), "2.3");
     EXPECT_FALSE(bundle->objectForInfoDictionaryKey("SomeNumber").has_value());
@@ -141,7 +142,7 @@ TEST_F(NSBundleTest, ResourcesAndInfoKeys) {
 }
 
 TEST_F(NSBundleTest, NoBundleWhereThereIsNone) {
-    EXPECT_EQ(NSBundle::bundleWithPath((root / "Contents" / "Resources").string()), nullptr);
+    EXPECT_EQ(NSBundle::bundleWithPath((root_ / "Contents" / "Resources").string()), nullptr);
     // This test program is no loaded bundle, so its classes have none.
     EXPECT_EQ(NSBundle::bundleForClass(typeid(RegistryProbe)), nullptr);
 }

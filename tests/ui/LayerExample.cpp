@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace {
 
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     pointer->setCornerRadius(4);
     pointer->setBackgroundColor(rgba(0.75, 0.75, 0.75, 0.8));
     knob->addSublayer(pointer);
-    knob->setTransform(CATransform3DMakeRotation(-M_PI / 4, 0, 0, 1));
+    knob->setTransform(CATransform3DMakeRotation(-std::numbers::pi / 4, 0, 0, 1));
     view->layer()->addSublayer(knob);
 
     auto title = CATextLayer::layer();

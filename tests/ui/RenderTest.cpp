@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(RenderTest, RotationTurnsLayerAndSublayersCounterClockwiseAboutTheCentre)
     auto view = makeView();
     auto bar = solidLayer(CGRectMake(10, 18, 20, 4), rgba(1, 0, 0));
     bar->addSublayer(solidLayer(CGRectMake(16, 0, 4, 4), rgba(0, 0, 1)));
-    bar->setTransform(CATransform3DMakeRotation(M_PI / 2, 0, 0, 1));
+    bar->setTransform(CATransform3DMakeRotation(std::numbers::pi / 2, 0, 0, 1));
     view->layer()->addSublayer(bar);
     const auto image = render(*view);
     // Cos(pi/2) is not exactly 0, so the bar's edges may move by a fraction of a pixel.

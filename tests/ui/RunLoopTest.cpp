@@ -11,39 +11,39 @@ namespace {
 
 class RunLoopTest : public ::testing::Test {
 protected:
-    void SetUp() override { loop->useTestClock(0); }
+    void SetUp() override { loop_->useTestClock(0); }
     void TearDown() override {
-        for (auto& timer : timers)
+        for (auto& timer : timers_)
             timer->invalidate();
-        loop->runPending();
-        loop->useRealClock();
+        loop_->runPending();
+        loop_->useRealClock();
     }
 
     std::shared_ptr<NSTimer> schedule(NSTimeInterval interval, bool repeats,
                                       std::function<void(const std::shared_ptr<NSTimer>&)> body) {
-        timers.push_back(
+        timers_.push_back(
             NSTimer::scheduledTimerWithTimeInterval(interval, repeats, std::move(body)));
-        return timers.back();
+        return timers_.back();
     }
 
-    std::shared_ptr<NSRunLoop> loop = NSRunLoop::mainRunLoop();
-    std::vector<std::shared_ptr<NSTimer>> timers;
+    std::shared_ptr<NSRunLoop> loop_ = NSRunLoop::mainRunLoop();
+    std::vector<std::shared_ptr<NSTimer>> timers_;
 };
 
 TEST_F(RunLoopTest, RepeatingTimerFiresAtEveryMultipleOfItsInterval) {
-    EXPECT_EQ(NSRunLoop::currentRunLoop(), loop);
+    EXPECT_EQ(NSRunLoop::currentRunLoop(), loop_);
     std::vector<NSTimeInterval> firedAt;
-    schedule(0.05, true, [&](const auto&) { firedAt.push_back(loop->currentTime()); });
-    loop->runForInterval(0.03);
+    schedule(0.05, true, [&](const auto&) { firedAt.push_back(loop_->currentTime()); });
+    loop_->runForInterval(0.03);
     EXPECT_TRUE(firedAt.empty());
-    loop->runForInterval(0.03);
+    loop_->runForInterval(0.03);
     ASSERT_EQ(firedAt.size(), 1u);
-    EXPECT_EQ(loop->currentTime(), 0.06);
-    loop->runUntilDate(0.2);
+    EXPECT_EQ(loop_->currentTime(), 0.06);
+    loop_->runUntilDate(0.2);
     ASSERT_EQ(firedAt.size(), 4u);
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(firedAt[k - 1], k / 20.0) << k;
-    loop->runForInterval(1.0);
+    loop_->runForInterval(1.0);
     EXPECT_EQ(firedAt.size(), 24u);
 }
 
@@ -56,17 +56,17 @@ TEST_F(RunLoopTest, InvalidatedTimerNeverFires) {
         if (++selfStopping == 2)
             firing->invalidate();
     });
-    loop->runForInterval(0.5);
+    loop_->runForInterval(0.5);
     EXPECT_EQ(early, 0);
     EXPECT_EQ(selfStopping, 2);
     EXPECT_FALSE(timer->isValid());
-    EXPECT_EQ(loop->timerCount(), 0u);
+    EXPECT_EQ(loop_->timerCount(), 0u);
 }
 
 TEST_F(RunLoopTest, OneShotTimerFiresOnceAndInvalidatesItself) {
     int fired = 0;
     auto timer = schedule(0.1, false, [&](const auto&) { ++fired; });
-    loop->runForInterval(1.0);
+    loop_->runForInterval(1.0);
     EXPECT_EQ(fired, 1);
     EXPECT_FALSE(timer->isValid());
 }
@@ -74,10 +74,10 @@ TEST_F(RunLoopTest, OneShotTimerFiresOnceAndInvalidatesItself) {
 TEST_F(RunLoopTest, InvalidatingReleasesTheBlock) {
     auto captured = std::make_shared<int>(0);
     auto timer = schedule(0.05, true, [captured](const auto&) { ++*captured; });
-    loop->runForInterval(0.05);
+    loop_->runForInterval(0.05);
     EXPECT_EQ(*captured, 1);
     timer->invalidate();
-    loop->runPending();
+    loop_->runPending();
     EXPECT_EQ(captured.use_count(), 1);
 }
 
@@ -86,7 +86,7 @@ TEST_F(RunLoopTest, TimersDueTogetherFireInTheOrderTheyWereScheduled) {
     schedule(0.1, false, [&](const auto&) { order.push_back(1); });
     schedule(0.05, false, [&](const auto&) { order.push_back(0); });
     schedule(0.1, false, [&](const auto&) { order.push_back(2); });
-    loop->runForInterval(0.1);
+    loop_->runForInterval(0.1);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 
@@ -99,9 +99,9 @@ TEST_F(RunLoopTest, MainQueueTasksRunInOrderWhenTheLoopRuns) {
                 dispatch_async(dispatch_get_main_queue(), [&order] { order.push_back(3); });
         });
     EXPECT_TRUE(order.empty());
-    loop->runPending();
+    loop_->runPending();
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
-    loop->runPending();
+    loop_->runPending();
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
 }
 
@@ -109,9 +109,9 @@ TEST_F(RunLoopTest, AnimationGroupCompletionRunsOnceItsDurationHasPassed) {
     bool completed = false;
     NSAnimationContext::runAnimationGroup(
         [](NSAnimationContext& context) { context.setDuration(0.3); }, [&] { completed = true; });
-    loop->runForInterval(0.29);
+    loop_->runForInterval(0.29);
     EXPECT_FALSE(completed);
-    loop->runForInterval(0.01);
+    loop_->runForInterval(0.01);
     EXPECT_TRUE(completed);
 }
 

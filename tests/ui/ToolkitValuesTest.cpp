@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
 TEST(Transform, RotationAboutZTurnsCounterClockwise) {
-    const auto r = CATransform3DMakeRotation(M_PI / 6, 0, 0, 1);
+    const auto r = CATransform3DMakeRotation(std::numbers::pi / 6, 0, 0, 1);
     // Row vectors: (1, 0) maps to (m11, m12) = (cos, sin). 1e-15: one rounding of cos/sin.
     EXPECT_NEAR(r.m11, std::sqrt(3.0) / 2, 1e-15);
     EXPECT_NEAR(r.m12, 0.5, 1e-15);

@@ -24,17 +24,17 @@ constexpr NSPoint kInside{45, 15};
 class ButtonTest : public ::testing::Test {
 protected:
     ButtonTest() {
-        button->setOnToggle([this](bool on) { toggles.push_back(on); });
+        button_->setOnToggle([this](bool on) { toggles_.push_back(on); });
     }
 
-    CALayer& bar() const { return *button->layer()->sublayers().at(0); }
+    CALayer& bar() const { return *button_->layer()->sublayers().at(0); }
     CALayer& led() const { return *bar().sublayers().at(0); }
     CATextLayer& titleText() const { return dynamic_cast<CATextLayer&>(*bar().sublayers().at(1)); }
 
     void expectOffLook() const {
         EXPECT_EQ(componentsOf(bar().backgroundColor()), kOffBar);
         EXPECT_EQ(componentsOf(led().backgroundColor()),
-                  componentsOf(button->offColor()->CGColor()));
+                  componentsOf(button_->offColor()->CGColor()));
         EXPECT_EQ(led().shadowOpacity(), 0.0f);
     }
     void expectOnLook(const Components& ledColor = kPurple) const {
@@ -46,19 +46,19 @@ protected:
         EXPECT_EQ(led().shadowOffset(), CGSizeMake(0, 0));
     }
 
-    std::shared_ptr<SSButton> button =
+    std::shared_ptr<SSButton> button_ =
         NSObject::alloc<SSButton>()->initWithFrame(NSMakeRect(155, 5, 90, 30), "ADVANCED");
-    WidgetWindow window{button, NSMakeSize(400, 640)};
-    std::vector<bool> toggles;
+    WidgetWindow window_{button_, NSMakeSize(400, 640)};
+    std::vector<bool> toggles_;
 };
 
 TEST_F(ButtonTest, IsBuiltOffWithItsLayers) {
-    EXPECT_FALSE(button->isOn());
-    EXPECT_EQ(button->title(), "ADVANCED");
-    EXPECT_EQ(componentsOf(button->onColor()->CGColor()), kPurple);
-    EXPECT_EQ(componentsOf(button->offColor()->CGColor()), kOffLed);
-    EXPECT_EQ(CGColorGetAlpha(button->layer()->backgroundColor()), 0.0);
-    ASSERT_EQ(button->layer()->sublayers().size(), 1u);
+    EXPECT_FALSE(button_->isOn());
+    EXPECT_EQ(button_->title(), "ADVANCED");
+    EXPECT_EQ(componentsOf(button_->onColor()->CGColor()), kPurple);
+    EXPECT_EQ(componentsOf(button_->offColor()->CGColor()), kOffLed);
+    EXPECT_EQ(CGColorGetAlpha(button_->layer()->backgroundColor()), 0.0);
+    ASSERT_EQ(button_->layer()->sublayers().size(), 1u);
     ASSERT_EQ(bar().sublayers().size(), 2u);
 
     EXPECT_EQ(bar().frame(), CGRectMake(0, 1, 90, 28));
@@ -85,19 +85,19 @@ TEST_F(ButtonTest, IsBuiltOffWithItsLayers) {
 }
 
 TEST_F(ButtonTest, AClickInsideSwitchesOnceAndReportsTheNewState) {
-    window.click(kInside);
-    EXPECT_TRUE(button->isOn());
-    EXPECT_EQ(toggles, std::vector<bool>{true});
+    window_.click(kInside);
+    EXPECT_TRUE(button_->isOn());
+    EXPECT_EQ(toggles_, std::vector<bool>{true});
     expectOnLook();
 
-    window.click(kInside);
-    EXPECT_FALSE(button->isOn());
-    EXPECT_EQ(toggles, (std::vector<bool>{true, false}));
+    window_.click(kInside);
+    EXPECT_FALSE(button_->isOn());
+    EXPECT_EQ(toggles_, (std::vector<bool>{true, false}));
     expectOffLook();
 }
 
 TEST_F(ButtonTest, TheAppearanceChangesInOneTransactionOfPointFifteenSeconds) {
-    window.click(kInside);
+    window_.click(kInside);
     for (CALayer* layer : {&bar(), &led()}) {
         const auto change = layer->lastChange("backgroundColor");
         ASSERT_TRUE(change);
@@ -117,16 +117,16 @@ const PressCase kPressCases[] = {{"Off", false}, {"On", true}};
 class ButtonPress : public ButtonTest, public ::testing::WithParamInterface<PressCase> {};
 
 TEST_P(ButtonPress, ShowsThePressedLookOutsideAnyTransaction) {
-    button->setIsOn(GetParam().startsOn);
-    window.mouseDown(kInside);
+    button_->setIsOn(GetParam().startsOn);
+    window_.mouseDown(kInside);
     EXPECT_EQ(componentsOf(bar().backgroundColor()), kPressedBar);
     const auto change = bar().lastChange("backgroundColor");
     ASSERT_TRUE(change);
     EXPECT_EQ(change->context, ChangeContext::none);
     EXPECT_TRUE(change->animated);
     EXPECT_EQ(change->duration, kQDefaultAnimationDuration);
-    EXPECT_EQ(button->isOn(), GetParam().startsOn);
-    EXPECT_TRUE(toggles.empty());
+    EXPECT_EQ(button_->isOn(), GetParam().startsOn);
+    EXPECT_TRUE(toggles_.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(States, ButtonPress, ::testing::ValuesIn(kPressCases),
@@ -148,10 +148,10 @@ const ReleaseCase kReleaseCases[] = {
 class ButtonRelease : public ButtonTest, public ::testing::WithParamInterface<ReleaseCase> {};
 
 TEST_P(ButtonRelease, SwitchesOnlyInsideAndAlwaysRestoresTheLook) {
-    window.mouseDown(kInside);
-    window.mouseUp(GetParam().at);
-    EXPECT_EQ(button->isOn(), GetParam().inside);
-    EXPECT_EQ(toggles, GetParam().inside ? std::vector<bool>{true} : std::vector<bool>{});
+    window_.mouseDown(kInside);
+    window_.mouseUp(GetParam().at);
+    EXPECT_EQ(button_->isOn(), GetParam().inside);
+    EXPECT_EQ(toggles_, GetParam().inside ? std::vector<bool>{true} : std::vector<bool>{});
     if (GetParam().inside)
         expectOnLook();
     else
@@ -161,93 +161,93 @@ TEST_P(ButtonRelease, SwitchesOnlyInsideAndAlwaysRestoresTheLook) {
 INSTANTIATE_TEST_SUITE_P(Points, ButtonRelease, ::testing::ValuesIn(kReleaseCases));
 
 TEST_F(ButtonTest, ReleasingOutsideWhileOnRestoresTheOnLook) {
-    button->setIsOn(true);
-    window.mouseDown(kInside);
-    window.mouseUp({200, 15});
-    EXPECT_TRUE(button->isOn());
-    EXPECT_TRUE(toggles.empty());
+    button_->setIsOn(true);
+    window_.mouseDown(kInside);
+    window_.mouseUp({200, 15});
+    EXPECT_TRUE(button_->isOn());
+    EXPECT_TRUE(toggles_.empty());
     expectOnLook();
 }
 
 TEST_F(ButtonTest, ADoubleClickIsTwoClicks) {
-    window.click(kInside, 1);
-    window.click(kInside, 2);
-    EXPECT_FALSE(button->isOn());
-    EXPECT_EQ(toggles, (std::vector<bool>{true, false}));
+    window_.click(kInside, 1);
+    window_.click(kInside, 2);
+    EXPECT_FALSE(button_->isOn());
+    EXPECT_EQ(toggles_, (std::vector<bool>{true, false}));
 }
 
 TEST_F(ButtonTest, SetIsOnShowsTheStateWithoutReporting) {
-    button->setIsOn(true);
+    button_->setIsOn(true);
     expectOnLook();
     led().clearChangeLog();
-    button->setIsOn(true);
+    button_->setIsOn(true);
     EXPECT_TRUE(led().lastChange("backgroundColor"));
     expectOnLook();
-    button->setIsOn(false);
+    button_->setIsOn(false);
     expectOffLook();
-    EXPECT_TRUE(toggles.empty());
+    EXPECT_TRUE(toggles_.empty());
 }
 
 TEST_F(ButtonTest, ANewOnColourShowsAtTheNextAppearanceUpdate) {
-    button->setIsOn(true);
+    button_->setIsOn(true);
     const auto green = NSColor::colorWithRed(0, 1, 0, 1);
-    button->setOnColor(green);
-    EXPECT_EQ(button->onColor(), green);
+    button_->setOnColor(green);
+    EXPECT_EQ(button_->onColor(), green);
     expectOnLook(kPurple);
-    button->setIsOn(true);
+    button_->setIsOn(true);
     expectOnLook(componentsOf(green->CGColor()));
 }
 
 TEST_F(ButtonTest, ANewOffColourShowsAtTheNextAppearanceUpdate) {
     const auto red = NSColor::colorWithRed(1, 0, 0, 1);
-    button->setOffColor(red);
+    button_->setOffColor(red);
     EXPECT_EQ(componentsOf(led().backgroundColor()), kOffLed);
-    window.click(kInside);
-    window.click(kInside);
+    window_.click(kInside);
+    window_.click(kInside);
     EXPECT_EQ(componentsOf(led().backgroundColor()), componentsOf(red->CGColor()));
 }
 
 TEST_F(ButtonTest, ATitleSetLaterIsNotShown) {
-    button->setTitle("BASIC");
-    EXPECT_EQ(button->title(), "BASIC");
+    button_->setTitle("BASIC");
+    EXPECT_EQ(button_->title(), "BASIC");
     EXPECT_EQ(titleText().string(), "ADVANCED");
 }
 
 TEST_F(ButtonTest, AHandlerThatSetsTheStateSeesItShownAtTheEnd) {
-    button->setOnToggle([this](bool on) {
-        toggles.push_back(on);
-        button->setIsOn(false);
+    button_->setOnToggle([this](bool on) {
+        toggles_.push_back(on);
+        button_->setIsOn(false);
     });
-    window.click(kInside);
-    EXPECT_EQ(toggles, std::vector<bool>{true});
-    EXPECT_FALSE(button->isOn());
+    window_.click(kInside);
+    EXPECT_EQ(toggles_, std::vector<bool>{true});
+    EXPECT_FALSE(button_->isOn());
     expectOffLook();
 }
 
 TEST_F(ButtonTest, TheHandlerRunsAfterTheNewStateIsShown) {
     std::vector<Components> ledWhenCalled;
-    button->setOnToggle(
+    button_->setOnToggle(
         [&](bool) { ledWhenCalled.push_back(componentsOf(led().backgroundColor())); });
-    window.click(kInside);
+    window_.click(kInside);
     EXPECT_EQ(ledWhenCalled, std::vector<Components>{kPurple});
 }
 
 TEST_F(ButtonTest, AHandlerMayReplaceItselfWhileItRuns) {
     int calls = 0;
-    button->setOnToggle([&](bool) {
+    button_->setOnToggle([&](bool) {
         ++calls;
-        button->setOnToggle(nullptr);
+        button_->setOnToggle(nullptr);
     });
-    window.click(kInside);
-    window.click(kInside);
+    window_.click(kInside);
+    window_.click(kInside);
     EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(button->isOn());
+    EXPECT_FALSE(button_->isOn());
 }
 
 TEST_F(ButtonTest, WithoutAHandlerAClickStillSwitches) {
-    button->setOnToggle(nullptr);
-    window.click(kInside);
-    EXPECT_TRUE(button->isOn());
+    button_->setOnToggle(nullptr);
+    window_.click(kInside);
+    EXPECT_TRUE(button_->isOn());
     expectOnLook();
 }
 

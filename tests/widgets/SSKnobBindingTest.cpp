@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -30,8 +31,8 @@ std::shared_ptr<CATextLayer> valueTextOf(const SSKnob& knob) {
 // the math library's sine and cosine.
 void expectPointer(const SSKnob& knob, double degrees) {
     const CGPoint up = upAfter(bodyOf(knob)->transform());
-    EXPECT_NEAR(up.x, std::cos(degrees * M_PI / 180), 1e-12);
-    EXPECT_NEAR(up.y, std::sin(degrees * M_PI / 180), 1e-12);
+    EXPECT_NEAR(up.x, std::cos(degrees * std::numbers::pi / 180), 1e-12);
+    EXPECT_NEAR(up.y, std::sin(degrees * std::numbers::pi / 180), 1e-12);
 }
 
 class KnobBindingTest : public ::testing::Test {
@@ -40,67 +41,67 @@ protected:
     void TearDown() override { runMainQueue(); }
 
     // Rate 0.1-10 at 1, Mix 0-1 at 0.5, as the editor's tree has them.
-    TestParameterTree params{{{kRate, 0.1f, 10, 1}, {kMix, 0, 1, 0.5f}}};
-    std::shared_ptr<SSKnob> knob = makeKnob();
+    TestParameterTree params_{{{kRate, 0.1f, 10, 1}, {kMix, 0, 1, 0.5f}}};
+    std::shared_ptr<SSKnob> knob_ = makeKnob();
 };
 
 TEST_F(KnobBindingTest, TakesRangeAndValueFromTheParameterAndWritesNothing) {
-    knob->bindToParameter(params.parameter(kRate), params.tree);
-    EXPECT_EQ(knob->parameter(), params.parameter(kRate));
-    EXPECT_EQ(knob->parameterTree(), params.tree);
-    EXPECT_EQ(knob->minValue(), 0.1f);
-    EXPECT_EQ(knob->maxValue(), 10);
-    EXPECT_EQ(knob->value(), 1);
-    EXPECT_EQ(knob->defaultValue(), 0.5f);
-    EXPECT_EQ(valueTextOf(*knob)->string(), "1.00");
-    EXPECT_TRUE(params.written.empty());
+    knob_->bindToParameter(params_.parameter(kRate), params_.tree);
+    EXPECT_EQ(knob_->parameter(), params_.parameter(kRate));
+    EXPECT_EQ(knob_->parameterTree(), params_.tree);
+    EXPECT_EQ(knob_->minValue(), 0.1f);
+    EXPECT_EQ(knob_->maxValue(), 10);
+    EXPECT_EQ(knob_->value(), 1);
+    EXPECT_EQ(knob_->defaultValue(), 0.5f);
+    EXPECT_EQ(valueTextOf(*knob_)->string(), "1.00");
+    EXPECT_TRUE(params_.written.empty());
 }
 
 TEST_F(KnobBindingTest, AnOutOfRangeValueAtBindingIsShownUnclampedBeyondTheEnd) {
-    params.parameter(kMix)->setValue(1.25f, nullptr);
-    knob->bindToParameter(params.parameter(kMix), params.tree);
-    EXPECT_EQ(knob->value(), 1.25f);
-    EXPECT_EQ(knob->normalizedValue(), 1.25f);
-    EXPECT_EQ(valueTextOf(*knob)->string(), "1.25");
+    params_.parameter(kMix)->setValue(1.25f, nullptr);
+    knob_->bindToParameter(params_.parameter(kMix), params_.tree);
+    EXPECT_EQ(knob_->value(), 1.25f);
+    EXPECT_EQ(knob_->normalizedValue(), 1.25f);
+    EXPECT_EQ(valueTextOf(*knob_)->string(), "1.25");
     // A quarter of the range past four o'clock: straight down.
-    expectPointer(*knob, -90);
-    EXPECT_TRUE(params.written.empty());
+    expectPointer(*knob_, -90);
+    EXPECT_TRUE(params_.written.empty());
 }
 
 TEST_F(KnobBindingTest, AnOutOfRangeValueFromTheObserverIsShownUnclamped) {
-    knob->bindToParameter(params.parameter(kMix), params.tree);
-    params.parameter(kMix)->setValue(-0.25f, nullptr);
+    knob_->bindToParameter(params_.parameter(kMix), params_.tree);
+    params_.parameter(kMix)->setValue(-0.25f, nullptr);
     runMainQueue();
-    EXPECT_EQ(knob->value(), -0.25f);
-    EXPECT_EQ(valueTextOf(*knob)->string(), "-0.25");
+    EXPECT_EQ(knob_->value(), -0.25f);
+    EXPECT_EQ(valueTextOf(*knob_)->string(), "-0.25");
     // A quarter of the range before eight o'clock: straight down as well.
-    expectPointer(*knob, 270);
-    EXPECT_EQ(params.parameter(kMix)->value(), -0.25f);
-    EXPECT_TRUE(params.written.empty());
+    expectPointer(*knob_, 270);
+    EXPECT_EQ(params_.parameter(kMix)->value(), -0.25f);
+    EXPECT_TRUE(params_.written.empty());
 }
 
 TEST_F(KnobBindingTest, AUserChangeIsWrittenOnceAndNotEchoed) {
-    knob->bindToParameter(params.parameter(kMix), params.tree);
-    WidgetWindow window(knob);
+    knob_->bindToParameter(params_.parameter(kMix), params_.tree);
+    WidgetWindow window(knob_);
     window.mouseDown({35, 40});
     window.mouseDragged({35, 90});
-    EXPECT_EQ(knob->value(), 0.75f);
-    EXPECT_EQ(params.parameter(kMix)->value(), 0.75f);
+    EXPECT_EQ(knob_->value(), 0.75f);
+    EXPECT_EQ(params_.parameter(kMix)->value(), 0.75f);
     runMainQueue();
-    EXPECT_EQ(knob->value(), 0.75f);
-    EXPECT_EQ(params.written, std::vector<AUValue>{0.75f});
+    EXPECT_EQ(knob_->value(), 0.75f);
+    EXPECT_EQ(params_.written, std::vector<AUValue>{0.75f});
 }
 
 TEST_F(KnobBindingTest, TwoKnobsOnOneParameterFollowEachOtherOneMainQueueTurnLater) {
     auto other = makeKnob();
-    knob->bindToParameter(params.parameter(kMix), params.tree);
-    other->bindToParameter(params.parameter(kMix), params.tree);
-    WidgetWindow window(knob);
+    knob_->bindToParameter(params_.parameter(kMix), params_.tree);
+    other->bindToParameter(params_.parameter(kMix), params_.tree);
+    WidgetWindow window(knob_);
     WidgetWindow otherWindow(other);
 
     window.mouseDown({35, 40});
     window.mouseDragged({35, 90});
-    EXPECT_EQ(knob->value(), 0.75f);
+    EXPECT_EQ(knob_->value(), 0.75f);
     EXPECT_EQ(other->value(), 0.5f);
     runMainQueue();
     EXPECT_EQ(other->value(), 0.75f);
@@ -108,13 +109,13 @@ TEST_F(KnobBindingTest, TwoKnobsOnOneParameterFollowEachOtherOneMainQueueTurnLat
     expectPointer(*other, 30);
 
     otherWindow.scroll({35, 40}, -5);
-    EXPECT_EQ(knob->value(), 0.75f);
+    EXPECT_EQ(knob_->value(), 0.75f);
     runMainQueue();
-    EXPECT_NEAR(knob->value(), 0.65f, 1e-6f); // n + deltaY * 0.02 rounded to float
-    EXPECT_EQ(knob->value(), other->value());
+    EXPECT_NEAR(knob_->value(), 0.65f, 1e-6f); // n + deltaY * 0.02 rounded to float
+    EXPECT_EQ(knob_->value(), other->value());
     // Each change was written once, by the knob that made it.
-    ASSERT_EQ(params.written.size(), 2u);
-    EXPECT_EQ(params.written[1], other->value());
+    ASSERT_EQ(params_.written.size(), 2u);
+    EXPECT_EQ(params_.written[1], other->value());
 }
 
 struct ObserverCallCase {
@@ -135,18 +136,18 @@ class KnobObserverCall : public KnobBindingTest,
 
 TEST_P(KnobObserverCall, MovesTheKnobOnlyForItsAddressAndANewValue) {
     const ObserverCallCase& c = GetParam();
-    knob->bindToParameter(params.parameter(kMix), params.tree);
-    knob->setValue(0.4f);
+    knob_->bindToParameter(params_.parameter(kMix), params_.tree);
+    knob_->setValue(0.4f);
     runMainQueue();
-    bodyOf(*knob)->clearChangeLog();
-    valueTextOf(*knob)->clearChangeLog();
+    bodyOf(*knob_)->clearChangeLog();
+    valueTextOf(*knob_)->clearChangeLog();
 
-    params.parameter(c.address)->setValue(std::isnan(c.value) ? knob->value() : c.value, nullptr);
+    params_.parameter(c.address)->setValue(std::isnan(c.value) ? knob_->value() : c.value, nullptr);
     runMainQueue();
-    EXPECT_EQ(knob->value(), c.moves ? c.value : 0.4f);
-    EXPECT_EQ(bodyOf(*knob)->lastChange("transform").has_value(), c.moves);
-    EXPECT_EQ(valueTextOf(*knob)->lastChange("string").has_value(), c.moves);
-    EXPECT_EQ(params.written, std::vector<AUValue>{0.4f});
+    EXPECT_EQ(knob_->value(), c.moves ? c.value : 0.4f);
+    EXPECT_EQ(bodyOf(*knob_)->lastChange("transform").has_value(), c.moves);
+    EXPECT_EQ(valueTextOf(*knob_)->lastChange("string").has_value(), c.moves);
+    EXPECT_EQ(params_.written, std::vector<AUValue>{0.4f});
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, KnobObserverCall, ::testing::ValuesIn(kObserverCalls),
@@ -159,36 +160,36 @@ INSTANTIATE_TEST_SUITE_P(Calls, KnobObserverCall, ::testing::ValuesIn(kObserverC
 
 TEST_F(KnobBindingTest, RebindingDropsThePreviousObserver) {
     TestParameterTree second{{{kMix, 0, 1, 0.2f}}};
-    knob->bindToParameter(params.parameter(kMix), params.tree);
-    knob->bindToParameter(second.parameter(kMix), second.tree);
-    EXPECT_EQ(knob->value(), 0.2f);
-    EXPECT_EQ(params.tree->observerCount(), 0u);
+    knob_->bindToParameter(params_.parameter(kMix), params_.tree);
+    knob_->bindToParameter(second.parameter(kMix), second.tree);
+    EXPECT_EQ(knob_->value(), 0.2f);
+    EXPECT_EQ(params_.tree->observerCount(), 0u);
     EXPECT_EQ(second.tree->observerCount(), 1u);
 
-    params.parameter(kMix)->setValue(0.9f, nullptr);
+    params_.parameter(kMix)->setValue(0.9f, nullptr);
     runMainQueue();
-    EXPECT_EQ(knob->value(), 0.2f);
+    EXPECT_EQ(knob_->value(), 0.2f);
 
     second.parameter(kMix)->setValue(0.6f, nullptr);
     runMainQueue();
-    EXPECT_EQ(knob->value(), 0.6f);
+    EXPECT_EQ(knob_->value(), 0.6f);
 }
 
 TEST_F(KnobBindingTest, SetParameterTreeOnlyStoresAndSetParameterBindsWithinIt) {
-    knob->setParameterTree(params.tree);
-    EXPECT_EQ(knob->parameterTree(), params.tree);
-    EXPECT_FALSE(knob->parameter());
-    EXPECT_EQ(knob->maxValue(), 1);
-    params.parameter(kMix)->setValue(0.9f, nullptr);
+    knob_->setParameterTree(params_.tree);
+    EXPECT_EQ(knob_->parameterTree(), params_.tree);
+    EXPECT_FALSE(knob_->parameter());
+    EXPECT_EQ(knob_->maxValue(), 1);
+    params_.parameter(kMix)->setValue(0.9f, nullptr);
     runMainQueue();
-    EXPECT_EQ(knob->value(), 0.5f);
+    EXPECT_EQ(knob_->value(), 0.5f);
 
-    knob->setParameter(params.parameter(kRate));
-    EXPECT_EQ(knob->parameter(), params.parameter(kRate));
-    EXPECT_EQ(knob->value(), 1);
-    params.parameter(kRate)->setValue(2, nullptr);
+    knob_->setParameter(params_.parameter(kRate));
+    EXPECT_EQ(knob_->parameter(), params_.parameter(kRate));
+    EXPECT_EQ(knob_->value(), 1);
+    params_.parameter(kRate)->setValue(2, nullptr);
     runMainQueue();
-    EXPECT_EQ(knob->value(), 2);
+    EXPECT_EQ(knob_->value(), 2);
 }
 
 // A knob whose stored tree was replaced must still remove its observer from the tree that
@@ -197,19 +198,19 @@ TEST_F(KnobBindingTest, SetParameterTreeOnlyStoresAndSetParameterBindsWithinIt) 
 TEST_F(KnobBindingTest, RebindingAfterANewStoredTreeRemovesFromTheObservedTree) {
     TestParameterTree second{{{kMix, 0, 1, 0.2f}}};
     auto other = makeKnob();
-    knob->bindToParameter(params.parameter(kMix), params.tree);
+    knob_->bindToParameter(params_.parameter(kMix), params_.tree);
     other->bindToParameter(second.parameter(kMix), second.tree);
 
-    knob->setParameterTree(second.tree);
-    knob->bindToParameter(nullptr, nullptr);
-    EXPECT_EQ(params.tree->observerCount(), 0u);
+    knob_->setParameterTree(second.tree);
+    knob_->bindToParameter(nullptr, nullptr);
+    EXPECT_EQ(params_.tree->observerCount(), 0u);
     EXPECT_EQ(second.tree->observerCount(), 1u);
 
     second.parameter(kMix)->setValue(0.7f, nullptr);
-    params.parameter(kMix)->setValue(0.9f, nullptr);
+    params_.parameter(kMix)->setValue(0.9f, nullptr);
     runMainQueue();
     EXPECT_EQ(other->value(), 0.7f);
-    EXPECT_EQ(knob->value(), 0.5f);
+    EXPECT_EQ(knob_->value(), 0.5f);
 }
 
 struct UnbindCase {
@@ -225,23 +226,23 @@ class KnobUnbind : public KnobBindingTest, public ::testing::WithParamInterface<
 
 TEST_P(KnobUnbind, LeavesTheKnobWithItsValueAndDisplayAndNoObserver) {
     const UnbindCase& c = GetParam();
-    knob->bindToParameter(params.parameter(kRate), params.tree);
-    knob->setValue(3);
+    knob_->bindToParameter(params_.parameter(kRate), params_.tree);
+    knob_->setValue(3);
     runMainQueue();
 
-    const auto newParameter = c.withParameter ? params.parameter(kMix) : nullptr;
-    knob->bindToParameter(newParameter, c.withTree ? params.tree : nullptr);
-    EXPECT_EQ(knob->parameter(), newParameter);
-    EXPECT_EQ(knob->parameterTree(), c.withTree ? params.tree : nullptr);
-    EXPECT_EQ(knob->value(), 3);
-    EXPECT_EQ(knob->maxValue(), 10);
-    EXPECT_EQ(valueTextOf(*knob)->string(), "3.00");
-    EXPECT_EQ(params.tree->observerCount(), 0u);
+    const auto newParameter = c.withParameter ? params_.parameter(kMix) : nullptr;
+    knob_->bindToParameter(newParameter, c.withTree ? params_.tree : nullptr);
+    EXPECT_EQ(knob_->parameter(), newParameter);
+    EXPECT_EQ(knob_->parameterTree(), c.withTree ? params_.tree : nullptr);
+    EXPECT_EQ(knob_->value(), 3);
+    EXPECT_EQ(knob_->maxValue(), 10);
+    EXPECT_EQ(valueTextOf(*knob_)->string(), "3.00");
+    EXPECT_EQ(params_.tree->observerCount(), 0u);
 
-    params.parameter(kRate)->setValue(6, nullptr);
-    params.parameter(kMix)->setValue(0.1f, nullptr);
+    params_.parameter(kRate)->setValue(6, nullptr);
+    params_.parameter(kMix)->setValue(0.1f, nullptr);
     runMainQueue();
-    EXPECT_EQ(knob->value(), 3);
+    EXPECT_EQ(knob_->value(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KnobUnbind, ::testing::ValuesIn(kUnbindCases),
@@ -250,60 +251,60 @@ INSTANTIATE_TEST_SUITE_P(Cases, KnobUnbind, ::testing::ValuesIn(kUnbindCases),
 TEST_F(KnobBindingTest, AGoneTreeAtRebindingIsLeftAlone) {
     auto gone = std::make_unique<TestParameterTree>(
         std::vector<TestParameterTree::Spec>{{kMix, 0, 1, 0.8f}});
-    knob->bindToParameter(gone->parameter(kMix), gone->tree);
+    knob_->bindToParameter(gone->parameter(kMix), gone->tree);
     gone.reset();
-    EXPECT_FALSE(knob->parameterTree());
+    EXPECT_FALSE(knob_->parameterTree());
 
-    knob->bindToParameter(params.parameter(kMix), params.tree);
-    params.parameter(kMix)->setValue(0.3f, nullptr);
+    knob_->bindToParameter(params_.parameter(kMix), params_.tree);
+    params_.parameter(kMix)->setValue(0.3f, nullptr);
     runMainQueue();
-    EXPECT_EQ(knob->value(), 0.3f);
+    EXPECT_EQ(knob_->value(), 0.3f);
 }
 
 TEST_F(KnobBindingTest, AGoneParameterStillLetsTheKnobMoveAndWritesNothing) {
     auto gone = std::make_unique<TestParameterTree>(
         std::vector<TestParameterTree::Spec>{{kRate, 0.1f, 10, 1}});
-    knob->bindToParameter(gone->parameter(kRate), gone->tree);
+    knob_->bindToParameter(gone->parameter(kRate), gone->tree);
     gone.reset();
-    EXPECT_FALSE(knob->parameter());
+    EXPECT_FALSE(knob_->parameter());
 
-    knob->setValue(4);
-    EXPECT_EQ(knob->value(), 4);
-    EXPECT_EQ(valueTextOf(*knob)->string(), "4.00");
+    knob_->setValue(4);
+    EXPECT_EQ(knob_->value(), 4);
+    EXPECT_EQ(valueTextOf(*knob_)->string(), "4.00");
 }
 
 TEST_F(KnobBindingTest, AParameterOutlivingItsTreeIsWrittenButNoLongerObserved) {
     auto gone = std::make_unique<TestParameterTree>(
         std::vector<TestParameterTree::Spec>{{kRate, 0.1f, 10, 1}});
     const auto parameter = gone->parameter(kRate);
-    knob->bindToParameter(parameter, gone->tree);
+    knob_->bindToParameter(parameter, gone->tree);
     gone.reset();
 
-    knob->setValue(4);
+    knob_->setValue(4);
     EXPECT_EQ(parameter->value(), 4);
     parameter->setValue(2, nullptr);
     runMainQueue();
-    EXPECT_EQ(knob->value(), 4);
+    EXPECT_EQ(knob_->value(), 4);
 }
 
 TEST_F(KnobBindingTest, AKnobFreedWithAChangeOnTheWayIsSkipped) {
-    knob->bindToParameter(params.parameter(kMix), params.tree);
-    params.parameter(kMix)->setValue(0.9f, nullptr);
-    std::weak_ptr<SSKnob> freed = knob;
-    knob.reset();
+    knob_->bindToParameter(params_.parameter(kMix), params_.tree);
+    params_.parameter(kMix)->setValue(0.9f, nullptr);
+    std::weak_ptr<SSKnob> freed = knob_;
+    knob_.reset();
     EXPECT_TRUE(freed.expired());
     runMainQueue();
-    EXPECT_EQ(params.parameter(kMix)->value(), 0.9f);
+    EXPECT_EQ(params_.parameter(kMix)->value(), 0.9f);
 }
 
 TEST_F(KnobBindingTest, AFreedKnobRemovesItsObserver) {
     auto other = makeKnob();
-    knob->bindToParameter(params.parameter(kMix), params.tree);
-    other->bindToParameter(params.parameter(kMix), params.tree);
-    EXPECT_EQ(params.tree->observerCount(), 2u);
-    knob.reset();
-    EXPECT_EQ(params.tree->observerCount(), 1u);
-    params.parameter(kMix)->setValue(0.9f, nullptr);
+    knob_->bindToParameter(params_.parameter(kMix), params_.tree);
+    other->bindToParameter(params_.parameter(kMix), params_.tree);
+    EXPECT_EQ(params_.tree->observerCount(), 2u);
+    knob_.reset();
+    EXPECT_EQ(params_.tree->observerCount(), 1u);
+    params_.parameter(kMix)->setValue(0.9f, nullptr);
     runMainQueue();
     EXPECT_EQ(other->value(), 0.9f);
 }
@@ -315,12 +316,12 @@ TEST_F(KnobBindingTest, AKnobFreedAfterItsTreeRemovesNothingElsewhere) {
         std::vector<TestParameterTree::Spec>{{kMix, 0, 1, 0.5f}});
     TestParameterTree second{{{kMix, 0, 1, 0.2f}}};
     auto other = makeKnob();
-    knob->bindToParameter(gone->parameter(kMix), gone->tree);
+    knob_->bindToParameter(gone->parameter(kMix), gone->tree);
     other->bindToParameter(second.parameter(kMix), second.tree);
-    knob->setParameterTree(second.tree);
+    knob_->setParameterTree(second.tree);
     gone.reset();
 
-    knob.reset();
+    knob_.reset();
     EXPECT_EQ(second.tree->observerCount(), 1u);
     second.parameter(kMix)->setValue(0.7f, nullptr);
     runMainQueue();

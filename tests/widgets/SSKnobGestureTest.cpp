@@ -17,9 +17,9 @@ constexpr NSPoint kGrip{35, 40};
 
 class KnobGestureTest : public ::testing::Test {
 protected:
-    std::shared_ptr<SSKnob> knob =
+    std::shared_ptr<SSKnob> knob_ =
         NSObject::alloc<SSKnob>()->initWithFrame(NSMakeRect(50, 50, 70, 90), "DEPTH");
-    WidgetWindow window{knob};
+    WidgetWindow window_{knob_};
 };
 
 struct DragCase {
@@ -49,49 +49,49 @@ class KnobDrag : public KnobGestureTest, public ::testing::WithParamInterface<Dr
 
 TEST_P(KnobDrag, MovesTheNormalizedValueByTheVerticalTravel) {
     const DragCase& c = GetParam();
-    knob->setValue(c.startValue);
-    window.mouseDown(kGrip, 1, c.flags);
+    knob_->setValue(c.startValue);
+    window_.mouseDown(kGrip, 1, c.flags);
     for (NSPoint at : c.path)
-        window.mouseDragged(at, c.flags);
-    EXPECT_NEAR(knob->value(), c.endValue, kStepTolerance);
+        window_.mouseDragged(at, c.flags);
+    EXPECT_NEAR(knob_->value(), c.endValue, kStepTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KnobDrag, ::testing::ValuesIn(kDragCases));
 
 TEST_F(KnobGestureTest, TravelPastAnEndIsLostAndReversingMovesAtOnce) {
-    knob->setValue(0.9f);
-    window.mouseDown(kGrip);
-    window.mouseDragged({35, 140});
-    EXPECT_EQ(knob->value(), 1.0f);
-    window.mouseDragged({35, 130});
-    EXPECT_NEAR(knob->value(), 0.95f, kStepTolerance);
+    knob_->setValue(0.9f);
+    window_.mouseDown(kGrip);
+    window_.mouseDragged({35, 140});
+    EXPECT_EQ(knob_->value(), 1.0f);
+    window_.mouseDragged({35, 130});
+    EXPECT_NEAR(knob_->value(), 0.95f, kStepTolerance);
 }
 
 TEST_F(KnobGestureTest, ADragOnARangeMovesInParameterUnits) {
-    knob->setMinValue(0.1f);
-    knob->setMaxValue(10);
-    knob->setValue(0.1f);
-    window.mouseDown(kGrip);
-    window.mouseDragged({35, 90});
+    knob_->setMinValue(0.1f);
+    knob_->setMaxValue(10);
+    knob_->setValue(0.1f);
+    window_.mouseDown(kGrip);
+    window_.mouseDragged({35, 90});
     // n 0.25 on 0.1-10; single-precision arithmetic on a value near 2.6.
-    EXPECT_NEAR(knob->value(), 0.1f + 9.9f * 0.25f, 1e-6f);
+    EXPECT_NEAR(knob_->value(), 0.1f + 9.9f * 0.25f, 1e-6f);
 }
 
 TEST_F(KnobGestureTest, AMouseDownMakesItFirstResponderAndMovesNothing) {
-    knob->setValue(0.3f);
-    window.mouseDown(kGrip);
-    EXPECT_EQ(window.window().firstResponder(), knob);
-    EXPECT_EQ(knob->value(), 0.3f);
+    knob_->setValue(0.3f);
+    window_.mouseDown(kGrip);
+    EXPECT_EQ(window_.window().firstResponder(), knob_);
+    EXPECT_EQ(knob_->value(), 0.3f);
 }
 
 TEST_F(KnobGestureTest, EachDragStartsFromItsOwnMouseDown) {
-    knob->setValue(0.5f);
-    window.mouseDown(kGrip);
-    window.mouseDragged({35, 60});
-    window.mouseUp({35, 60});
-    window.mouseDown({35, 20});
-    window.mouseDragged({35, 30});
-    EXPECT_NEAR(knob->value(), 0.65f, kStepTolerance);
+    knob_->setValue(0.5f);
+    window_.mouseDown(kGrip);
+    window_.mouseDragged({35, 60});
+    window_.mouseUp({35, 60});
+    window_.mouseDown({35, 20});
+    window_.mouseDragged({35, 30});
+    EXPECT_NEAR(knob_->value(), 0.65f, kStepTolerance);
 }
 
 struct ScrollCase {
@@ -116,54 +116,54 @@ class KnobScroll : public KnobGestureTest, public ::testing::WithParamInterface<
 
 TEST_P(KnobScroll, StepsTheNormalizedValue) {
     const ScrollCase& c = GetParam();
-    knob->setValue(c.startValue);
+    knob_->setValue(c.startValue);
     for (CGFloat delta : c.deltas)
-        window.scroll(kGrip, delta, c.flags);
-    EXPECT_NEAR(knob->value(), c.endValue, kStepTolerance);
+        window_.scroll(kGrip, delta, c.flags);
+    EXPECT_NEAR(knob_->value(), c.endValue, kStepTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KnobScroll, ::testing::ValuesIn(kScrollCases));
 
 TEST_F(KnobGestureTest, AScrollOutsideTheKnobMissesIt) {
-    knob->setValue(0.5f);
-    window.scroll({-10, 40}, 3);
-    EXPECT_EQ(knob->value(), 0.5f);
+    knob_->setValue(0.5f);
+    window_.scroll({-10, 40}, 3);
+    EXPECT_EQ(knob_->value(), 0.5f);
 }
 
 class KnobClicks : public KnobGestureTest {
 protected:
     void SetUp() override {
-        knob->bindToParameter(rate.parameter(0), rate.tree);
-        knob->setValue(7);
-        rate.written.clear();
+        knob_->bindToParameter(rate_.parameter(0), rate_.tree);
+        knob_->setValue(7);
+        rate_.written.clear();
     }
     void TearDown() override { runMainQueue(); }
 
-    TestParameterTree rate{{{0, 0.1f, 10, 1}}};
+    TestParameterTree rate_{{{0, 0.1f, 10, 1}}};
 };
 
 TEST_F(KnobClicks, ADoubleClickResetsToTheDefaultAndWritesIt) {
-    window.click(kGrip, 1);
-    EXPECT_EQ(knob->value(), 7);
-    window.click(kGrip, 2);
+    window_.click(kGrip, 1);
+    EXPECT_EQ(knob_->value(), 7);
+    window_.click(kGrip, 2);
     // The default 0.5 was never set and lies in the 0.1-10 range.
-    EXPECT_EQ(knob->value(), 0.5f);
-    EXPECT_EQ(rate.parameter(0)->value(), 0.5f);
-    EXPECT_EQ(rate.written, std::vector<AUValue>{0.5f});
+    EXPECT_EQ(knob_->value(), 0.5f);
+    EXPECT_EQ(rate_.parameter(0)->value(), 0.5f);
+    EXPECT_EQ(rate_.written, std::vector<AUValue>{0.5f});
 }
 
 TEST_F(KnobClicks, ADoubleClickClampsTheDefaultIntoTheRange) {
-    knob->setDefaultValue(20);
-    window.click(kGrip, 2);
-    EXPECT_EQ(knob->value(), 10);
-    EXPECT_EQ(rate.written, std::vector<AUValue>{10});
+    knob_->setDefaultValue(20);
+    window_.click(kGrip, 2);
+    EXPECT_EQ(knob_->value(), 10);
+    EXPECT_EQ(rate_.written, std::vector<AUValue>{10});
 }
 
 TEST_F(KnobClicks, ATripleClickResetsNothing) {
-    window.mouseDown(kGrip, 3);
-    window.mouseUp(kGrip, 3);
-    EXPECT_EQ(knob->value(), 7);
-    EXPECT_TRUE(rate.written.empty());
+    window_.mouseDown(kGrip, 3);
+    window_.mouseUp(kGrip, 3);
+    EXPECT_EQ(knob_->value(), 7);
+    EXPECT_TRUE(rate_.written.empty());
 }
 
 } // namespace

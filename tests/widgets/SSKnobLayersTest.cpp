@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 namespace {
 
@@ -48,7 +49,7 @@ std::shared_ptr<SSKnob> makeKnob(NSRect frame = NSMakeRect(0, 0, 70, 90),
 constexpr double kDirectionTolerance = 1e-12;
 
 void expectPointer(const SSKnob& knob, double degrees) {
-    const double radians = degrees * M_PI / 180;
+    const double radians = degrees * std::numbers::pi / 180;
     const CGPoint up = upAfter(layersOf(knob).body->transform());
     EXPECT_NEAR(up.x, std::cos(radians), kDirectionTolerance) << degrees << " degrees";
     EXPECT_NEAR(up.y, std::sin(radians), kDirectionTolerance) << degrees << " degrees";

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace {
 
@@ -65,8 +66,8 @@ TEST(KnobNormalizedValue, IsZeroForAnEmptyRangeWithThePointerAtTheMinimum) {
     EXPECT_EQ(knob->normalizedValue(), 0.0f);
     const auto t = knob->layer()->sublayers().at(1)->transform();
     // Rotated by +120 degrees; 1e-12 covers the sine and cosine of the math library.
-    EXPECT_NEAR(t.m11, std::cos(2 * M_PI / 3), 1e-12);
-    EXPECT_NEAR(t.m12, std::sin(2 * M_PI / 3), 1e-12);
+    EXPECT_NEAR(t.m11, std::cos(2 * std::numbers::pi / 3), 1e-12);
+    EXPECT_NEAR(t.m12, std::sin(2 * std::numbers::pi / 3), 1e-12);
 }
 
 TEST(KnobNormalizedValue, FollowsTheRange) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace {
@@ -86,7 +87,7 @@ TEST_P(KnobPictures, PointWhereTheValueSaysAndShowTheValueTextWhenAsked) {
     ASSERT_EQ(bitmap.width(), 220);
 
     // The light bar against the dark body, and nothing like it on the opposite side.
-    const double radians = c.pointerDegrees * M_PI / 180;
+    const double radians = c.pointerDegrees * std::numbers::pi / 180;
     const NSPoint along = NSMakePoint(kBodyCentre.x + kAlongPointer * std::cos(radians),
                                       kBodyCentre.y + kAlongPointer * std::sin(radians));
     const NSPoint opposite = NSMakePoint(kBodyCentre.x - kAlongPointer * std::cos(radians),

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_AUCOCOAUIBASE_H
-#define QUAVELLE_AUCOCOAUIBASE_H
+#pragma once
 
 // The host's view-factory protocol. A factory class derives from NSObject and from this, and
 // registers itself by name (QUAVELLE_REGISTER_CLASS); a host creates it through
@@ -21,5 +20,3 @@ public:
     virtual std::shared_ptr<NSView> uiViewForAudioUnit(AudioUnit audioUnit,
                                                        NSSize preferredSize) = 0;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_APPKIT_H
-#define QUAVELLE_APPKIT_H
+#pragma once
 
 #include <AppKit/AUCocoaUIBase.h>
 #include <AppKit/LayerBitmap.h>
@@ -17,5 +16,3 @@
 #include <AppKit/NSWindow.h>
 #include <Foundation/Foundation.h>
 #include <QuartzCore/QuartzCore.h>
-
-#endif

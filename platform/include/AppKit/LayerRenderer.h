@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_LAYERRENDERER_H
-#define QUAVELLE_LAYERRENDERER_H
+#pragma once
 
 // Draws a view tree with Cairo: each visible view's root layer with its sublayers, then its
 // subviews, in order. Backing scale S draws one point as S x S pixels. Works on any Cairo
@@ -26,5 +25,3 @@ public:
     static LayerBitmap renderViewToBitmap(const NSView& view, CGFloat scale);
     static bool writeViewPNG(const NSView& view, const std::string& path, CGFloat scale);
 };
-
-#endif

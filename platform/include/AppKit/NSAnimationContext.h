@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSANIMATIONCONTEXT_H
-#define QUAVELLE_NSANIMATIONCONTEXT_H
+#pragma once
 
 // Animation groups, per thread and nestable. Values change at once; the group's duration and
 // timing function go into the change records of what is changed inside it (see
@@ -30,5 +29,3 @@ private:
     NSTimeInterval duration_ = 0.25;
     std::shared_ptr<CAMediaTimingFunction> timingFunction_;
 };
-
-#endif

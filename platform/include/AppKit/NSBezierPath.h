@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSBEZIERPATH_H
-#define QUAVELLE_NSBEZIERPATH_H
+#pragma once
 
 #include <Foundation/NSGeometry.h>
 #include <Foundation/NSObject.h>
@@ -39,5 +38,3 @@ private:
     std::vector<BezierPathElement> elements_;
     CGFloat lineWidth_ = 1;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSCOLOR_H
-#define QUAVELLE_NSCOLOR_H
+#pragma once
 
 #include <CoreGraphics/CGColor.h>
 #include <Foundation/NSObject.h>
@@ -37,5 +36,3 @@ public:
 private:
     CGColorRef color_;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSEVENT_H
-#define QUAVELLE_NSEVENT_H
+#pragma once
 
 // A mouse or scroll event as a value. Wherever events come from (a test, the host tool, a
 // window system), they are made with the constructors below and handed to
@@ -51,5 +50,3 @@ private:
     CGFloat deltaX_ = 0;
     CGFloat deltaY_ = 0;
 };
-
-#endif

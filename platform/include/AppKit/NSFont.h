@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSFONT_H
-#define QUAVELLE_NSFONT_H
+#pragma once
 
 // The system font is DejaVu Sans (through fontconfig), the sans-serif face every machine of
 // ours has.
@@ -38,5 +37,3 @@ private:
     bool monospacedDigits_ = false;
     std::string familyName_ = "DejaVu Sans";
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSRESPONDER_H
-#define QUAVELLE_NSRESPONDER_H
+#pragma once
 
 #include <AppKit/NSEvent.h>
 #include <Foundation/NSObject.h>
@@ -18,5 +17,3 @@ public:
     virtual bool acceptsFirstResponder() const;
     virtual std::shared_ptr<NSResponder> nextResponder() const;
 };
-
-#endif

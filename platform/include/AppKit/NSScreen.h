@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSSCREEN_H
-#define QUAVELLE_NSSCREEN_H
+#pragma once
 
 #include <CoreGraphics/CGGeometry.h>
 #include <Foundation/NSObject.h>
@@ -19,5 +18,3 @@ public:
 private:
     std::atomic<CGFloat> backingScaleFactor_{2};
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSVIEW_H
-#define QUAVELLE_NSVIEW_H
+#pragma once
 
 // A view: a rectangle in its superview (frame) with its own coordinates (bounds, origin 0,
 // y up; no view is flipped). A layer-backed view (setWantsLayer) draws through its root layer,
@@ -80,5 +79,3 @@ private:
     std::shared_ptr<CALayer> layer_;
     PropertyChangeLog changes_;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSVIEWANIMATOR_H
-#define QUAVELLE_NSVIEWANIMATOR_H
+#pragma once
 
 // The proxy that NSView::animator() returns: its setters change the view like the view's own
 // setters and record the change as animated, with the current NSAnimationContext group's
@@ -22,5 +21,3 @@ public:
 private:
     std::shared_ptr<NSView> view_;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSWINDOW_H
-#define QUAVELLE_NSWINDOW_H
+#pragma once
 
 // A window holding one content view and routing events to it: mouse-down and scroll events go
 // to the deepest visible view under the pointer; the drags and the mouse-up after a mouse-down
@@ -37,5 +36,3 @@ private:
     std::weak_ptr<NSView> mouseDownView_;
     std::weak_ptr<NSResponder> firstResponder_;
 };
-
-#endif

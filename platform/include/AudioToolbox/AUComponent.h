@@ -1,6 +1,6 @@
+#pragma once
+
 /* The Audio Unit calls a host makes on a component instance, and their selectors. */
-#ifndef QUAVELLE_AUDIOTOOLBOX_AUCOMPONENT_H
-#define QUAVELLE_AUDIOTOOLBOX_AUCOMPONENT_H
 
 #include <AudioToolbox/AudioComponent.h>
 #include <CoreAudioTypes/CoreAudioTypes.h>
@@ -243,6 +243,4 @@ OSStatus AudioUnitReset(AudioUnit inUnit, AudioUnitScope inScope, AudioUnitEleme
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

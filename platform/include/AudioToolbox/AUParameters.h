@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_AUPARAMETERS_H
-#define QUAVELLE_AUPARAMETERS_H
+#pragma once
 
 // The parameter tree (C++ only): groups and parameters under one tree, which owns them; nodes
 // point back to their parent and tree weakly.
@@ -69,6 +68,9 @@ protected:
 private:
     friend class AUParameterTree;
     friend class AUParameterGroup;
+
+    template <class Block> Block lockedCopy(const Block& block) const;
+    template <class Block> void lockedReplace(Block& block, Block replacement);
 
     std::string identifier_;
     std::string displayName_;
@@ -161,5 +163,3 @@ private:
     std::vector<std::shared_ptr<ObserverEntry>> observers_;
     std::uintptr_t nextToken_ = 1;
 };
-
-#endif

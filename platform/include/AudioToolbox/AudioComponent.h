@@ -1,6 +1,6 @@
+#pragma once
+
 /* Finding, registering and instantiating audio components. */
-#ifndef QUAVELLE_AUDIOTOOLBOX_AUDIOCOMPONENT_H
-#define QUAVELLE_AUDIOTOOLBOX_AUDIOCOMPONENT_H
 
 #include <CoreAudioTypes/CoreAudioTypes.h>
 #include <CoreFoundation/CoreFoundation.h>
@@ -84,6 +84,4 @@ AudioComponent AudioComponentRegister(const AudioComponentDescription* inDesc, C
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

@@ -1,7 +1,7 @@
+#pragma once
+
 /* Quavelle's own host-side helper, not part of Apple's AudioToolbox: registers the components
    that a plug-in bundle lists, the way the system does for bundles in its search folders. */
-#ifndef QUAVELLE_AUDIOTOOLBOX_AUDIOCOMPONENTBUNDLE_H
-#define QUAVELLE_AUDIOTOOLBOX_AUDIOCOMPONENTBUNDLE_H
 
 #include <AudioToolbox/AudioComponent.h>
 #include <CoreFoundation/CoreFoundation.h>
@@ -27,6 +27,4 @@ OSStatus QAudioComponentRegisterBundle(CFURLRef bundleURL, UInt32* outCount);
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

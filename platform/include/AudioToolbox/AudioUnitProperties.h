@@ -1,6 +1,6 @@
+#pragma once
+
 /* Audio Unit property identifiers, scopes and the records the properties carry. */
-#ifndef QUAVELLE_AUDIOTOOLBOX_AUDIOUNITPROPERTIES_H
-#define QUAVELLE_AUDIOTOOLBOX_AUDIOUNITPROPERTIES_H
 
 #include <AudioToolbox/AUComponent.h>
 #include <CoreAudioTypes/CoreAudioTypes.h>
@@ -284,6 +284,4 @@ typedef struct AUHostVersionIdentifier AUHostVersionIdentifier;
 
 #ifdef __cplusplus
 }
-#endif
-
 #endif

@@ -1,2 +1,4 @@
+#pragma once
+
 /* The Audio Unit framework's spelling of this header; the declarations live in AudioToolbox. */
 #include <AudioToolbox/AUComponent.h>

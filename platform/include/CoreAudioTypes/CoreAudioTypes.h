@@ -1,6 +1,6 @@
+#pragma once
+
 /* Sample formats, buffers and time stamps shared by every audio API of the platform. */
-#ifndef QUAVELLE_COREAUDIOTYPES_COREAUDIOTYPES_H
-#define QUAVELLE_COREAUDIOTYPES_COREAUDIOTYPES_H
 
 #include <MacTypes.h>
 
@@ -197,6 +197,4 @@ inline void FillOutASBDForLPCM(AudioStreamBasicDescription& outASBD, Float64 inS
     outASBD.mBitsPerChannel = inValidBitsPerChannel;
     outASBD.mReserved = 0;
 }
-#endif
-
 #endif

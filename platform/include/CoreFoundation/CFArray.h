@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CFARRAY_H
-#define QUAVELLE_CFARRAY_H
+#pragma once
 
 #include <CoreFoundation/CFBase.h>
 
@@ -61,5 +60,3 @@ CF_EXPORT void CFArrayRemoveValueAtIndex(CFMutableArrayRef theArray, CFIndex idx
 CF_EXPORT void CFArrayRemoveAllValues(CFMutableArrayRef theArray);
 
 CF_EXTERN_C_END
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CFBASE_H
-#define QUAVELLE_CFBASE_H
+#pragma once
 
 #include <MacTypes.h>
 
@@ -68,5 +67,3 @@ CF_EXPORT Boolean CFEqual(CFTypeRef cf1, CFTypeRef cf2);
 CF_EXPORT CFHashCode CFHash(CFTypeRef cf);
 
 CF_EXTERN_C_END
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CFBUNDLE_H
-#define QUAVELLE_CFBUNDLE_H
+#pragma once
 
 #include <CoreFoundation/CFBase.h>
 #include <CoreFoundation/CFDictionary.h>
@@ -53,5 +52,3 @@ CF_EXPORT void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRe
 CF_EXPORT void* CFBundleGetDataPointerForName(CFBundleRef bundle, CFStringRef symbolName);
 
 CF_EXTERN_C_END
-
-#endif

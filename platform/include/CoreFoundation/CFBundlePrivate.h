@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CFBUNDLEPRIVATE_H
-#define QUAVELLE_CFBUNDLEPRIVATE_H
+#pragma once
 
 /* Quavelle's own addition to the bundle API; not part of Apple's Core Foundation. */
 
@@ -12,5 +11,3 @@ CF_EXTERN_C_BEGIN
 CF_EXPORT CFBundleRef QCFBundleGetBundleContainingAddress(const void* address);
 
 CF_EXTERN_C_END
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CFDATA_H
-#define QUAVELLE_CFDATA_H
+#pragma once
 
 #include <CoreFoundation/CFBase.h>
 
@@ -31,5 +30,3 @@ CF_EXPORT void CFDataAppendBytes(CFMutableDataRef theData, const UInt8* bytes, C
 CF_EXPORT void CFDataSetLength(CFMutableDataRef theData, CFIndex length);
 
 CF_EXTERN_C_END
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CFDATE_H
-#define QUAVELLE_CFDATE_H
+#pragma once
 
 #include <CoreFoundation/CFBase.h>
 
@@ -20,5 +19,3 @@ CF_EXPORT CFDateRef CFDateCreate(CFAllocatorRef allocator, CFAbsoluteTime at);
 CF_EXPORT CFAbsoluteTime CFDateGetAbsoluteTime(CFDateRef theDate);
 
 CF_EXTERN_C_END
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CFDICTIONARY_H
-#define QUAVELLE_CFDICTIONARY_H
+#pragma once
 
 #include <CoreFoundation/CFBase.h>
 
@@ -84,5 +83,3 @@ CF_EXPORT void CFDictionaryRemoveValue(CFMutableDictionaryRef theDict, const voi
 CF_EXPORT void CFDictionaryRemoveAllValues(CFMutableDictionaryRef theDict);
 
 CF_EXTERN_C_END
-
-#endif

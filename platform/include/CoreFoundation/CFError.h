@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CFERROR_H
-#define QUAVELLE_CFERROR_H
+#pragma once
 
 #include <CoreFoundation/CFBase.h>
 #include <CoreFoundation/CFDictionary.h>
@@ -30,5 +29,3 @@ CF_EXPORT CFDictionaryRef CFErrorCopyUserInfo(CFErrorRef err);
 CF_EXPORT CFStringRef CFErrorCopyDescription(CFErrorRef err);
 
 CF_EXTERN_C_END
-
-#endif

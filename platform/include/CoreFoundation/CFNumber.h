@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CFNUMBER_H
-#define QUAVELLE_CFNUMBER_H
+#pragma once
 
 #include <CoreFoundation/CFBase.h>
 
@@ -54,5 +53,3 @@ CF_EXPORT CFComparisonResult CFNumberCompare(CFNumberRef number, CFNumberRef oth
                                              void* context);
 
 CF_EXTERN_C_END
-
-#endif

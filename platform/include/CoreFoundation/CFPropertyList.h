@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CFPROPERTYLIST_H
-#define QUAVELLE_CFPROPERTYLIST_H
+#pragma once
 
 #include <CoreFoundation/CFBase.h>
 #include <CoreFoundation/CFData.h>
@@ -62,5 +61,3 @@ CF_EXPORT CFPropertyListRef CFPropertyListCreateDeepCopy(CFAllocatorRef allocato
 CF_EXPORT Boolean CFPropertyListIsValid(CFPropertyListRef plist, CFPropertyListFormat format);
 
 CF_EXTERN_C_END
-
-#endif

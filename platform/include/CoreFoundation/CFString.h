@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CFSTRING_H
-#define QUAVELLE_CFSTRING_H
+#pragma once
 
 #include <CoreFoundation/CFBase.h>
 
@@ -62,5 +61,3 @@ CF_EXPORT CFStringRef __CFStringMakeConstantString(const char* cStr);
 #define CFSTR(cStr) __CFStringMakeConstantString("" cStr "")
 
 CF_EXTERN_C_END
-
-#endif

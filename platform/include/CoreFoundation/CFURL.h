@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CFURL_H
-#define QUAVELLE_CFURL_H
+#pragma once
 
 #include <CoreFoundation/CFBase.h>
 
@@ -45,5 +44,3 @@ CF_EXPORT CFStringRef CFURLCopyLastPathComponent(CFURLRef url);
 CF_EXPORT CFStringRef CFURLCopyPathExtension(CFURLRef url);
 
 CF_EXTERN_C_END
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_COREFOUNDATION_H
-#define QUAVELLE_COREFOUNDATION_H
+#pragma once
 
 #include <CoreFoundation/CFArray.h>
 #include <CoreFoundation/CFBase.h>
@@ -12,5 +11,3 @@
 #include <CoreFoundation/CFPropertyList.h>
 #include <CoreFoundation/CFString.h>
 #include <CoreFoundation/CFURL.h>
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CGGEOMETRY_H
-#define QUAVELLE_CGGEOMETRY_H
+#pragma once
 
 // Points, sizes and rectangles in points. The origin is the bottom-left corner and y grows
 // upwards everywhere in the toolkit; no view or layer is flipped.
@@ -78,5 +77,3 @@ constexpr bool CGPointEqualToPoint(CGPoint a, CGPoint b) {
 constexpr bool CGSizeEqualToSize(CGSize a, CGSize b) {
     return a == b;
 }
-
-#endif

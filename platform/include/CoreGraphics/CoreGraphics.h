@@ -1,7 +1,4 @@
-#ifndef QUAVELLE_COREGRAPHICS_H
-#define QUAVELLE_COREGRAPHICS_H
+#pragma once
 
 #include <CoreGraphics/CGColor.h>
 #include <CoreGraphics/CGGeometry.h>
-
-#endif

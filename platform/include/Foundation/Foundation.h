@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_FOUNDATION_H
-#define QUAVELLE_FOUNDATION_H
+#pragma once
 
 #include <Foundation/NSBundle.h>
 #include <Foundation/NSGeometry.h>
@@ -11,5 +10,3 @@
 #include <Foundation/NSTimer.h>
 #include <Foundation/ObjCClass.h>
 #include <dispatch/dispatch.h>
-
-#endif

@@ -1,17 +1,16 @@
-#ifndef QUAVELLE_NSBUNDLE_H
-#define QUAVELLE_NSBUNDLE_H
+#pragma once
 
 // A bundle on disk (Contents/Info.plist, Contents/MacOS, Contents/Resources), seen through its
 // Core Foundation bundle. There is no main bundle: code finds its own bundle through an
 // address inside it.
 
+#include <CoreFoundation/CFBundle.h>
+#include <CoreFoundation/CFRef.h>
 #include <Foundation/NSObject.h>
 
 #include <optional>
 #include <string>
 #include <typeinfo>
-
-typedef struct __CFBundle* CFBundleRef;
 
 class NSBundle : public NSObject {
 public:
@@ -40,7 +39,5 @@ public:
     std::shared_ptr<NSBundle> initWithCFBundle(CFBundleRef bundle);
 
 private:
-    CFBundleRef bundle_ = nullptr;
+    CFRef<CFBundleRef> bundle_;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSGEOMETRY_H
-#define QUAVELLE_NSGEOMETRY_H
+#pragma once
 
 #include <CoreGraphics/CGGeometry.h>
 
@@ -56,5 +55,3 @@ constexpr bool NSEqualRects(NSRect a, NSRect b) {
 constexpr bool NSEqualPoints(NSPoint a, NSPoint b) {
     return a == b;
 }
-
-#endif

@@ -1,9 +1,6 @@
-#ifndef QUAVELLE_NSOBJCRUNTIME_H
-#define QUAVELLE_NSOBJCRUNTIME_H
+#pragma once
 
 typedef long NSInteger;
 typedef unsigned long NSUInteger;
 // Seconds.
 typedef double NSTimeInterval;
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSOBJECT_H
-#define QUAVELLE_NSOBJECT_H
+#pragma once
 
 // The root class. Objects live in std::shared_ptr; weak properties are std::weak_ptr.
 //
@@ -78,5 +77,3 @@ enum objc_AssociationPolicy : int {
 void objc_setAssociatedObject(NSObject* object, const void* key, std::shared_ptr<NSObject> value,
                               int policy);
 std::shared_ptr<NSObject> objc_getAssociatedObject(const NSObject* object, const void* key);
-
-#endif

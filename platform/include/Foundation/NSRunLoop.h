@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSRUNLOOP_H
-#define QUAVELLE_NSRUNLOOP_H
+#pragma once
 
 // Each thread has a run loop; the main thread's also runs the main queue
 // (<dispatch/dispatch.h>), whose tasks arrive through performBlock. Nothing runs by itself: the
@@ -69,5 +68,3 @@ private:
     long long testNow_ = 0;
     long long scheduleOrder_ = 0;
 };
-
-#endif

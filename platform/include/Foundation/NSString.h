@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSSTRING_H
-#define QUAVELLE_NSSTRING_H
+#pragma once
 
 // Strings are std::string (UTF-8); this class holds the platform's string operations that
 // the editor side uses.
@@ -19,5 +18,3 @@ public:
     static std::string stringByAppendingPathComponent(const std::string& path,
                                                       const std::string& component);
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSTHREAD_H
-#define QUAVELLE_NSTHREAD_H
+#pragma once
 
 class NSThread {
 public:
@@ -8,5 +7,3 @@ public:
     // The process's initial thread is the main thread: it owns the main run loop.
     static bool isMainThread();
 };
-
-#endif

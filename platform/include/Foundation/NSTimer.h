@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_NSTIMER_H
-#define QUAVELLE_NSTIMER_H
+#pragma once
 
 #include <Foundation/NSObject.h>
 
@@ -40,5 +39,3 @@ private:
     int firing_ = 0;
     Block block_;
 };
-
-#endif

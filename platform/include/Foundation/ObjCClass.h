@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_OBJCCLASS_H
-#define QUAVELLE_OBJCCLASS_H
+#pragma once
 
 // The class registry: a loaded binary registers its classes by name (like +load), and a host
 // finds one with NSClassFromString and creates an instance. A class stays registered while
@@ -47,5 +46,3 @@ private:
     static ::ObjCClassRegistration quavelleClassRegistration_##ClassName(                          \
         #ClassName,                                                                                \
         []() -> std::shared_ptr<NSObject> { return NSObject::alloc<ClassName>()->init(); })
-
-#endif

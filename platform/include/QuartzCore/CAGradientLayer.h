@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CAGRADIENTLAYER_H
-#define QUAVELLE_CAGRADIENTLAYER_H
+#pragma once
 
 #include <QuartzCore/CALayer.h>
 
@@ -20,17 +19,22 @@ class CAGradientLayer : public CALayer {
 public:
     static std::shared_ptr<CAGradientLayer> layer();
 
-    const std::vector<CGColorRef>& colors() const;
-    void setColors(std::vector<CGColorRef> colors);
+    const std::vector<CGColorRef>& colors() const { return colors_; }
+    void setColors(std::vector<CGColorRef> colors) { assign(colors_, std::move(colors), "colors"); }
     // 0-1 per colour, ascending; empty spreads the colours evenly.
-    const std::vector<CGFloat>& locations() const;
-    void setLocations(std::vector<CGFloat> locations);
-    CGPoint startPoint() const; // default (0.5, 0)
-    void setStartPoint(CGPoint point);
-    CGPoint endPoint() const; // default (0.5, 1)
-    void setEndPoint(CGPoint point);
-    const std::string& type() const; // default kCAGradientLayerAxial
-    void setType(std::string type);
+    const std::vector<CGFloat>& locations() const { return locations_; }
+    void setLocations(std::vector<CGFloat> locations) {
+        assign(locations_, std::move(locations), "locations");
+    }
+    // Default (0.5, 0)
+    CGPoint startPoint() const { return startPoint_; }
+    void setStartPoint(CGPoint point) { assign(startPoint_, point, "startPoint"); }
+    // Default (0.5, 1)
+    CGPoint endPoint() const { return endPoint_; }
+    void setEndPoint(CGPoint point) { assign(endPoint_, point, "endPoint"); }
+    // Default kCAGradientLayerAxial
+    const std::string& type() const { return type_; }
+    void setType(std::string type) { assign(type_, std::move(type), "type"); }
 
 private:
     std::vector<CGColorRef> colors_;
@@ -39,5 +43,3 @@ private:
     CGPoint endPoint_{0.5, 1};
     std::string type_ = kCAGradientLayerAxial;
 };
-
-#endif

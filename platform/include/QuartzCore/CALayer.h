@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CALAYER_H
-#define QUAVELLE_CALAYER_H
+#pragma once
 
 // A retained layer. Geometry: bounds (its own coordinate system, y up) placed in the
 // superlayer by position, the point where its anchor, the centre, lies. The transform turns
@@ -15,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class NSImage;
@@ -33,43 +33,61 @@ public:
     // rectangle. Setting it sets bounds (origin 0) and position.
     CGRect frame() const;
     void setFrame(CGRect frame);
-    CGRect bounds() const;
-    void setBounds(CGRect bounds);
-    CGPoint position() const;
-    void setPosition(CGPoint position);
+    CGRect bounds() const { return bounds_; }
+    void setBounds(CGRect bounds) { assign(bounds_, bounds, "bounds"); }
+    CGPoint position() const { return position_; }
+    void setPosition(CGPoint position) { assign(position_, position, "position"); }
 
-    CGColorRef backgroundColor() const; // default none
-    void setBackgroundColor(CGColorRef color);
-    CGFloat cornerRadius() const;
-    void setCornerRadius(CGFloat radius);
-    CGFloat borderWidth() const;
-    void setBorderWidth(CGFloat width);
-    CGColorRef borderColor() const; // default opaque black
-    void setBorderColor(CGColorRef color);
+    // Default none
+    CGColorRef backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(CGColorRef color) {
+        assign(backgroundColor_, std::move(color), "backgroundColor");
+    }
+    CGFloat cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(CGFloat radius) { assign(cornerRadius_, radius, "cornerRadius"); }
+    CGFloat borderWidth() const { return borderWidth_; }
+    void setBorderWidth(CGFloat width) { assign(borderWidth_, width, "borderWidth"); }
+    // Default opaque black
+    CGColorRef borderColor() const { return borderColor_; }
+    void setBorderColor(CGColorRef color) { assign(borderColor_, std::move(color), "borderColor"); }
 
-    CGColorRef shadowColor() const; // default opaque black
-    void setShadowColor(CGColorRef color);
-    CGSize shadowOffset() const; // default (0, -3)
-    void setShadowOffset(CGSize offset);
-    CGFloat shadowRadius() const; // blur radius in points, default 3
-    void setShadowRadius(CGFloat radius);
-    float shadowOpacity() const; // default 0: no shadow
-    void setShadowOpacity(float opacity);
+    // Default opaque black
+    CGColorRef shadowColor() const { return shadowColor_; }
+    void setShadowColor(CGColorRef color) { assign(shadowColor_, std::move(color), "shadowColor"); }
+    // Default (0, -3)
+    CGSize shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(CGSize offset) { assign(shadowOffset_, offset, "shadowOffset"); }
+    // Blur radius in points, default 3
+    CGFloat shadowRadius() const { return shadowRadius_; }
+    void setShadowRadius(CGFloat radius) { assign(shadowRadius_, radius, "shadowRadius"); }
+    // Default 0: no shadow
+    float shadowOpacity() const { return shadowOpacity_; }
+    void setShadowOpacity(float opacity) { assign(shadowOpacity_, opacity, "shadowOpacity"); }
 
-    float opacity() const; // default 1; applies to the layer and its sublayers as one group
-    void setOpacity(float opacity);
-    bool hidden() const; // a hidden layer draws nothing, sublayers included
-    void setHidden(bool hidden);
+    // Default 1; applies to the layer and its sublayers as one group
+    float opacity() const { return opacity_; }
+    void setOpacity(float opacity) { assign(opacity_, opacity, "opacity"); }
+    // A hidden layer draws nothing, sublayers included
+    bool hidden() const { return hidden_; }
+    void setHidden(bool hidden) { assign(hidden_, hidden, "hidden"); }
 
-    std::shared_ptr<NSImage> contents() const;
-    void setContents(std::shared_ptr<NSImage> image);
-    const std::string& contentsGravity() const; // default kCAGravityResize
-    void setContentsGravity(std::string gravity);
-    CGFloat contentsScale() const; // default 1
-    void setContentsScale(CGFloat scale);
+    std::shared_ptr<NSImage> contents() const { return contents_; }
+    void setContents(std::shared_ptr<NSImage> image) {
+        assign(contents_, std::move(image), "contents");
+    }
+    // Default kCAGravityResize
+    const std::string& contentsGravity() const { return contentsGravity_; }
+    void setContentsGravity(std::string gravity) {
+        assign(contentsGravity_, std::move(gravity), "contentsGravity");
+    }
+    // Default 1
+    CGFloat contentsScale() const { return contentsScale_; }
+    void setContentsScale(CGFloat scale) { assign(contentsScale_, scale, "contentsScale"); }
 
-    CATransform3D transform() const;
-    void setTransform(const CATransform3D& transform);
+    CATransform3D transform() const { return transform_; }
+    void setTransform(const CATransform3D& transform) {
+        assign(transform_, transform, "transform");
+    }
 
     const std::vector<std::shared_ptr<CALayer>>& sublayers() const;
     // Puts the layer in front of its new siblings, taking it from any earlier superlayer.
@@ -87,6 +105,12 @@ public:
 protected:
     // Subclass setters record through this too.
     void recordChange(const char* property);
+    // A property setter: stores the value and records the change.
+    template <class Field, class Value>
+    void assign(Field& field, Value&& value, const char* property) {
+        field = std::forward<Value>(value);
+        recordChange(property);
+    }
 
 private:
     friend class NSView;
@@ -112,5 +136,3 @@ private:
     std::weak_ptr<NSView> hostingView_;
     PropertyChangeLog changes_;
 };
-
-#endif

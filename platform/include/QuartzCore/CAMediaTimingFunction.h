@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CAMEDIATIMINGFUNCTION_H
-#define QUAVELLE_CAMEDIATIMINGFUNCTION_H
+#pragma once
 
 #include <Foundation/NSObject.h>
 
@@ -22,5 +21,3 @@ public:
 private:
     std::string name_;
 };
-
-#endif

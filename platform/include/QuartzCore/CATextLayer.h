@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CATEXTLAYER_H
-#define QUAVELLE_CATEXTLAYER_H
+#pragma once
 
 #include <QuartzCore/CALayer.h>
 
@@ -21,17 +20,24 @@ class CATextLayer : public CALayer {
 public:
     static std::shared_ptr<CATextLayer> layer();
 
-    const std::string& string() const;
-    void setString(std::string string);
+    const std::string& string() const { return string_; }
+    void setString(std::string string) { assign(string_, std::move(string), "string"); }
     // Family, weight and digit style; the size comes from fontSize. Default: the system font.
-    std::shared_ptr<NSFont> font() const;
-    void setFont(std::shared_ptr<NSFont> font);
-    CGFloat fontSize() const; // points, default 36
-    void setFontSize(CGFloat size);
-    CGColorRef foregroundColor() const; // default opaque white
-    void setForegroundColor(CGColorRef color);
-    const std::string& alignmentMode() const; // default kCAAlignmentNatural
-    void setAlignmentMode(std::string mode);
+    std::shared_ptr<NSFont> font() const { return font_; }
+    void setFont(std::shared_ptr<NSFont> font) { assign(font_, std::move(font), "font"); }
+    // Points, default 36
+    CGFloat fontSize() const { return fontSize_; }
+    void setFontSize(CGFloat size) { assign(fontSize_, size, "fontSize"); }
+    // Default opaque white
+    CGColorRef foregroundColor() const { return foregroundColor_; }
+    void setForegroundColor(CGColorRef color) {
+        assign(foregroundColor_, std::move(color), "foregroundColor");
+    }
+    // Default kCAAlignmentNatural
+    const std::string& alignmentMode() const { return alignmentMode_; }
+    void setAlignmentMode(std::string mode) {
+        assign(alignmentMode_, std::move(mode), "alignmentMode");
+    }
 
 private:
     std::string string_;
@@ -40,5 +46,3 @@ private:
     CGColorRef foregroundColor_ = CGColorCreateGenericRGB(1, 1, 1, 1);
     std::string alignmentMode_ = kCAAlignmentNatural;
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CATRANSACTION_H
-#define QUAVELLE_CATRANSACTION_H
+#pragma once
 
 // Explicit transactions, per thread and nestable. A setting made in a transaction holds for
 // the changes made until its commit, including those in nested transactions that do not set
@@ -28,5 +27,3 @@ public:
     static std::shared_ptr<CAMediaTimingFunction> animationTimingFunction();
     static void setAnimationTimingFunction(std::shared_ptr<CAMediaTimingFunction> function);
 };
-
-#endif

@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_CATRANSFORM3D_H
-#define QUAVELLE_CATRANSFORM3D_H
+#pragma once
 
 #include <CoreGraphics/CGGeometry.h>
 
@@ -24,5 +23,3 @@ CATransform3D CATransform3DMakeScale(CGFloat sx, CGFloat sy, CGFloat sz);
 CATransform3D CATransform3DConcat(const CATransform3D& a, const CATransform3D& b);
 bool CATransform3DIsIdentity(const CATransform3D& t);
 bool CATransform3DEqualToTransform(const CATransform3D& a, const CATransform3D& b);
-
-#endif

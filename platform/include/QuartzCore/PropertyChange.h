@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_PROPERTYCHANGE_H
-#define QUAVELLE_PROPERTYCHANGE_H
+#pragma once
 
 // The toolkit applies every model value at once and draws final states only. So that callers
 // can still see what the platform would have animated, layers and views record each property
@@ -51,5 +50,3 @@ public:
 private:
     std::deque<PropertyChange> entries_;
 };
-
-#endif

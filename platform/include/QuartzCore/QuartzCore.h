@@ -1,5 +1,4 @@
-#ifndef QUAVELLE_QUARTZCORE_H
-#define QUAVELLE_QUARTZCORE_H
+#pragma once
 
 #include <CoreGraphics/CoreGraphics.h>
 #include <QuartzCore/CAGradientLayer.h>
@@ -9,5 +8,3 @@
 #include <QuartzCore/CATransaction.h>
 #include <QuartzCore/CATransform3D.h>
 #include <QuartzCore/PropertyChange.h>
-
-#endif

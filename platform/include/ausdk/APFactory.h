@@ -25,7 +25,7 @@ public:
             &Construct,
             &Destruct,
             nullptr};
-        return &block->mPlugInInterface;
+        return &block->plugInInterface;
     }
 
     static ComponentBase* Construct(void* memory, AudioComponentInstance instance) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <AudioToolbox/AudioUnitProperties.h>
+#include <CoreFoundation/CFRef.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <ausdk/AUElement.h>
 #include <ausdk/AUException.h>
@@ -155,12 +156,12 @@ public:
 
     // Throws AUException(kAudioUnitErr_InvalidScope).
     AUScope& GetScope(AudioUnitScope inScope);
-    AUScope& GlobalScope() noexcept { return mGlobalScope; }
-    AUScope& Inputs() noexcept { return mInputs; }
-    AUScope& Outputs() noexcept { return mOutputs; }
-    AUScope& Groups() noexcept { return mGroups; }
-    AUScope& Parts() noexcept { return mParts; }
-    AUElement* Globals() noexcept { return mGlobalScope.GetElement(0); }
+    AUScope& GlobalScope() noexcept { return globalScope_; }
+    AUScope& Inputs() noexcept { return inputs_; }
+    AUScope& Outputs() noexcept { return outputs_; }
+    AUScope& Groups() noexcept { return groups_; }
+    AUScope& Parts() noexcept { return parts_; }
+    AUElement* Globals() noexcept { return globalScope_.GetElement(0); }
     // Throw AUException(kAudioUnitErr_InvalidElement) when there is no such element.
     AUInputElement& Input(UInt32 inElement);
     AUOutputElement& Output(UInt32 inElement);
@@ -170,15 +171,18 @@ public:
     AUIOElement& GetIOElement(AudioUnitScope inScope, AudioUnitElement inElement);
     bool HasInput(UInt32 inElement);
 
-    UInt32 GetMaxFramesPerSlice() const noexcept { return mMaxFramesPerSlice; }
+    UInt32 GetMaxFramesPerSlice() const noexcept { return maxFramesPerSlice_; }
     // Throws AUException(kAudioUnitErr_Initialized) while initialized.
     void SetMaxFramesPerSlice(UInt32 nFrames);
-    bool IsInitialized() const noexcept { return mInitialized.load(std::memory_order_acquire); }
-    bool HasBegunInitializing() const noexcept { return mHasBegunInitializing; }
-    const AudioTimeStamp& CurrentRenderTime() const noexcept { return mCurrentRenderTime; }
+    bool IsInitialized() const noexcept { return initialized_.load(std::memory_order_acquire); }
+    bool HasBegunInitializing() const noexcept { return hasBegunInitializing_; }
+    const AudioTimeStamp& CurrentRenderTime() const noexcept { return currentRenderTime_; }
 
     // Get rule for the name. presetNumber -1 for a user preset.
-    const AUPreset& GetCurrentPreset() const noexcept { return mCurrentPreset; }
+    // The name is borrowed from the unit.
+    AUPreset GetCurrentPreset() const noexcept {
+        return {currentPresetNumber_, currentPresetName_.get()};
+    }
     // Retains the preset's name; false when the name is null.
     bool SetAFactoryPresetAsCurrent(const AUPreset& inPreset);
 
@@ -193,7 +197,7 @@ public:
     static void HasClump(AudioUnitParameterInfo& ioInfo, UInt32 inClumpID);
 
 protected:
-    ParameterEventList& GetParamEventList() noexcept { return mParamEventList; }
+    ParameterEventList& GetParamEventList() noexcept { return paramEventList_; }
 
 private:
     struct PropertyListener {
@@ -201,7 +205,7 @@ private:
         AudioUnitPropertyListenerProc proc = nullptr;
         void* refCon = nullptr;
     };
-    // The render thread reads a slot without a lock; writers serialise on mRenderNotifyMutex.
+    // The render thread reads a slot without a lock; writers serialise on renderNotifyMutex_.
     struct RenderNotifySlot {
         std::atomic<AURenderCallback> proc{nullptr};
         std::atomic<void*> refCon{nullptr};
@@ -226,25 +230,26 @@ private:
     OSStatus CheckRenderArguments(UInt32 inBusNumber, UInt32 inNumberFrames,
                                   AudioBufferList& ioData);
 
-    AUScope mGlobalScope;
-    AUScope mInputs;
-    AUScope mOutputs;
-    AUScope mGroups;
-    AUScope mParts;
+    AUScope globalScope_;
+    AUScope inputs_;
+    AUScope outputs_;
+    AUScope groups_;
+    AUScope parts_;
 
-    std::atomic<bool> mInitialized{false};
-    bool mHasBegunInitializing = false;
-    UInt32 mMaxFramesPerSlice = kAUDefaultMaxFramesPerSlice;
-    AudioTimeStamp mCurrentRenderTime{};
-    std::atomic<OSStatus> mLastRenderError{0};
-    AUPreset mCurrentPreset{-1, nullptr};
+    std::atomic<bool> initialized_{false};
+    bool hasBegunInitializing_ = false;
+    UInt32 maxFramesPerSlice_ = kAUDefaultMaxFramesPerSlice;
+    AudioTimeStamp currentRenderTime_{};
+    std::atomic<OSStatus> lastRenderError_{0};
+    SInt32 currentPresetNumber_ = -1;
+    CFRef<CFStringRef> currentPresetName_;
 
-    ParameterEventList mParamEventList;
+    ParameterEventList paramEventList_;
 
-    std::mutex mPropertyListenerMutex;
-    std::vector<PropertyListener> mPropertyListeners;
-    std::mutex mRenderNotifyMutex;
-    std::array<RenderNotifySlot, kMaxRenderNotifications> mRenderNotify;
+    std::mutex propertyListenerMutex_;
+    std::vector<PropertyListener> propertyListeners_;
+    std::mutex renderNotifyMutex_;
+    std::array<RenderNotifySlot, kMaxRenderNotifications> renderNotify_;
 };
 
 } // namespace ausdk

@@ -17,8 +17,8 @@ public:
     // One buffer per channel (non-interleaved) or one buffer in all, each of maxFrames frames.
     void Allocate(const AudioStreamBasicDescription& format, UInt32 maxFrames);
     void Deallocate() noexcept;
-    bool IsAllocated() const noexcept { return mList != nullptr; }
-    UInt32 GetAllocatedFrames() const noexcept { return mAllocatedFrames; }
+    bool IsAllocated() const noexcept { return list_ != nullptr; }
+    UInt32 GetAllocatedFrames() const noexcept { return allocatedFrames_; }
 
     // Points the list at the own sample memory, sized for `frames`.
     AudioBufferList& PrepareBuffer(const AudioStreamBasicDescription& format,
@@ -28,8 +28,8 @@ public:
                                        UInt32 frames) noexcept;
     // Takes another list's pointers and sizes; its buffer count must match this list's.
     AudioBufferList& SetBufferList(const AudioBufferList& other) noexcept;
-    AudioBufferList& GetBufferList() noexcept { return *mList; }
-    const AudioBufferList& GetBufferList() const noexcept { return *mList; }
+    AudioBufferList& GetBufferList() noexcept { return *list_; }
+    const AudioBufferList& GetBufferList() const noexcept { return *list_; }
 
 private:
     AudioBufferList& Prepare(const AudioStreamBasicDescription& format, UInt32 frames,
@@ -39,11 +39,11 @@ private:
         void operator()(void* memory) const noexcept;
     };
 
-    std::unique_ptr<AudioBufferList, FreeDeleter> mList;
-    std::unique_ptr<float[]> mSamples;
-    UInt32 mBufferCount = 0;
-    UInt32 mAllocatedFrames = 0;
-    UInt32 mSamplesPerBuffer = 0;
+    std::unique_ptr<AudioBufferList, FreeDeleter> list_;
+    std::unique_ptr<float[]> samples_;
+    UInt32 bufferCount_ = 0;
+    UInt32 allocatedFrames_ = 0;
+    UInt32 samplesPerBuffer_ = 0;
 };
 
 } // namespace ausdk

@@ -43,14 +43,14 @@ public:
                                         UInt32 inFramesToProcess) = 0;
 
     bool ProcessesInPlace() const noexcept {
-        return mProcessesInPlace.load(std::memory_order_relaxed);
+        return processesInPlace_.load(std::memory_order_relaxed);
     }
     void SetProcessesInPlace(bool inProcessesInPlace) noexcept {
-        mProcessesInPlace.store(inProcessesInPlace, std::memory_order_relaxed);
+        processesInPlace_.store(inProcessesInPlace, std::memory_order_relaxed);
     }
-    bool IsBypassEffect() const noexcept { return mBypassEffect.load(std::memory_order_relaxed); }
+    bool IsBypassEffect() const noexcept { return bypassEffect_.load(std::memory_order_relaxed); }
     virtual void SetBypassEffect(bool inFlag) noexcept {
-        mBypassEffect.store(inFlag, std::memory_order_relaxed);
+        bypassEffect_.store(inFlag, std::memory_order_relaxed);
     }
     bool ShouldBypassEffect() const noexcept { return IsBypassEffect(); }
 
@@ -69,8 +69,8 @@ public:
     }
 
 private:
-    std::atomic<bool> mBypassEffect{false};
-    std::atomic<bool> mProcessesInPlace;
+    std::atomic<bool> bypassEffect_{false};
+    std::atomic<bool> processesInPlace_;
 };
 
 } // namespace ausdk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <AudioToolbox/AudioUnitProperties.h>
+#include <CoreFoundation/CFRef.h>
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <atomic>
@@ -20,14 +21,14 @@ public:
     AUElement(const AUElement&) = delete;
     AUElement& operator=(const AUElement&) = delete;
 
-    AUBase& GetAudioUnit() const noexcept { return mAudioUnit; }
+    AUBase& GetAudioUnit() const noexcept { return audioUnit_; }
 
     // Allocates and zeroes the storage; call while setting up the unit, never while rendering.
     void UseIndexedParameters(UInt32 numberOfParameters);
-    UInt32 GetNumberOfParameters() const noexcept { return mParameterCount; }
+    UInt32 GetNumberOfParameters() const noexcept { return parameterCount_; }
     void GetParameterList(AudioUnitParameterID* outList) const noexcept;
     bool HasParameterID(AudioUnitParameterID paramID) const noexcept {
-        return paramID < mParameterCount;
+        return paramID < parameterCount_;
     }
 
     // Acquire load. Throws AUException(kAudioUnitErr_InvalidParameter) for an unknown ID.
@@ -44,8 +45,8 @@ public:
                                    UInt32 sliceDurationFrames);
 
     // Get rule: not retained for the caller. Null when the element has no name.
-    CFStringRef GetName() const noexcept { return mElementName; }
-    bool HasName() const noexcept { return mElementName != nullptr; }
+    CFStringRef GetName() const noexcept { return elementName_.get(); }
+    bool HasName() const noexcept { return bool(elementName_); }
     // Retains the new name; null removes it.
     void SetName(CFStringRef name) noexcept;
 
@@ -53,10 +54,10 @@ private:
     using ParameterValue = std::atomic<AudioUnitParameterValue>;
     static_assert(ParameterValue::is_always_lock_free);
 
-    AUBase& mAudioUnit;
-    std::unique_ptr<ParameterValue[]> mParameters;
-    UInt32 mParameterCount = 0;
-    CFStringRef mElementName = nullptr;
+    AUBase& audioUnit_;
+    std::unique_ptr<ParameterValue[]> parameters_;
+    UInt32 parameterCount_ = 0;
+    CFRef<CFStringRef> elementName_;
 };
 
 } // namespace ausdk

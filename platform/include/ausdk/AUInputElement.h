@@ -15,10 +15,10 @@ public:
     void SetConnection(const AudioUnitConnection& connection) noexcept;
     void SetInputCallback(AURenderCallback proc, void* refCon) noexcept;
 
-    bool HasConnection() const noexcept { return mInputType == InputType::Connection; }
-    bool IsCallback() const noexcept { return mInputType == InputType::Callback; }
-    bool IsActive() const noexcept { return mInputType != InputType::None; }
-    const AudioUnitConnection& GetConnection() const noexcept { return mConnection; }
+    bool HasConnection() const noexcept { return inputType_ == InputType::Connection; }
+    bool IsCallback() const noexcept { return inputType_ == InputType::Callback; }
+    bool IsActive() const noexcept { return inputType_ != InputType::None; }
+    const AudioUnitConnection& GetConnection() const noexcept { return connection_; }
 
     // Render thread: fills this element's buffer list for `frames` frames from the source.
     // kAudioUnitErr_NoConnection without a source; kAudioUnitErr_InvalidPropertyValue when
@@ -29,10 +29,10 @@ public:
 private:
     enum class InputType { None, Connection, Callback };
 
-    InputType mInputType = InputType::None;
-    AudioUnitConnection mConnection{};
-    AURenderCallback mInputProc = nullptr;
-    void* mInputProcRefCon = nullptr;
+    InputType inputType_ = InputType::None;
+    AudioUnitConnection connection_{};
+    AURenderCallback inputProc_ = nullptr;
+    void* inputProcRefCon_ = nullptr;
 };
 
 } // namespace ausdk

@@ -13,14 +13,14 @@ class AUScope {
 public:
     AUScope() = default;
 
-    void Initialize(AudioUnitScope scope) noexcept { mScope = scope; }
-    AudioUnitScope GetScope() const noexcept { return mScope; }
+    void Initialize(AudioUnitScope scope) noexcept { scope_ = scope; }
+    AudioUnitScope GetScope() const noexcept { return scope_; }
 
     void AddElement(std::unique_ptr<AUElement> element);
-    UInt32 GetNumberOfElements() const noexcept { return static_cast<UInt32>(mElements.size()); }
+    UInt32 GetNumberOfElements() const noexcept { return static_cast<UInt32>(elements_.size()); }
     // Null when there is no such element.
     AUElement* GetElement(UInt32 index) const noexcept {
-        return index < mElements.size() ? mElements[index].get() : nullptr;
+        return index < elements_.size() ? elements_[index].get() : nullptr;
     }
     // Throws AUException(kAudioUnitErr_InvalidElement) when there is no such input or output
     // element.
@@ -28,8 +28,8 @@ public:
     bool HasElementWithName() const noexcept;
 
 private:
-    AudioUnitScope mScope = kAudioUnitScope_Global;
-    std::vector<std::unique_ptr<AUElement>> mElements;
+    AudioUnitScope scope_ = kAudioUnitScope_Global;
+    std::vector<std::unique_ptr<AUElement>> elements_;
 };
 
 } // namespace ausdk

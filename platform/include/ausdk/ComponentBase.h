@@ -11,11 +11,11 @@ class ComponentBase;
 // The block a factory returns: the plug-in interface record the host sees, the hooks that
 // build and tear down the component object, and (at kInstanceStorageOffset) its storage.
 struct AudioComponentPlugInInstance {
-    AudioComponentPlugInInterface mPlugInInterface;
-    ComponentBase* (*mConstruct)(void* memory, AudioComponentInstance instance);
-    void (*mDestruct)(void* memory);
+    AudioComponentPlugInInterface plugInInterface;
+    ComponentBase* (*construct)(void* memory, AudioComponentInstance instance);
+    void (*destruct)(void* memory);
     // Set by AP_Open once the object exists; null before and after a failed construction.
-    ComponentBase* mObject;
+    ComponentBase* object;
 };
 
 // Root of every component object: it knows its host-side instance and description, and
@@ -36,9 +36,9 @@ public:
     virtual void PostConstructor();
     virtual void PreDestructor();
 
-    AudioComponentInstance GetComponentInstance() const noexcept { return mComponentInstance; }
+    AudioComponentInstance GetComponentInstance() const noexcept { return componentInstance_; }
     const AudioComponentDescription& GetComponentDescription() const noexcept {
-        return mComponentDescription;
+        return componentDescription_;
     }
 
     // The plug-in interface's Open: constructs the object in the block's storage. When it
@@ -52,8 +52,8 @@ public:
     static void* InstanceStorage(AudioComponentPlugInInstance* block) noexcept;
 
 private:
-    AudioComponentInstance mComponentInstance;
-    AudioComponentDescription mComponentDescription{};
+    AudioComponentInstance componentInstance_;
+    AudioComponentDescription componentDescription_{};
 };
 
 } // namespace ausdk

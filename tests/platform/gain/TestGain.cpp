@@ -1,5 +1,6 @@
 #include "TestGain.h"
 
+#include <CoreFoundation/CFRef.h>
 #include <ausdk/AUBaseLookup.h>
 
 #include <algorithm>
@@ -33,7 +34,7 @@ TestGain::TestGain(AudioComponentInstance instance) : AUEffectBase(instance) {
 }
 
 OSStatus TestGain::Reset(AudioUnitScope scope, AudioUnitElement element) {
-    ++resetCount;
+    ++resetCount_;
     return AUEffectBase::Reset(scope, element);
 }
 
@@ -51,7 +52,7 @@ OSStatus TestGain::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope,
 OSStatus TestGain::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
                                AudioUnitElement element, void* outData) {
     if (id == kResetCountProperty && scope == kAudioUnitScope_Global) {
-        std::memcpy(outData, &resetCount, sizeof resetCount);
+        std::memcpy(outData, &resetCount_, sizeof resetCount_);
         return noErr;
     }
     return AUEffectBase::GetProperty(id, scope, element, outData);
@@ -83,10 +84,9 @@ OSStatus TestGain::GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID i
     const ParameterRow& row = kRows[id];
     outInfo.flags =
         kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable | row.extraFlags;
-    CFStringRef name =
-        CFStringCreateWithCString(kCFAllocatorDefault, row.name, kCFStringEncodingUTF8);
-    FillInParameterName(outInfo, name, true);
-    CFRelease(name);
+    const CFRef name(
+        CFStringCreateWithCString(kCFAllocatorDefault, row.name, kCFStringEncodingUTF8), kCFAdopt);
+    FillInParameterName(outInfo, name.get(), true);
     outInfo.unit = row.unit;
     outInfo.minValue = row.min;
     outInfo.maxValue = row.max;

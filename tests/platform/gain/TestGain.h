@@ -26,5 +26,5 @@ public:
     UInt32 SupportedNumChannels(const AUChannelInfo** outInfo) override;
 
 private:
-    UInt32 resetCount = 0;
+    UInt32 resetCount_ = 0;
 };
