@@ -35,7 +35,7 @@ OSStatus QuavelleAUv2::Initialize() {
         (format.mChannelsPerFrame != 1 && format.mChannelsPerFrame != 2))
         return kAudioUnitErr_FormatNotSupported;
     // Written so that a NaN rate is refused too.
-    if (!(format.mSampleRate > 0))
+    if (!(format.mSampleRate >= kMinimumSampleRate && format.mSampleRate < kMaximumSampleRate))
         return kAudioUnitErr_FormatNotSupported;
 
     dsp_.setSampleRate(format.mSampleRate);

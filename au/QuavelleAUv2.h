@@ -15,6 +15,12 @@ namespace Quavelle {
 // clears the engine and names the editor.
 class QuavelleAUv2 : public ausdk::AUEffectBase {
 public:
+    // The sample rates Initialize accepts, in Hz: from 1 Hz, below which the engine's arithmetic
+    // breaks down (a rate of 1e-300 gives NaN), up to the SDK's own format limit of 3 MHz
+    // (exclusive); anything else is refused with kAudioUnitErr_FormatNotSupported.
+    static constexpr double kMinimumSampleRate = 1.0;
+    static constexpr double kMaximumSampleRate = 3.0e6;
+
     explicit QuavelleAUv2(AudioComponentInstance instance);
     ~QuavelleAUv2() override;
 

@@ -54,11 +54,8 @@ void AUv2ParameterBridge::startSync() {
     setSyncTimer(NSTimer::scheduledTimerWithTimeInterval(
         kSyncInterval, true, [weakBridge](const std::shared_ptr<NSTimer>& timer) {
             const auto bridge = weakBridge.lock();
-            if (!bridge || bridge->audioUnit() == nullptr) {
+            if (!bridge || bridge->audioUnit() == nullptr || !bridge->pollParameters())
                 timer->invalidate();
-                return;
-            }
-            bridge->pollParameters();
         }));
 }
 
@@ -68,16 +65,20 @@ void AUv2ParameterBridge::stopSync() {
     setSyncTimer(nullptr);
 }
 
-void AUv2ParameterBridge::pollParameters() {
+bool AUv2ParameterBridge::pollParameters() {
     if (!parameterTree_)
-        return;
+        return true;
     for (const auto& parameter : parameterTree_->allParameters()) {
         AudioUnitParameterValue value = 0;
-        if (AudioUnitGetParameter(audioUnit_,
-                                  static_cast<AudioUnitParameterID>(parameter->address()),
-                                  kAudioUnitScope_Global, 0, &value) != noErr)
+        const OSStatus status = AudioUnitGetParameter(
+            audioUnit_, static_cast<AudioUnitParameterID>(parameter->address()),
+            kAudioUnitScope_Global, 0, &value);
+        if (status == badComponentInstance)
+            return false;
+        if (status != noErr)
             continue;
         if (parameter->value() != value)
             parameter->setValue(value, nullptr);
     }
+    return true;
 }

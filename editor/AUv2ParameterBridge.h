@@ -37,8 +37,9 @@ public:
 
 private:
     // Copies every value that differs from its node into the tree; a failed read leaves its
-    // node alone.
-    void pollParameters();
+    // node alone. False when the unit is gone (disposed of by the host while the editor was
+    // still open), which ends the polling.
+    bool pollParameters();
 
     AudioUnit audioUnit_ = nullptr;
     std::shared_ptr<AUParameterTree> parameterTree_;

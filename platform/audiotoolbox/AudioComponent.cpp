@@ -1,13 +1,12 @@
 // The component calls of the C API. Nothing here lets an exception reach the caller.
 
-#include "audiotoolbox/ComponentInstanceRecord.h"
 #include "audiotoolbox/ComponentRegistry.h"
+#include "audiotoolbox/InstanceTable.h"
 
 #include <AudioToolbox/AUComponent.h>
 
-#include <new>
-
 using Quavelle::Platform::ComponentRegistry;
+using Quavelle::Platform::InstanceTable;
 
 extern "C" {
 
@@ -77,25 +76,25 @@ OSStatus AudioComponentInstanceNew(AudioComponent inComponent,
         return kAudio_ParamError;
     }
     *outInstance = nullptr;
-    auto* record = new (std::nothrow) ComponentInstanceRecord;
-    if (record == nullptr) {
-        return kAudio_MemFullError;
-    }
     AudioComponentPlugInInterface* plugIn = inComponent->factory(&inComponent->description);
     if (plugIn == nullptr) {
-        delete record;
         return kAudioUnitErr_FailedInitialization;
     }
-    record->plugIn = plugIn;
-    record->component = inComponent;
-    const OSStatus status = plugIn->Open(plugIn, record);
+    InstanceTable& table = InstanceTable::shared();
+    const AudioComponentInstance instance = table.open(plugIn, inComponent);
+    if (instance == nullptr) {
+        plugIn->Close(plugIn);
+        return kAudio_MemFullError;
+    }
+    const OSStatus status = plugIn->Open(plugIn, instance);
     if (status != noErr) {
         // Close releases whatever the factory and a partial Open left behind.
+        table.retire(instance);
         plugIn->Close(plugIn);
-        delete record;
+        table.release(instance);
         return status;
     }
-    *outInstance = record;
+    *outInstance = instance;
     return noErr;
 }
 
@@ -103,20 +102,24 @@ OSStatus AudioComponentInstanceDispose(AudioComponentInstance inInstance) {
     if (inInstance == nullptr) {
         return kAudio_ParamError;
     }
-    const OSStatus status = inInstance->plugIn->Close(inInstance->plugIn);
-    delete inInstance;
+    InstanceTable& table = InstanceTable::shared();
+    AudioComponentPlugInInterface* plugIn = table.retire(inInstance);
+    if (plugIn == nullptr) {
+        return badComponentInstance;
+    }
+    const OSStatus status = plugIn->Close(plugIn);
+    table.release(inInstance);
     return status;
 }
 
 AudioComponent AudioComponentInstanceGetComponent(AudioComponentInstance inInstance) {
-    return inInstance != nullptr ? inInstance->component : nullptr;
+    const InstanceTable::Entry entry(InstanceTable::shared(), inInstance);
+    return entry.component();
 }
 
 Boolean AudioComponentInstanceCanDo(AudioComponentInstance inInstance, SInt16 inSelectorID) {
-    if (inInstance == nullptr) {
-        return false;
-    }
-    return inInstance->plugIn->Lookup(inSelectorID) != nullptr;
+    const InstanceTable::Entry entry(InstanceTable::shared(), inInstance);
+    return entry && entry.plugIn()->Lookup(inSelectorID) != nullptr;
 }
 
 } // extern "C"

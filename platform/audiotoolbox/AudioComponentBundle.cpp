@@ -4,7 +4,11 @@
 #include <AudioToolbox/AudioComponentBundle.h>
 #include <CoreFoundation/CFRef.h>
 
+#include <limits.h>
+
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -95,6 +99,19 @@ bool readEntry(CFTypeRef item, BundleEntry& out) {
     return true;
 }
 
+// Whether the folder has an Info.plist file at all: a bundle that does but cannot be opened
+// has a malformed one, which is not the same as no bundle.
+bool hasInfoFile(CFURLRef bundleURL) {
+    char folder[PATH_MAX];
+    if (!CFURLGetFileSystemRepresentation(bundleURL, true, reinterpret_cast<UInt8*>(folder),
+                                          sizeof folder)) {
+        return false;
+    }
+    std::error_code error;
+    return std::filesystem::is_regular_file(
+        std::filesystem::path(folder) / "Contents" / "Info.plist", error);
+}
+
 OSStatus registerBundle(CFBundleRef bundle, UInt32& registered) {
     const CFTypeRef list = CFBundleGetValueForInfoDictionaryKey(bundle, CFSTR("AudioComponents"));
     if (list == nullptr || CFGetTypeID(list) != CFArrayGetTypeID()) {
@@ -138,7 +155,8 @@ extern "C" OSStatus QAudioComponentRegisterBundle(CFURLRef bundleURL, UInt32* ou
         // A loaded bundle stays alive without this reference.
         const CFRef<CFBundleRef> bundle(CFBundleCreate(kCFAllocatorDefault, bundleURL), kCFAdopt);
         if (!bundle) {
-            return kAudio_FileNotFoundError;
+            return hasInfoFile(bundleURL) ? OSStatus(kAudioUnitErr_InvalidFile)
+                                          : OSStatus(kAudio_FileNotFoundError);
         }
         UInt32 registered = 0;
         const OSStatus status = registerBundle(bundle.get(), registered);

@@ -1,25 +1,31 @@
 // The Audio Unit calls of the C API: each looks up its selector's method in the instance's
-// plug-in interface and calls it with the interface record as `self`, as on macOS.
+// plug-in interface and calls it with the interface record as `self`, as on macOS. A handle
+// whose instance was disposed of is refused without touching the instance.
 
-#include "audiotoolbox/ComponentInstanceRecord.h"
+#include "audiotoolbox/InstanceTable.h"
 
 #include <AudioToolbox/AUComponent.h>
 
 namespace {
 
-// The platform's answer for a selector the component does not implement.
-constexpr OSStatus kBadComponentSelector = static_cast<OSStatus>(0x80008002U);
+using Quavelle::Platform::InstanceTable;
 
+// Real-time safe: entering the instance's slot takes no lock.
 template <class Proc, class... Args>
 OSStatus call(AudioComponentInstance unit, SInt16 selector, Args... args) noexcept {
     if (unit == nullptr) {
         return kAudio_ParamError;
     }
-    const AudioComponentMethod method = unit->plugIn->Lookup(selector);
-    if (method == nullptr) {
-        return kBadComponentSelector;
+    const InstanceTable::Entry entry(InstanceTable::shared(), unit);
+    if (!entry) {
+        return badComponentInstance;
     }
-    return reinterpret_cast<Proc>(method)(unit->plugIn, args...);
+    AudioComponentPlugInInterface* plugIn = entry.plugIn();
+    const AudioComponentMethod method = plugIn->Lookup(selector);
+    if (method == nullptr) {
+        return badComponentSelector;
+    }
+    return reinterpret_cast<Proc>(method)(plugIn, args...);
 }
 
 } // namespace

@@ -109,6 +109,8 @@ void AUBase::SetMaxFramesPerSlice(UInt32 nFrames) {
         return;
     }
     ThrowQuietIf(IsInitialized(), kAudioUnitErr_Initialized);
+    ThrowQuietIf(nFrames == 0 || nFrames > kAUMaxFramesPerSliceLimit,
+                 kAudioUnitErr_InvalidPropertyValue);
     maxFramesPerSlice_ = nFrames;
 }
 

@@ -25,6 +25,8 @@ AUEffectBase::AUEffectBase(AudioComponentInstance audioUnit, bool inProcessesInP
 AUEffectBase::~AUEffectBase() = default;
 
 OSStatus AUEffectBase::Initialize() {
+    // Initialising starts from a cleared state anyway.
+    resetPending_.store(false, std::memory_order_relaxed);
     const auto inputs = static_cast<SInt32>(Input(0).NumberChannels());
     const auto outputs = static_cast<SInt32>(Output(0).NumberChannels());
     const AUChannelInfo* configs = nullptr;
@@ -96,11 +98,10 @@ OSStatus AUEffectBase::SetProperty(AudioUnitPropertyID inID, AudioUnitScope inSc
         }
         if (on != IsBypassEffect()) {
             // Processing resumes from a cleared state, not from what was left before bypass.
+            // Hosts switch bypass while rendering, so the render thread clears it: the request
+            // is published before bypass goes off, and a render that sees bypass off sees it.
             if (!on && IsInitialized()) {
-                const OSStatus status = Reset(kAudioUnitScope_Global, 0);
-                if (status != noErr) {
-                    return status;
-                }
+                resetPending_.store(true, std::memory_order_relaxed);
             }
             SetBypassEffect(on);
         }
@@ -120,11 +121,18 @@ OSStatus AUEffectBase::Render(AudioUnitRenderActionFlags& ioActionFlags,
     if (status != noErr) {
         return status;
     }
+    const bool bypassed = ShouldBypassEffect();
+    if (!bypassed && resetPending_.exchange(false, std::memory_order_relaxed)) {
+        const OSStatus reset = Reset(kAudioUnitScope_Global, 0);
+        if (reset != noErr) {
+            return reset;
+        }
+    }
     const bool inPlace = ProcessesInPlace();
     if (inPlace) {
         output.SetBufferList(input.GetBufferList());
     }
-    if (ShouldBypassEffect()) {
+    if (bypassed) {
         if (!inPlace) {
             input.CopyBufferContentsTo(output.GetBufferList());
         }

@@ -228,7 +228,10 @@ TEST_P(BadOutputFormatTest, IsRefusedAtInitialize) {
 INSTANTIATE_TEST_SUITE_P(Formats, BadOutputFormatTest,
                          ::testing::Values(BadFormatCase{"NoBytesPerFrame", 0, 44100},
                                            BadFormatCase{"NaNRate", 4, std::nan("")},
-                                           BadFormatCase{"NegativeRate", 4, -48000}),
+                                           BadFormatCase{"NegativeRate", 4, -48000},
+                                           BadFormatCase{"TinyRate", 4, 1e-300},
+                                           BadFormatCase{"ThreeMegahertz", 4, 3e6},
+                                           BadFormatCase{"InfiniteRate", 4, HUGE_VAL}),
                          [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(Component, ResetBeforeInitializeLeavesTheBuffersEmpty) {

@@ -36,6 +36,12 @@ const FormatCase kFormatCases[] = {
     {"MonoRateZero", 0, 1, 1, Refusal::AtInitialize},
     // The format property already turns a NaN rate away, so no host gets one to Initialize.
     {"RateNaN", std::nan(""), 2, 2, Refusal::AtFormat},
+    // The component's range is 1 Hz up to the SDK's format limit of 3 MHz.
+    {"RateTiny", 1e-300, 2, 2, Refusal::AtInitialize},
+    {"RateBelowOneHertz", 0.999, 2, 2, Refusal::AtInitialize},
+    {"RateOneHertz", 1, 2, 2, Refusal::None},
+    {"RateJustBelowThreeMegahertz", 2999999, 2, 2, Refusal::None},
+    {"RateThreeMegahertz", 3e6, 2, 2, Refusal::AtFormat},
     {"ThreeChannels", 44100, 3, 3, Refusal::AtInitialize},
     {"MonoInStereoOut", 44100, 1, 2, Refusal::AtInitialize},
     {"StereoInMonoOut", 44100, 2, 1, Refusal::AtInitialize},
@@ -83,6 +89,7 @@ constexpr SliceCase kMonoSlices[] = {
     {"OneOverRaised", 4096, 4097, kAudioUnitErr_TooManyFramesToProcess},
     {"LoweredMaximum", 64, 64, noErr},
     {"OneOverLowered", 64, 65, kAudioUnitErr_TooManyFramesToProcess},
+    {"LargestMaximum", 65536, 65536, noErr},
 };
 
 class MonoSliceTest : public EffectFixture<bundleComponent, ::testing::TestWithParam<SliceCase>> {};

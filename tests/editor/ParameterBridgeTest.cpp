@@ -249,6 +249,19 @@ TEST_F(ParameterBridgeTest, ATickWithTheUnitClearedInvalidatesTheTimer) {
     EXPECT_FALSE(bridge->syncTimer()->isValid());
 }
 
+// Host misuse: the unit is disposed of while its editor is open. The poll's read is refused
+// (the handle no longer names an instance), and that ends the polling.
+TEST_F(ParameterBridgeTest, ATickAfterTheUnitWasDisposedOfInvalidatesTheTimer) {
+    auto scripted = std::make_unique<ScriptedUnit>();
+    const auto bridge = makeBridge(scripted->unit());
+    bridge->startSync();
+    tick();
+    ASSERT_TRUE(bridge->syncTimer()->isValid());
+    scripted.reset();
+    tick();
+    EXPECT_FALSE(bridge->syncTimer()->isValid());
+}
+
 TEST_F(ParameterBridgeTest, StopSyncInvalidatesAndDropsTheTimer) {
     ScriptedUnit scripted;
     const auto bridge = makeBridge(scripted.unit());

@@ -387,6 +387,22 @@ const std::vector<ErrorCase>& errorCases() {
                                          kAudioUnitScope_Global, 0, nullptr, 4);
          },
          kAudio_ParamError},
+        // A maximum bounds what Initialize allocates.
+        {"a maximum of no frames", false,
+         [](GainUnit& g) {
+             return g.setUInt32Property(kAudioUnitProperty_MaximumFramesPerSlice, 0);
+         },
+         kAudioUnitErr_InvalidPropertyValue},
+        {"a maximum one frame above the limit", false,
+         [](GainUnit& g) {
+             return g.setUInt32Property(kAudioUnitProperty_MaximumFramesPerSlice, 65537);
+         },
+         kAudioUnitErr_InvalidPropertyValue},
+        {"a maximum of 2^30 frames", false,
+         [](GainUnit& g) {
+             return g.setUInt32Property(kAudioUnitProperty_MaximumFramesPerSlice, 1u << 30);
+         },
+         kAudioUnitErr_InvalidPropertyValue},
         {"a property read without a size", false,
          [](GainUnit& g) {
              UInt32 frames = 0;

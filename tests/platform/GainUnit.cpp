@@ -56,7 +56,14 @@ GainUnit::GainUnit(UInt32 channels, Float64 sampleRate, bool withInput) : channe
 }
 
 GainUnit::~GainUnit() {
-    AudioComponentInstanceDispose(instance_);
+    if (!disposed_) {
+        AudioComponentInstanceDispose(instance_);
+    }
+}
+
+OSStatus GainUnit::dispose() {
+    disposed_ = true;
+    return AudioComponentInstanceDispose(instance_);
 }
 
 OSStatus GainUnit::render(UInt32 frames, AudioBufferList* output,

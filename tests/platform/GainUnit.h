@@ -27,6 +27,7 @@ public:
     GainUnit(const GainUnit&) = delete;
     GainUnit& operator=(const GainUnit&) = delete;
 
+    // After dispose(), the handle the host would still hold.
     AudioUnit unit() const noexcept { return instance_; }
     UInt32 channels() const noexcept { return channelCount_; }
 
@@ -38,6 +39,8 @@ public:
     OSStatus setParameter(AudioUnitParameterID id, float value);
     UInt32 uint32Property(AudioUnitPropertyID id) const;
     OSStatus setUInt32Property(AudioUnitPropertyID id, UInt32 value);
+    // Disposes of the instance now rather than at destruction.
+    OSStatus dispose();
 
     // When set, the callback points the buffers at `hostInput` instead of filling the unit's.
     bool repointInput = false;
@@ -52,6 +55,7 @@ private:
                               AudioBufferList* data);
 
     AudioUnit instance_ = nullptr;
+    bool disposed_ = false;
     UInt32 channelCount_;
     Float64 sampleTime_ = 0;
 };

@@ -204,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadBundle{"no Info.plist", "", true, false, kAudio_FileNotFoundError},
         BadBundle{"no AudioComponents", "", true, true, kAudioUnitErr_InvalidFile},
+        // An unclosed element: the Info.plist is there but is no property list.
+        BadBundle{"Info.plist malformed", "<array><dict>", true, true, kAudioUnitErr_InvalidFile},
         BadBundle{"AudioComponents not an array", "<string>x</string>", true, true,
                   kAudioUnitErr_InvalidFile},
         BadBundle{"entry not a dictionary", "<array><string>x</string></array>", true, true,

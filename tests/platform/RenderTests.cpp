@@ -111,24 +111,45 @@ INSTANTIATE_TEST_SUITE_P(Render, BypassTest,
                          ::testing::Values(BypassCase{true, true}, BypassCase{true, false},
                                            BypassCase{false, true}, BypassCase{false, false}));
 
-TEST(Render, SwitchingBypassOffResetsOnlyAnInitializedUnit) {
+// Switching bypass off asks for a reset that the next slice that is not bypassed performs on
+// the render thread, never the thread that switched; a host's Reset clears at once.
+TEST(Render, SwitchingBypassOffResetsOnlyAnInitializedUnitAtItsNextSlice) {
     GainUnit gain;
+    TestBufferList out(2, 64);
     const auto resets = [&] { return gain.uint32Property(GainUnit::kResetCountProperty); };
     ASSERT_EQ(gain.setUInt32Property(kAudioUnitProperty_BypassEffect, 1), noErr);
     ASSERT_EQ(gain.setUInt32Property(kAudioUnitProperty_BypassEffect, 0), noErr);
-    EXPECT_EQ(resets(), 0u);
-
     ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
+    ASSERT_EQ(gain.render(64, out.get()), noErr);
+    EXPECT_EQ(resets(), 0u) << "switched off before Initialize";
+
     ASSERT_EQ(gain.setUInt32Property(kAudioUnitProperty_BypassEffect, 0), noErr);
+    ASSERT_EQ(gain.render(64, out.get()), noErr);
     EXPECT_EQ(resets(), 0u) << "already off";
     ASSERT_EQ(gain.setUInt32Property(kAudioUnitProperty_BypassEffect, 1), noErr);
+    ASSERT_EQ(gain.render(64, out.get()), noErr);
     EXPECT_EQ(resets(), 0u);
+
     ASSERT_EQ(gain.setUInt32Property(kAudioUnitProperty_BypassEffect, 0), noErr);
-    EXPECT_EQ(resets(), 1u);
     EXPECT_EQ(gain.uint32Property(kAudioUnitProperty_BypassEffect), 0u);
+    EXPECT_EQ(resets(), 0u) << "not on the switching thread";
+    ASSERT_EQ(gain.render(64, out.get()), noErr);
+    EXPECT_EQ(resets(), 1u);
+    ASSERT_EQ(gain.render(64, out.get()), noErr);
+    EXPECT_EQ(resets(), 1u) << "once";
+
+    // Off and on again before a slice: the bypassed slice leaves the request for the next one.
+    ASSERT_EQ(gain.setUInt32Property(kAudioUnitProperty_BypassEffect, 1), noErr);
+    ASSERT_EQ(gain.setUInt32Property(kAudioUnitProperty_BypassEffect, 0), noErr);
+    ASSERT_EQ(gain.setUInt32Property(kAudioUnitProperty_BypassEffect, 1), noErr);
+    ASSERT_EQ(gain.render(64, out.get()), noErr);
+    EXPECT_EQ(resets(), 1u);
+    ASSERT_EQ(gain.setUInt32Property(kAudioUnitProperty_BypassEffect, 0), noErr);
+    ASSERT_EQ(gain.render(64, out.get()), noErr);
+    EXPECT_EQ(resets(), 2u);
 
     ASSERT_EQ(AudioUnitReset(gain.unit(), kAudioUnitScope_Global, 0), noErr);
-    EXPECT_EQ(resets(), 2u);
+    EXPECT_EQ(resets(), 3u);
 }
 
 TEST(Render, ConnectionPullsFromTheUpstreamUnitAndTakesItsFormat) {

@@ -1,4 +1,5 @@
-// Parameters written from one thread while another renders (run under ThreadSanitizer too).
+// Parameters written from one thread while another renders, and an instance disposed of while
+// another thread calls it (run under ThreadSanitizer too).
 
 #include "GainUnit.h"
 
@@ -56,6 +57,45 @@ TEST(Threads, ParametersSetWhileAnotherThreadRenders) {
     done.store(true, std::memory_order_relaxed);
     writer.join();
     EXPECT_TRUE(consistent) << "a slice mixed gains or showed a value never written";
+}
+
+// Disposal retires the handle before it closes the instance and waits for the calls already
+// inside: the other thread's calls either complete on the live instance or are refused, never
+// touch it once it is gone.
+TEST(Threads, DisposalWhileAnotherThreadCallsTheInstance) {
+    GainUnit gain(1);
+    ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
+    const AudioUnit unit = gain.unit();
+
+    std::atomic<int> answered{0};
+    std::atomic<OSStatus> last{noErr};
+    std::thread caller([&] {
+        TestBufferList out(1, 64);
+        AudioTimeStamp time{};
+        time.mFlags = kAudioTimeStampSampleTimeValid;
+        for (;;) {
+            AudioUnitParameterValue value = 0;
+            OSStatus status =
+                AudioUnitGetParameter(unit, GainUnit::kGain, kAudioUnitScope_Global, 0, &value);
+            if (status == noErr) {
+                AudioUnitRenderActionFlags flags = 0;
+                status = AudioUnitRender(unit, &flags, &time, 0, 64, out.get());
+                time.mSampleTime += 64;
+            }
+            if (status != noErr) {
+                last.store(status);
+                return;
+            }
+            answered.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    // Overlap by counting: disposal starts once the other thread is calling.
+    while (answered.load(std::memory_order_relaxed) < 100) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(gain.dispose(), noErr);
+    caller.join();
+    EXPECT_EQ(last.load(), badComponentInstance);
 }
 
 } // namespace

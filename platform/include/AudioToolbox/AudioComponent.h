@@ -5,6 +5,8 @@
 #include <CoreAudioTypes/CoreAudioTypes.h>
 #include <CoreFoundation/CoreFoundation.h>
 
+#include <MacErrors.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -47,6 +49,8 @@ struct AudioComponentDescription {
 typedef struct AudioComponentDescription AudioComponentDescription;
 
 typedef struct OpaqueAudioComponent* AudioComponent;
+/* Opaque: the platform tells an open instance's handle from a disposed one's, which every call
+   on it answers with badComponentInstance (and a NULL handle with kAudio_ParamError). */
 typedef struct ComponentInstanceRecord* AudioComponentInstance;
 
 /* A plug-in method; the host casts it to the selector's own function type before calling. */

@@ -20,8 +20,9 @@ extern "C" {
 
    All entries are checked before any is registered: on any failure nothing is registered.
    Statuses: kAudio_ParamError (bundleURL NULL), kAudio_FileNotFoundError (no bundle at the
-   URL), kAudioUnitErr_InvalidFile (-10871: no or malformed "AudioComponents", a malformed
-   entry, an executable that does not load, a factory symbol that is not found).
+   URL: no folder, or one without Contents/Info.plist), kAudioUnitErr_InvalidFile (-10871: a
+   malformed Info.plist, no or malformed "AudioComponents", a malformed entry, an executable
+   that does not load, a factory symbol that is not found).
    *outCount, when outCount is not NULL, receives the number registered. */
 OSStatus QAudioComponentRegisterBundle(CFURLRef bundleURL, UInt32* outCount);
 

@@ -29,6 +29,10 @@ public:
     using ParameterEventList = std::vector<AudioUnitParameterEvent>;
 
     static constexpr UInt32 kAUDefaultMaxFramesPerSlice = 1156;
+    // The largest maximum frames per slice a host may set: far above any host's slice, and it
+    // keeps what Initialize allocates for its buffers bounded (a maximum of 2^30 frames would
+    // mean gigabytes per channel).
+    static constexpr UInt32 kAUMaxFramesPerSliceLimit = 65536;
     static constexpr Float64 kAUDefaultSampleRate = 44100.0;
     // Events held for the next render; ScheduleParameters refuses a call that would exceed it
     // with kAudioUnitErr_CannotDoInCurrentContext, queueing none of its events.
@@ -172,7 +176,9 @@ public:
     bool HasInput(UInt32 inElement);
 
     UInt32 GetMaxFramesPerSlice() const noexcept { return maxFramesPerSlice_; }
-    // Throws AUException(kAudioUnitErr_Initialized) while initialized.
+    // Throws AUException(kAudioUnitErr_Initialized) while initialized, and
+    // AUException(kAudioUnitErr_InvalidPropertyValue) for 0 or more than
+    // kAUMaxFramesPerSliceLimit frames.
     void SetMaxFramesPerSlice(UInt32 nFrames);
     bool IsInitialized() const noexcept { return initialized_.load(std::memory_order_acquire); }
     bool HasBegunInitializing() const noexcept { return hasBegunInitializing_; }

@@ -9,6 +9,13 @@ namespace ausdk {
 // An effect with one input and one output element: pulls its input, optionally in place,
 // honours bypass, and hands the buffers to ProcessBufferLists, piece by piece when
 // parameters are scheduled.
+//
+// Reset and the render thread: a host's Reset clears at once, on the host's thread, and, as
+// the API requires, never while a render call runs. Switching bypass off is different: hosts
+// do it from their interface while playing, so it only asks for a reset, which the render
+// thread performs at the start of its next slice that is not bypassed, before processing it.
+// Reset must therefore be real-time safe. (Initialize drops a pending request: it starts from a
+// cleared state anyway.)
 class AUEffectBase : public AUBase {
 public:
     explicit AUEffectBase(AudioComponentInstance audioUnit, bool inProcessesInPlace = true);
@@ -48,9 +55,10 @@ public:
     void SetProcessesInPlace(bool inProcessesInPlace) noexcept {
         processesInPlace_.store(inProcessesInPlace, std::memory_order_relaxed);
     }
-    bool IsBypassEffect() const noexcept { return bypassEffect_.load(std::memory_order_relaxed); }
+    // Acquire and release: a render that sees bypass switched off sees the reset it asks for.
+    bool IsBypassEffect() const noexcept { return bypassEffect_.load(std::memory_order_acquire); }
     virtual void SetBypassEffect(bool inFlag) noexcept {
-        bypassEffect_.store(inFlag, std::memory_order_relaxed);
+        bypassEffect_.store(inFlag, std::memory_order_release);
     }
     bool ShouldBypassEffect() const noexcept { return IsBypassEffect(); }
 
@@ -70,6 +78,8 @@ public:
 
 private:
     std::atomic<bool> bypassEffect_{false};
+    // Set when bypass goes off on an initialized unit; taken by the render thread.
+    std::atomic<bool> resetPending_{false};
     std::atomic<bool> processesInPlace_;
 };
 
