@@ -38,6 +38,22 @@ function(quavelle_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
+# quavelle_fuzz_test(NAME SOURCES... [LIBS ...] CORPUS folder [ARGS ...]) adds a libFuzzer
+# program and a short run of it from the seeds in CORPUS (a folder of the current source
+# folder), labelled fuzz. libFuzzer adds what it finds to the corpus folder, so the run works on
+# a copy in the build tree.
+function(quavelle_fuzz_test name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS;ARGS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set(corpus "${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus")
+  file(COPY "${CMAKE_CURRENT_SOURCE_DIR}/${F_CORPUS}/" DESTINATION "${corpus}")
+  add_test(NAME ${name} COMMAND ${name} ${F_ARGS} "${corpus}")
+  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+endfunction()
+
 # Makes the current folder's headers reachable as "<folder>/Header.h", its path from the project
 # root, to the target and to what links it, and to nothing else: the include root it adds holds
 # a link to this one folder. A header of a target one does not link is a build error.
