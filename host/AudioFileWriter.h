@@ -31,20 +31,20 @@ public:
     void finish();
 
     // Integer samples clipped so far; always 0 for float output.
-    std::uint64_t clippedSamples() const { return quantizer ? quantizer->clippedSamples() : 0; }
+    std::uint64_t clippedSamples() const { return quantizer_ ? quantizer_->clippedSamples() : 0; }
 
     // Samples written so far that were not numbers (NaN), in any format.
-    std::uint64_t notANumberSamples() const { return notANumber; }
+    std::uint64_t notANumberSamples() const { return notANumber_; }
 
 private:
-    SNDFILE* file = nullptr;
-    OutputFormat format;
-    int channelCount;
-    std::optional<SampleQuantizer> quantizer;
-    std::vector<float> floats;
-    std::vector<short> shorts;
-    std::vector<int> ints;
-    std::uint64_t notANumber = 0;
+    SNDFILE* file_ = nullptr;
+    OutputFormat format_;
+    int channelCount_;
+    std::optional<SampleQuantizer> quantizer_;
+    std::vector<float> floats_;
+    std::vector<short> shorts_;
+    std::vector<int> ints_;
+    std::uint64_t notANumber_ = 0;
 };
 
 } // namespace Quavelle::Host

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -85,22 +86,26 @@ int createTracked(std::string& pattern, int& slot) {
         errno = ENAMETOOLONG;
         return -1;
     }
-    const SignalsDeferred deferred;
-    Slot* free = nullptr;
-    for (Slot& candidate : slots)
-        if (!candidate.used.load(std::memory_order_relaxed)) {
-            free = &candidate;
-            break;
-        }
-    if (!free)
+    const auto free = std::find_if(slots.begin(), slots.end(), [](const Slot& candidate) {
+        return !candidate.used.load(std::memory_order_relaxed);
+    });
+    if (free == slots.end())
         throw HostError("too many output files at once");
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    std::memcpy(free->path, pattern.c_str(), pattern.size() + 1);
-    free->used.store(true, std::memory_order_release);
-    slot = static_cast<int>(free - slots.data());
+    int fd = -1;
+    deferringSignals([&] {
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0)
+            return;
+        std::memcpy(free->path, pattern.c_str(), pattern.size() + 1);
+        free->used.store(true, std::memory_order_release);
+        slot = static_cast<int>(free - slots.begin());
+    });
     return fd;
+}
+
+void deferringSignals(const std::function<void()>& work) {
+    const SignalsDeferred deferred;
+    work();
 }
 
 void forget(int slot) noexcept {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // What an interrupted command leaves behind: nothing. SIGINT, SIGTERM and SIGHUP remove every
@@ -18,5 +19,9 @@ int createTracked(std::string& pattern, int& slot);
 
 // Stops tracking: the file was moved into place or removed.
 void forget(int slot) noexcept;
+
+// Runs `work` with the signals held back, so that no interruption falls inside it: one that
+// arrives meanwhile takes effect once it is done.
+void deferringSignals(const std::function<void()>& work);
 
 } // namespace Quavelle::Host::InterruptCleanup

@@ -76,7 +76,7 @@ std::string componentText(UInt32 type, UInt32 subtype, UInt32 manufacturer) {
 } // namespace
 
 PresetFile::PresetFile(CFRef<CFDictionaryRef> state, std::string origin)
-    : state(std::move(state)), origin(std::move(origin)) {}
+    : state_(std::move(state)), origin_(std::move(origin)) {}
 
 PresetFile PresetFile::read(const std::filesystem::path& path,
                             const AudioComponentDescription& component) {
@@ -137,13 +137,13 @@ PresetFile PresetFile::capture(UnitHandle& unit, const std::string& name) {
 }
 
 void PresetFile::applyTo(UnitHandle& unit) const {
-    const CFPropertyListRef list = state.get();
+    const CFPropertyListRef list = state_.get();
     unit.setProperty(kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, list,
-                     "the plug-in refuses preset " + origin);
+                     "the plug-in refuses preset " + origin_);
 }
 
 void PresetFile::writeTo(AtomicOutputFile& output) const {
-    CFRef<CFDataRef> data(CFPropertyListCreateData(kCFAllocatorDefault, state.get(),
+    CFRef<CFDataRef> data(CFPropertyListCreateData(kCFAllocatorDefault, state_.get(),
                                                    kCFPropertyListXMLFormat_v1_0, 0, nullptr),
                           kCFAdopt);
     if (!data)

@@ -38,8 +38,8 @@ public:
 private:
     PresetFile(CFRef<CFDictionaryRef> state, std::string origin);
 
-    CFRef<CFDictionaryRef> state;
-    std::string origin; // for messages
+    CFRef<CFDictionaryRef> state_;
+    std::string origin_; // for messages
 };
 
 } // namespace Quavelle::Host

@@ -6,6 +6,7 @@
 #include "host/CodeText.h"
 #include "host/DemoSignal.h"
 #include "host/HostError.h"
+#include "host/InterruptCleanup.h"
 #include "host/OutputFormat.h"
 #include "host/ParameterResolver.h"
 #include "host/PluginHost.h"
@@ -213,9 +214,12 @@ int RenderCommand::run() {
     audioOutput.finish();
     if (presetOutput)
         presetOutput->finish();
-    audioOutput.commit();
-    if (presetOutput)
-        presetOutput->commit();
+    // Both or neither: an interruption between the two moves would keep only one.
+    InterruptCleanup::deferringSignals([&] {
+        audioOutput.commit();
+        if (presetOutput)
+            presetOutput->commit();
+    });
 
     std::printf("wrote %s: %.2f s, %s, %.0f Hz, %s\n", output.c_str(),
                 static_cast<double>(written) / source->sampleRate(),

@@ -17,15 +17,15 @@ public:
     std::int32_t quantize(float sample);
 
     // Out-of-range samples so far, infinities included.
-    std::uint64_t clippedSamples() const { return clipped; }
+    std::uint64_t clippedSamples() const { return clipped_; }
 
 private:
-    double scale;
-    double largest;
-    double smallest;
-    bool dithered;
-    Dither dither;
-    std::uint64_t clipped = 0;
+    double scale_;
+    double largest_;
+    double smallest_;
+    bool dithered_;
+    Dither dither_;
+    std::uint64_t clipped_ = 0;
 };
 
 } // namespace Quavelle::Host

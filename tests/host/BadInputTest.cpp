@@ -95,6 +95,8 @@ protected:
         std::filesystem::create_symlink(folder / "gone.wav", folder / "dangling.wav");
         std::filesystem::create_directory(folder / "folder");
         ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+        std::filesystem::create_directories(folder / "Broken.component" / "Contents");
+        std::ofstream(folder / "Broken.component" / "Contents" / "Info.plist") << "<plist><dict>";
         // An unprivileged run needs a folder it may write in, or the refusal would be the
         // folder's and not the file's.
         if (GetParam().user == RunAs::Unprivileged && ::geteuid() == 0) {
@@ -222,6 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {"render", "@/in.wav", "@/out.wav", "--plugin", "@/None.component"},
                      "no plug-in bundle at '@/None.component'"},
         BadInputCase{"NotAPlugin", {"info", "--plugin", "@"}, "cannot load the plug-in"},
+        BadInputCase{"PluginWithMalformedInfo",
+                     {"info", "--plugin", "@/Broken.component"},
+                     "cannot load the plug-in '@/Broken.component': -10871 (invalid file)"},
         BadInputCase{"ValidateMissingPlugin",
                      {"validate", "--plugin", "@/None.component"},
                      "no plug-in bundle at"},
