@@ -4,9 +4,8 @@
 #include "LV2Library.h"
 #include "lv2/LV2Identity.h"
 
-#include <lv2/ui/ui.h>
-
 #include <gtest/gtest.h>
+#include <lv2/ui/ui.h>
 
 #include <string>
 
@@ -40,8 +39,8 @@ TEST(Editor, RefusesAHostWithoutAParentWindow) {
     const LV2_Feature resize{LV2_UI__resize, nullptr};
     const LV2_Feature* const withoutParent[] = {&resize, nullptr};
     const LV2_Feature* const none[] = {nullptr};
-    for (const LV2_Feature* const* features : {withoutParent, none,
-                                               static_cast<const LV2_Feature* const*>(nullptr)}) {
+    for (const LV2_Feature* const* features :
+         {withoutParent, none, static_cast<const LV2_Feature* const*>(nullptr)}) {
         LV2UI_Widget widget = nullptr;
         EXPECT_EQ(descriptor->instantiate(descriptor, LV2::pluginURI(LV2::kVariants[0]).c_str(),
                                           QUAVELLE_LV2_BUNDLE_DIR, ignoreWrite, nullptr, &widget,

@@ -9,9 +9,8 @@
 #include "params/ParamInfo.h"
 #include "tests/au/TestSignal.h"
 
-#include <lv2/core/lv2.h>
-
 #include <gtest/gtest.h>
+#include <lv2/core/lv2.h>
 
 #include <array>
 #include <cmath>
@@ -29,14 +28,12 @@ constexpr double kRate = 48000;
 constexpr std::size_t kFrames = 12000;
 
 const LV2_Descriptor* descriptorAt(const LV2Library& library, std::uint32_t index) {
-    const auto entry =
-        reinterpret_cast<LV2_Descriptor_Function>(library.symbol("lv2_descriptor"));
+    const auto entry = reinterpret_cast<LV2_Descriptor_Function>(library.symbol("lv2_descriptor"));
     return entry != nullptr ? entry(index) : nullptr;
 }
 
 const LV2Library& dspLibrary() {
-    static const LV2Library library(std::string(QUAVELLE_LV2_BUNDLE_DIR) + "/" +
-                                    LV2::kDSPBinary);
+    static const LV2Library library(std::string(QUAVELLE_LV2_BUNDLE_DIR) + "/" + LV2::kDSPBinary);
     return library;
 }
 
@@ -93,7 +90,8 @@ public:
         }
         descriptor_->run(handle_, std::uint32_t(count));
         for (std::uint32_t c = 0; c < LV2::kAudioOutputs; ++c) {
-            const float* result = inPlace && c < variant_.audioInputs ? in[c].data() : out[c].data();
+            const float* result =
+                inPlace && c < variant_.audioInputs ? in[c].data() : out[c].data();
             std::copy_n(result, count, output[c].begin() + long(start));
         }
     }
@@ -118,8 +116,8 @@ Channels engineOutput(const Channels& input, const std::array<float, kParamCount
     if (input.size() == 1)
         engine->process(input[0].data(), output[0].data(), output[1].data(), int(kFrames));
     else
-        engine->processStereo(input[0].data(), input[1].data(), output[0].data(),
-                              output[1].data(), int(kFrames));
+        engine->processStereo(input[0].data(), input[1].data(), output[0].data(), output[1].data(),
+                              int(kFrames));
     return output;
 }
 
@@ -159,8 +157,8 @@ TEST_P(BothPlugins, DescriptorCarriesTheGeneratedURI) {
 TEST_P(BothPlugins, EqualsTheEngineForEveryBlockLength) {
     const Channels input = signal();
     const Channels expected = engineOutput(input, settings());
-    for (const std::size_t block : {std::size_t(1), std::size_t(37), std::size_t(256),
-                                    std::size_t(1000), kFrames}) {
+    for (const std::size_t block :
+         {std::size_t(1), std::size_t(37), std::size_t(256), std::size_t(1000), kFrames}) {
         for (const bool inPlace : {false, true}) {
             Instance instance(variant(), GetParam().index);
             ASSERT_TRUE(instance.valid());
@@ -188,8 +186,8 @@ TEST_P(BothPlugins, ReadsTheControlsEveryRun) {
         engine->setSampleRate(kRate);
         engine->clearState();
         Channels expected(2, std::vector<float>(kFrames));
-        for (const auto [start, count] : {std::pair{std::size_t(0), half},
-                                          std::pair{half, kFrames - half}}) {
+        for (const auto& [start, count] :
+             {std::pair{std::size_t(0), half}, std::pair{half, kFrames - half}}) {
             for (std::uint32_t id = 0; id < kParamCount; ++id)
                 storeEngineParameter(*engine, id,
                                      start > 0 && id == changed ? kParamInfos[id].max
@@ -248,8 +246,9 @@ TEST_P(BothPlugins, IgnoresUnknownPortIndices) {
     const Channels input = signal();
     Instance instance(variant(), GetParam().index);
     float stray[16] = {};
-    for (const std::uint32_t port : {LV2::portCount(variant()), LV2::portCount(variant()) + 1,
-                                     std::uint32_t(1000), std::numeric_limits<std::uint32_t>::max()})
+    for (const std::uint32_t port :
+         {LV2::portCount(variant()), LV2::portCount(variant()) + 1, std::uint32_t(1000),
+          std::numeric_limits<std::uint32_t>::max()})
         instance.connect(port, stray);
     EXPECT_EQ(instance.process(input, 256, false), engineOutput(input, defaults()));
     for (const float sample : stray)

@@ -2,6 +2,8 @@
 # of the test's own, so tests can run side by side. Sourced; the caller sets -euo pipefail.
 
 # Everything the test made goes when it ends, and so does every process it started.
+# The folder of the test scripts, whatever the working folder becomes.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/quavelle-lv2-XXXXXX")
 started=()
 cleanup() {
