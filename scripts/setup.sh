@@ -10,7 +10,7 @@ packages=(
   libplist-dev libsndfile1-dev libcli11-dev
   sox
   # The LV2 bundle and the real hosts its tests run it in.
-  lv2-dev libx11-dev sordi lilv-utils lv2proc ffmpeg jackd2 jalv xvfb xdotool x11-utils
+  lv2-dev libx11-dev sordi lilv-utils lv2proc ffmpeg jackd2 jalv xvfb xdotool
   imagemagick ardour mda-lv2
 )
 
