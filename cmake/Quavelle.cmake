@@ -22,6 +22,7 @@ set(QUAVELLE_FONT_CACHE_LEAKS "${PROJECT_SOURCE_DIR}/platform/support/FontCacheL
 
 # Where the build puts the plug-in bundle; the host tool and the tests find it here.
 set(QUAVELLE_BUNDLE_DIR "${CMAKE_BINARY_DIR}/Quavelle.component")
+set(QUAVELLE_LV2_BUNDLE_DIR "${CMAKE_BINARY_DIR}/Quavelle.lv2")
 
 # quavelle_test(NAME SOURCES... [LIBS ...] [LABELS ...]) adds one GoogleTest program.
 function(quavelle_test name)

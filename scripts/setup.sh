@@ -9,6 +9,9 @@ packages=(
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
   libplist-dev libsndfile1-dev libcli11-dev
   sox
+  # The LV2 bundle and the real hosts its tests run it in.
+  lv2-dev libx11-dev sordi lilv-utils lv2proc ffmpeg jackd2 jalv xvfb xdotool
+  imagemagick ardour mda-lv2
 )
 
 missing=()

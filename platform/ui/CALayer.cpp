@@ -1,4 +1,5 @@
 #include "ui/AnimationScopes.h"
+#include "ui/DisplayChangeCount.h"
 
 #include <AppKit/NSView.h>
 #include <QuartzCore/CALayer.h>
@@ -31,6 +32,7 @@ void CALayer::addSublayer(std::shared_ptr<CALayer> layer) {
     layer->removeFromSuperlayer();
     layer->superlayer_ = self<CALayer>();
     sublayers_.push_back(std::move(layer));
+    QNoteDisplayChange();
 }
 
 void CALayer::removeFromSuperlayer() {
@@ -42,6 +44,7 @@ void CALayer::removeFromSuperlayer() {
     auto& siblings = parent->sublayers_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), keepAlive), siblings.end());
     superlayer_.reset();
+    QNoteDisplayChange();
 }
 
 std::shared_ptr<CALayer> CALayer::superlayer() const {

@@ -1,4 +1,5 @@
 #include "ui/AnimationScopes.h"
+#include "ui/DisplayChangeCount.h"
 
 #include <AppKit/NSView.h>
 #include <AppKit/NSWindow.h>
@@ -60,6 +61,7 @@ void NSView::addSubview(std::shared_ptr<NSView> view) {
     view->superview_ = self<NSView>();
     view->setWindow(window_.lock());
     subviews_.push_back(std::move(view));
+    QNoteDisplayChange();
 }
 
 void NSView::removeFromSuperview() {
@@ -72,6 +74,7 @@ void NSView::removeFromSuperview() {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), keepAlive), siblings.end());
     superview_.reset();
     setWindow(nullptr);
+    QNoteDisplayChange();
 }
 
 std::shared_ptr<NSView> NSView::superview() const {

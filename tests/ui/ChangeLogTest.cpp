@@ -145,4 +145,68 @@ TEST(ChangeLog, ScopesCloseAndTheLogCanBeCleared) {
     EXPECT_EQ(layer->changeLog().size(), PropertyChangeLog::kCapacity);
 }
 
+// Whatever can change how a tree looks moves the display change count; reading does not.
+struct DisplayChange {
+    const char* name;
+    std::function<void(NSView& view, CALayer& sublayer)> change;
+};
+
+void PrintTo(const DisplayChange& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DisplayChangeCountTest : public ::testing::TestWithParam<DisplayChange> {};
+
+TEST_P(DisplayChangeCountTest, MovesOnEveryChange) {
+    auto view = NSObject::alloc<NSView>()->initWithFrame(NSMakeRect(0, 0, 40, 40));
+    view->setWantsLayer(true);
+    auto sublayer = CALayer::layer();
+    view->layer()->addSublayer(sublayer);
+    const std::uint64_t before = QDisplayChangeCount();
+    GetParam().change(*view, *sublayer);
+    EXPECT_GT(QDisplayChangeCount(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DisplayChangeCountTest,
+    ::testing::Values(
+        DisplayChange{"layerProperty", [](NSView&, CALayer& l) { l.setOpacity(0.5f); }},
+        DisplayChange{"textString",
+                      [](NSView&, CALayer& l) {
+                          auto text = CATextLayer::layer();
+                          l.addSublayer(text);
+                          text->setString("1.0 Hz");
+                      }},
+        DisplayChange{"sublayerAdded",
+                      [](NSView&, CALayer& l) { l.addSublayer(CALayer::layer()); }},
+        DisplayChange{"sublayerRemoved", [](NSView&, CALayer& l) { l.removeFromSuperlayer(); }},
+        DisplayChange{"viewHidden", [](NSView& v, CALayer&) { v.setHidden(true); }},
+        DisplayChange{"viewHiddenThroughAnimator",
+                      [](NSView& v, CALayer&) { v.animator().setHidden(true); }},
+        DisplayChange{"subviewAdded",
+                      [](NSView& v, CALayer&) {
+                          v.addSubview(
+                              NSObject::alloc<NSView>()->initWithFrame(NSMakeRect(0, 0, 10, 10)));
+                      }},
+        DisplayChange{"subviewRemoved",
+                      [](NSView& v, CALayer&) {
+                          auto child =
+                              NSObject::alloc<NSView>()->initWithFrame(NSMakeRect(0, 0, 10, 10));
+                          v.addSubview(child);
+                          const std::uint64_t added = QDisplayChangeCount();
+                          child->removeFromSuperview();
+                          EXPECT_GT(QDisplayChangeCount(), added);
+                      }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DisplayChangeCount, StandsStillWhileNothingChanges) {
+    auto view = NSObject::alloc<NSView>()->initWithFrame(NSMakeRect(0, 0, 40, 40));
+    view->setWantsLayer(true);
+    const std::uint64_t before = QDisplayChangeCount();
+    EXPECT_FALSE(view->hidden());
+    EXPECT_EQ(view->layer()->opacity(), 1.0f);
+    (void)view->layer()->changeLog();
+    EXPECT_EQ(QDisplayChangeCount(), before);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <CoreFoundation/CFDate.h>
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -50,3 +51,8 @@ public:
 private:
     std::deque<PropertyChange> entries_;
 };
+
+// Counts, process-wide, every change that can alter how a view tree looks: each recorded
+// property change, and each layer or view added to or taken from a tree. Whatever shows a tree
+// (a window on screen) needs to draw it again only when the count has moved since it last drew.
+std::uint64_t QDisplayChangeCount();

@@ -1,0 +1,27 @@
+-- Run by ardour7-lua: a session with a generator (mda TestTone, pink noise) and the plug-in on
+-- one track, Mix set, saved, and two seconds exported at the session rate.
+local dir = os.getenv("SESSION_DIR")
+AudioEngine:set_backend("None (Dummy)", "", "")
+local s = create_session(dir, "q", 48000)
+assert(s, "no session")
+local tracks = s:new_audio_track(2, 2, nil, 1, "T", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
+local t = tracks:front()
+local tone = ARDOUR.LuaAPI.new_plugin(s, "http://drobilla.net/plugins/mda/TestTone", ARDOUR.PluginType.LV2, "")
+assert(not tone:isnil(), "no generator")
+t:add_processor_by_index(tone, 0, nil, true)
+-- Mode 0.35: pink noise.
+ARDOUR.LuaAPI.set_processor_param(tone, 0, 0.35)
+local q = ARDOUR.LuaAPI.new_plugin(s, os.getenv("PLUGIN_URI"), ARDOUR.PluginType.LV2, "")
+assert(not q:isnil(), "no quavelle")
+t:add_processor_by_index(q, 1, nil, true)
+-- Mix (port 3) away from its default.
+ARDOUR.LuaAPI.set_processor_param(q, 3, 0.8)
+s:save_state("", false, false, false, false, false)
+local fmt = s:simple_export()
+assert(fmt:set_preset("75969a1c-3133-4694-864b-a1fa50e43348"))
+fmt:set_range(0, 96000)
+fmt:set_folder(dir)
+fmt:set_name("export")
+assert(fmt:run_export(), "export failed")
+print("exported")
+close_session()

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# A DAW, headless: Ardour's session engine on its dummy backend builds a session with a
+# generator and the plug-in on a track, sets Mix, saves and exports. The export is not silent
+# and the saved session holds the value. Usage: ardour.sh BUNDLE URI
+set -euo pipefail
+source "$(dirname "$0")/lv2-test-lib.sh"
+install_bundle "$1"
+# The generator is a packaged plug-in.
+export LV2_PATH="$LV2_PATH:/usr/lib/lv2" PLUGIN_URI=$2 SESSION_DIR="$work/session"
+cd "$work"
+timeout 120 ardour7-lua "$here/ardour-export.lua" >ardour.log 2>&1 ||
+  fail "ardour7-lua: $(tail -20 ardour.log)"
+grep -qx exported ardour.log || fail "no export: $(tail -20 ardour.log)"
+[ -s session/export.wav ] || fail "no export file"
+peak=$(sox -V1 session/export.wav -n stat 2>&1 | sed -n 's/^Maximum amplitude: *//p')
+holds "$peak" '>' 0.01 || fail "the export is silent (peak $peak)"
+grep -q "$PLUGIN_URI" session/*.ardour || fail "the session does not hold the plug-in"
+grep -qE '<Port symbol="mix" value="0\.80000' session/*.ardour ||
+  fail "the session does not hold Mix 0.8: $(grep -o '<Port symbol="[a-z]*" value="[^"]*"' session/*.ardour)"
+echo "ardour: exported with peak $peak; the session holds Mix 0.8"

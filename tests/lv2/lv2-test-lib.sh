@@ -1,0 +1,71 @@
+# Shared by the LV2 host tests: a private copy of the bundle, and an X server and a JACK server
+# of the test's own, so tests can run side by side. Sourced; the caller sets -euo pipefail.
+
+# Everything the test made goes when it ends, and so does every process it started.
+# The folder of the test scripts, whatever the working folder becomes.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/quavelle-lv2-XXXXXX")
+started=()
+cleanup() {
+  for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+    kill "${started[i]}" 2>/dev/null || true
+    wait "${started[i]}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Copying the folder is installing it: hosts see only this copy.
+install_bundle() {
+  mkdir -p "$work/lv2"
+  cp -r "$1" "$work/lv2/"
+  export LV2_PATH="$work/lv2"
+}
+
+# An Xvfb on a display number the server picks itself; sets DISPLAY.
+start_xvfb() {
+  local fifo="$work/display"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
+  started+=($!)
+  local number
+  read -r -t 20 number <"$fifo" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$number"
+}
+
+# A JACK server on the dummy backend under a name of this test's own.
+start_jack() {
+  export JACK_DEFAULT_SERVER="quavelle-$$-$RANDOM" JACK_NO_START_SERVER=1
+  jackd -r -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+  started+=($!)
+  timeout 20 jack_wait -w -t 15 >/dev/null 2>&1 || fail "jackd did not start: $(cat "$work/jackd.log")"
+}
+
+# Waits until a JACK port exists.
+wait_for_port() {
+  for _ in $(seq 100); do
+    jack_lsp | grep -qx "$1" && return 0
+    sleep 0.1
+  done
+  fail "no JACK port $1; ports: $(jack_lsp | tr '\n' ' ')"
+}
+
+# The RMS level of (b - a) over channels a and b of a recording, as sox prints it.
+difference_rms() {
+  sox -V1 "$1" -n remix "$2,$3v-1" stat 2>&1 | sed -n 's/^RMS *amplitude: *//p'
+}
+
+# awk as the judge of a numeric condition on its arguments, e.g. above "$x" 3 "$y".
+holds() {
+  awk -v a="$1" -v b="$3" "BEGIN { exit !(a $2 b) }"
+}
+
+# Samples of a WAV file as raw 32-bit floats, whatever its header says.
+raw_samples() {
+  sox -V1 "$1" -t f32 "$2" ${3:+remix $3}
+}
