@@ -97,11 +97,6 @@ protected:
         ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
         std::filesystem::create_directories(folder / "Broken.component" / "Contents");
         std::ofstream(folder / "Broken.component" / "Contents" / "Info.plist") << "<plist><dict>";
-        // An unprivileged run needs a folder it may write in, or the refusal would be the
-        // folder's and not the file's.
-        if (GetParam().user == RunAs::Unprivileged && ::geteuid() == 0) {
-            ASSERT_EQ(::chown(folder.path().c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
-        }
         for (const auto& name : folder.names())
             before[name] = contentsOf(folder / name);
     }

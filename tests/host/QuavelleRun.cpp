@@ -1,8 +1,10 @@
 #include "QuavelleRun.h"
 
 #include <fcntl.h>
-#include <grp.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,16 +23,31 @@ std::string contents(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Root regains every capability in its bounding set at exec, and those in its inheritable set:
+// the overrides leave both.
+bool dropPermissionOverrides() {
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0)
+            return false;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (auto& set : data)
+        set.inheritable = 0;
+    return ::syscall(SYS_capset, &header, data) == 0 &&
+           ::prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0) == 0;
+}
+
 // In the forked child, so only calls that are safe there: the streams go to files rather than
 // pipes, so a chatty run cannot block on a full pipe.
 [[noreturn]] void becomeQuavelle(const char* outPath, const char* errPath, char* const* argv,
-                                 bool dropPrivileges) {
+                                 bool dropOverrides) {
     const int out = ::open(outPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open(errPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
         ::_exit(127);
-    if (dropPrivileges && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedUser) != 0 ||
-                           ::setuid(kUnprivilegedUser) != 0))
+    if (dropOverrides && !dropPermissionOverrides())
         ::_exit(127);
     ::execve(QUAVELLE_EXECUTABLE, argv, environ);
     ::_exit(127);
@@ -47,13 +64,13 @@ QuavelleProcess::QuavelleProcess(const std::vector<std::string>& arguments, RunA
     for (std::string& argument : argv)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
-    const bool dropPrivileges = user == RunAs::Unprivileged && ::geteuid() == 0;
+    const bool dropOverrides = user == RunAs::Unprivileged && ::geteuid() == 0;
 
     child_ = ::fork();
     if (child_ < 0)
         throw std::runtime_error("cannot start " QUAVELLE_EXECUTABLE);
     if (child_ == 0)
-        becomeQuavelle(outPath.c_str(), errPath.c_str(), pointers.data(), dropPrivileges);
+        becomeQuavelle(outPath.c_str(), errPath.c_str(), pointers.data(), dropOverrides);
 }
 
 QuavelleProcess::~QuavelleProcess() {

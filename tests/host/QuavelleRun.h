@@ -16,12 +16,11 @@ struct QuavelleRun {
     std::string err;
 };
 
-// Who a run is: the tests' own user, or, where the tests run as root, an unprivileged one, for
-// checks of what a user may not do that root may.
+// Who a run is: the tests' own user, or one for whom a file's permission bits hold. For root
+// that is root without the capabilities that override them (writing, reading and searching any
+// file, acting as any file's owner); it still reaches everything the build made wherever the
+// tests run, as another user might not.
 enum class RunAs { TestUser, Unprivileged };
-
-// The user an unprivileged run becomes when the tests run as root ("nobody").
-inline constexpr uid_t kUnprivilegedUser = 65534;
 
 // The built `quavelle`, started with the arguments, its streams captured in files.
 class QuavelleProcess {
