@@ -32,12 +32,24 @@ std::array<Slot, 8> slots;
 
 static_assert(std::atomic<bool>::is_always_lock_free);
 
+// On a terminal the message first clears the line, where a progress bar may be drawn.
+bool stderrIsTerminal = false;
+
+// write() may be called from a signal handler; what it returns changes nothing here.
+void writeToStderr(const char* text, std::size_t size) {
+    const ssize_t written = ::write(STDERR_FILENO, text, size);
+    static_cast<void>(written);
+}
+
 extern "C" void removeTrackedFiles(int signal) {
     for (Slot& slot : slots)
         if (slot.used.load(std::memory_order_acquire))
             ::unlink(slot.path);
+    constexpr char kClearLine[] = "\r\033[K";
     constexpr char kMessage[] = "quavelle: interrupted\n";
-    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    if (stderrIsTerminal)
+        writeToStderr(kClearLine, sizeof kClearLine - 1);
+    writeToStderr(kMessage, sizeof kMessage - 1);
     // The handler was reset to the default on entry (SA_RESETHAND) and the signal is blocked
     // until it returns; then the default action ends the process by this signal.
     ::raise(signal);
@@ -69,6 +81,7 @@ private:
 } // namespace
 
 void install() {
+    stderrIsTerminal = ::isatty(STDERR_FILENO) != 0;
     struct sigaction action {};
     action.sa_handler = removeTrackedFiles;
     action.sa_mask = handledSignals();
