@@ -11,7 +11,7 @@ class Command {
 public:
     virtual ~Command() = default;
 
-    bool chosen() const { return command->parsed(); }
+    bool chosen() const { return command_->parsed(); }
 
     // The exit status; failures are thrown as HostError.
     virtual int run() = 0;
@@ -20,8 +20,8 @@ protected:
     // Adds the subcommand with the option every subcommand has, --plugin.
     Command(CLI::App& app, const std::string& name, const std::string& description);
 
-    CLI::App* command;
-    std::string pluginPath;
+    CLI::App* command_;
+    std::string pluginPath_;
 };
 
 } // namespace Quavelle::Host

@@ -38,8 +38,8 @@ struct Voice {
 
 DemoSignal::DemoSignal() {
     const auto total = static_cast<std::size_t>(kSampleRate * kSeconds);
-    left.assign(total, 0.0f);
-    right.assign(total, 0.0f);
+    left_.assign(total, 0.0f);
+    right_.assign(total, 0.0f);
 
     std::vector<Voice> voices;
     for (std::size_t c = 0; c < kChords.size(); ++c) {
@@ -63,33 +63,33 @@ DemoSignal::DemoSignal() {
             if (frame == voice.stopFrame)
                 voice.string.damp();
             const float sample = voice.string.next();
-            left[frame] += voice.leftGain * sample;
-            right[frame] += voice.rightGain * sample;
+            left_[frame] += voice.leftGain * sample;
+            right_[frame] += voice.rightGain * sample;
         }
     }
 
     const auto fadeFrames = static_cast<std::size_t>(kFadeSeconds * kSampleRate);
     for (std::size_t i = 0; i < fadeFrames; ++i) {
         const float gain = static_cast<float>(i) / static_cast<float>(fadeFrames);
-        left[total - 1 - i] *= gain;
-        right[total - 1 - i] *= gain;
+        left_[total - 1 - i] *= gain;
+        right_[total - 1 - i] *= gain;
     }
 
     float peak = 0.0f;
     for (std::size_t i = 0; i < total; ++i)
-        peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+        peak = std::max({peak, std::fabs(left_[i]), std::fabs(right_[i])});
     const float scale = kPeak / peak;
     for (std::size_t i = 0; i < total; ++i) {
-        left[i] *= scale;
-        right[i] *= scale;
+        left_[i] *= scale;
+        right_[i] *= scale;
     }
 }
 
 std::size_t DemoSignal::read(float* const* channelBuffers, std::size_t count) {
-    const std::size_t n = std::min(count, left.size() - position);
-    std::copy_n(left.begin() + static_cast<std::ptrdiff_t>(position), n, channelBuffers[0]);
-    std::copy_n(right.begin() + static_cast<std::ptrdiff_t>(position), n, channelBuffers[1]);
-    position += n;
+    const std::size_t n = std::min(count, left_.size() - position_);
+    std::copy_n(left_.begin() + static_cast<std::ptrdiff_t>(position_), n, channelBuffers[0]);
+    std::copy_n(right_.begin() + static_cast<std::ptrdiff_t>(position_), n, channelBuffers[1]);
+    position_ += n;
     return n;
 }
 

@@ -18,14 +18,14 @@ public:
 
     int channels() const override { return 2; }
     double sampleRate() const override { return kSampleRate; }
-    std::int64_t frames() const override { return static_cast<std::int64_t>(left.size()); }
+    std::int64_t frames() const override { return static_cast<std::int64_t>(left_.size()); }
     SampleFormat nativeFormat() const override { return SampleFormat::Int24; }
     std::size_t read(float* const* channelBuffers, std::size_t count) override;
 
 private:
-    std::vector<float> left;
-    std::vector<float> right;
-    std::size_t position = 0;
+    std::vector<float> left_;
+    std::vector<float> right_;
+    std::size_t position_ = 0;
 };
 
 } // namespace Quavelle::Host

@@ -49,19 +49,19 @@ void checkWritable(const std::string& path) {
 
 EditorCommand::EditorCommand(CLI::App& app)
     : Command(app, "editor", "Open the plug-in's editor as a host does and write a picture of it") {
-    command->add_option("--png", pngPath, "The PNG file to write")->required();
-    command->add_flag(
-        "--advanced", advanced,
+    command_->add_option("--png", pngPath_, "The PNG file to write")->required();
+    command_->add_flag(
+        "--advanced", advanced_,
         "Click the ADVANCED toggle, after any --set and large-knob drag, to show the six "
         "small knobs");
-    command
-        ->add_option("--set", assignments,
+    command_
+        ->add_option("--set", assignments_,
                      "Set a parameter through the host API, by name (any case) or ID: mix=0.8 "
                      "(repeatable); the editor picks it up at its next poll")
         ->allow_extra_args(false)
         ->take_all();
-    command
-        ->add_option("--drag", drags,
+    command_
+        ->add_option("--drag", drags_,
                      "Drag a knob DY points up (negative: down), after any --set; 200 points "
                      "sweep the whole range (repeatable). Knobs: " +
                          knobList() +
@@ -69,31 +69,31 @@ EditorCommand::EditorCommand(CLI::App& app)
                          "need --advanced) after the switch")
         ->allow_extra_args(false)
         ->take_all();
-    command->add_option("--scale", scale, "Pixels per point of the picture")
+    command_->add_option("--scale", scale_, "Pixels per point of the picture")
         ->check(CLI::Range(0.25, kMaximumScale))
         ->capture_default_str();
 }
 
 int EditorCommand::run() {
     std::vector<KnobDrag> gestures;
-    for (const std::string& text : drags) {
+    for (const std::string& text : drags_) {
         gestures.push_back(KnobDrag::parse(text));
-        if (!advanced && !KnobDrag::inBasicMode(gestures.back().knob))
+        if (!advanced_ && !KnobDrag::inBasicMode(gestures.back().knob))
             throw HostError("--drag '" + text + "': the " + gestures.back().knob +
                             " knob shows only in advanced mode; add --advanced");
     }
-    checkWritable(pngPath);
+    checkWritable(pngPath_);
 
-    const PluginHost plugin = PluginHost::forOption(pluginPath);
+    const PluginHost plugin = PluginHost::forOption(pluginPath_);
     // Declared first so it goes last: the editor polls the unit while it exists.
     UnitHandle unit = plugin.open();
     const ParameterResolver resolver(unit.parameters());
     std::vector<ParameterSetting> settings;
-    for (const std::string& assignment : assignments)
+    for (const std::string& assignment : assignments_)
         settings.push_back(resolver.resolve(assignment));
 
     // Text is rasterised at the screen's scale; a picture at another scale would be blurred.
-    NSScreen::mainScreen()->setBackingScaleFactor(scale);
+    NSScreen::mainScreen()->setBackingScaleFactor(scale_);
     PluginEditor editor(unit.get(), kPreferredSize);
     const EditorControls controls(*editor.view());
 
@@ -111,18 +111,18 @@ int EditorCommand::run() {
                             gesture.dy);
     };
     dragKnobs(true);
-    if (advanced) {
+    if (advanced_) {
         PluginEditor::runMainLoop(kSettleSeconds);
         editor.click(EditorControls::centreInWindow(controls.toggle()));
         dragKnobs(false);
     }
     PluginEditor::runMainLoop(kSettleSeconds);
 
-    if (!LayerRenderer::writeViewPNG(*editor.view(), pngPath, scale))
-        throw HostError("cannot write '" + pngPath + "'");
+    if (!LayerRenderer::writeViewPNG(*editor.view(), pngPath_, scale_))
+        throw HostError("cannot write '" + pngPath_ + "'");
     const NSRect frame = editor.view()->frame();
-    std::printf("wrote %s: %s mode, %.0f x %.0f points at %gx\n", pngPath.c_str(),
-                advanced ? "advanced" : "basic", NSWidth(frame), NSHeight(frame), scale);
+    std::printf("wrote %s: %s mode, %.0f x %.0f points at %gx\n", pngPath_.c_str(),
+                advanced_ ? "advanced" : "basic", NSWidth(frame), NSHeight(frame), scale_);
     return 0;
 }
 

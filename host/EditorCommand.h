@@ -21,11 +21,11 @@ public:
     int run() override;
 
 private:
-    std::string pngPath;
-    std::vector<std::string> assignments;
-    std::vector<std::string> drags;
-    double scale = kDefaultScale;
-    bool advanced = false;
+    std::string pngPath_;
+    std::vector<std::string> assignments_;
+    std::vector<std::string> drags_;
+    double scale_ = kDefaultScale;
+    bool advanced_ = false;
 };
 
 } // namespace Quavelle::Host

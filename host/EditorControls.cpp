@@ -12,16 +12,16 @@ EditorControls::EditorControls(const NSView& editor) {
     for (const auto& subview : editor.subviews()) {
         const std::string kind = subview->className();
         if (kind == "SSKnob")
-            knobs.push_back(subview);
+            knobs_.push_back(subview);
         else if (kind == "SSButton")
             toggles.push_back(subview);
     }
-    if (knobs.size() != KnobDrag::knobNames().size() || toggles.size() != 1)
-        throw HostError("the editor shows " + std::to_string(knobs.size()) + " knobs and " +
+    if (knobs_.size() != KnobDrag::knobNames().size() || toggles.size() != 1)
+        throw HostError("the editor shows " + std::to_string(knobs_.size()) + " knobs and " +
                         std::to_string(toggles.size()) + " buttons, not the " +
                         std::to_string(KnobDrag::knobNames().size()) +
                         " knobs and one toggle this command knows");
-    toggleView = toggles.front();
+    toggleView_ = toggles.front();
 }
 
 const NSView& EditorControls::knob(std::string_view name) const {
@@ -29,7 +29,7 @@ const NSView& EditorControls::knob(std::string_view name) const {
     const auto found = std::find(names.begin(), names.end(), name);
     if (found == names.end())
         throw HostError("unknown knob '" + std::string(name) + "'");
-    return *knobs[static_cast<std::size_t>(found - names.begin())];
+    return *knobs_[static_cast<std::size_t>(found - names.begin())];
 }
 
 NSPoint EditorControls::centreInWindow(const NSView& control) {

@@ -16,14 +16,14 @@ public:
     explicit EditorControls(const NSView& editor);
 
     const NSView& knob(std::string_view name) const;
-    const NSView& toggle() const { return *toggleView; }
+    const NSView& toggle() const { return *toggleView_; }
 
     // The centre of a control in window coordinates, where a click or drag lands on it.
     static NSPoint centreInWindow(const NSView& control);
 
 private:
-    std::vector<std::shared_ptr<NSView>> knobs;
-    std::shared_ptr<NSView> toggleView;
+    std::vector<std::shared_ptr<NSView>> knobs_;
+    std::shared_ptr<NSView> toggleView_;
 };
 
 } // namespace Quavelle::Host

@@ -12,7 +12,7 @@ InfoCommand::InfoCommand(CLI::App& app)
     : Command(app, "info", "Describe the plug-in and its parameters") {}
 
 int InfoCommand::run() {
-    const PluginHost plugin = PluginHost::forOption(pluginPath);
+    const PluginHost plugin = PluginHost::forOption(pluginPath_);
     const AudioComponentDescription description = plugin.description();
     std::printf("%s\n", plugin.name().c_str());
     std::printf("  type %s, subtype %s, manufacturer %s\n",

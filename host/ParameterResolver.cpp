@@ -51,7 +51,7 @@ std::optional<float> parseValue(std::string_view text) {
 } // namespace
 
 ParameterResolver::ParameterResolver(std::vector<ParameterDescription> parameters)
-    : known(std::move(parameters)) {}
+    : known_(std::move(parameters)) {}
 
 ParameterSetting ParameterResolver::resolve(std::string_view assignment) const {
     const std::size_t equals = assignment.find('=');
@@ -75,13 +75,13 @@ ParameterSetting ParameterResolver::resolve(std::string_view assignment) const {
 const ParameterDescription& ParameterResolver::find(std::string_view name) const {
     std::uint32_t id = 0;
     const bool numeric = parseWhole(name, id);
-    const auto match = std::find_if(known.begin(), known.end(), [&](const auto& parameter) {
+    const auto match = std::find_if(known_.begin(), known_.end(), [&](const auto& parameter) {
         return numeric ? parameter.id == id : sameIgnoringCase(parameter.name, name);
     });
-    if (match != known.end())
+    if (match != known_.end())
         return *match;
     std::string names;
-    for (const auto& parameter : known)
+    for (const auto& parameter : known_)
         names += (names.empty() ? "" : ", ") + parameter.name;
     throw HostError(std::string(numeric ? "no parameter with ID " : "unknown parameter ") + "'" +
                     std::string(name) + "' (parameters: " + names + ")");

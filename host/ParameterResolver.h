@@ -21,7 +21,7 @@ public:
 private:
     const ParameterDescription& find(std::string_view name) const;
 
-    std::vector<ParameterDescription> known;
+    std::vector<ParameterDescription> known_;
 };
 
 } // namespace Quavelle::Host

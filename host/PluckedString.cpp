@@ -22,41 +22,41 @@ PluckedString::PluckedString(double frequency, double sampleRate, double ringSec
         whole -= 1.0;
         fraction += 1.0;
     }
-    loop.assign(static_cast<std::size_t>(whole), 0.0f);
-    allpassCoefficient = static_cast<float>((1.0 - fraction) / (1.0 + fraction));
+    loop_.assign(static_cast<std::size_t>(whole), 0.0f);
+    allpassCoefficient_ = static_cast<float>((1.0 - fraction) / (1.0 + fraction));
     // 60 dB of decay over ringSeconds, spread over the passes through the loop.
-    passGain = static_cast<float>(std::pow(10.0, -3.0 * period / (sampleRate * ringSeconds)));
+    passGain_ = static_cast<float>(std::pow(10.0, -3.0 * period / (sampleRate * ringSeconds)));
 }
 
 void PluckedString::pluck(float amplitude, std::uint64_t seed) {
     Dither noise(seed);
     float smoothed = 0.0f;
     double sum = 0.0;
-    for (float& sample : loop) {
+    for (float& sample : loop_) {
         smoothed += kPluckSoftening * (static_cast<float>(noise.next()) - smoothed);
         sample = amplitude * smoothed;
         sum += sample;
     }
-    const float mean = static_cast<float>(sum / static_cast<double>(loop.size()));
-    for (float& sample : loop)
+    const float mean = static_cast<float>(sum / static_cast<double>(loop_.size()));
+    for (float& sample : loop_)
         sample -= mean;
-    previousOutput = allpassInput = allpassOutput = 0.0f;
+    previousOutput_ = allpassInput_ = allpassOutput_ = 0.0f;
 }
 
 void PluckedString::damp() {
-    passGain = kDampedPassGain;
+    passGain_ = kDampedPassGain;
 }
 
 float PluckedString::next() {
-    const float out = loop[position];
-    const float averaged = passGain * 0.5f * (out + previousOutput);
-    previousOutput = out;
+    const float out = loop_[position_];
+    const float averaged = passGain_ * 0.5f * (out + previousOutput_);
+    previousOutput_ = out;
     const float tuned =
-        allpassCoefficient * averaged + allpassInput - allpassCoefficient * allpassOutput;
-    allpassInput = averaged;
-    allpassOutput = tuned;
-    loop[position] = tuned;
-    position = position + 1 == loop.size() ? 0 : position + 1;
+        allpassCoefficient_ * averaged + allpassInput_ - allpassCoefficient_ * allpassOutput_;
+    allpassInput_ = averaged;
+    allpassOutput_ = tuned;
+    loop_[position_] = tuned;
+    position_ = position_ + 1 == loop_.size() ? 0 : position_ + 1;
     return out;
 }
 

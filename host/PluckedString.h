@@ -22,13 +22,13 @@ public:
     float next();
 
 private:
-    std::vector<float> loop;
-    std::size_t position = 0;
-    float passGain;
-    float allpassCoefficient;
-    float previousOutput = 0.0f;
-    float allpassInput = 0.0f;
-    float allpassOutput = 0.0f;
+    std::vector<float> loop_;
+    std::size_t position_ = 0;
+    float passGain_;
+    float allpassCoefficient_;
+    float previousOutput_ = 0.0f;
+    float allpassInput_ = 0.0f;
+    float allpassOutput_ = 0.0f;
 };
 
 } // namespace Quavelle::Host

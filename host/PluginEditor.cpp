@@ -91,33 +91,33 @@ PluginEditor::PluginEditor(AudioUnit unit, NSSize preferredSize) {
     const auto factory = std::dynamic_pointer_cast<AUCocoaUIBase>(factoryObject);
     if (!factory)
         throw HostError("'" + className + "' is not an editor view factory");
-    description = factoryObject->description();
+    description_ = factoryObject->description();
 
-    editorView = factory->uiViewForAudioUnit(unit, preferredSize);
-    if (!editorView)
+    editorView_ = factory->uiViewForAudioUnit(unit, preferredSize);
+    if (!editorView_)
         throw HostError("the editor's view factory '" + className + "' made no view");
-    const NSRect frame = editorView->frame();
-    window = NSObject::alloc<NSWindow>()->initWithContentRect(
+    const NSRect frame = editorView_->frame();
+    window_ = NSObject::alloc<NSWindow>()->initWithContentRect(
         NSMakeRect(0, 0, NSWidth(frame), NSHeight(frame)));
-    window->setContentView(editorView);
+    window_->setContentView(editorView_);
 }
 
 PluginEditor::~PluginEditor() = default;
 
 void PluginEditor::click(NSPoint point) {
-    window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDown, point));
-    window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseUp, point));
+    window_->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDown, point));
+    window_->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseUp, point));
 }
 
 void PluginEditor::drag(NSPoint from, double dy) {
-    window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDown, from));
+    window_->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDown, from));
     const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(dy) / kDragStep)));
     NSPoint at = from;
     for (int step = 1; step <= steps; ++step) {
         at = NSMakePoint(from.x, from.y + dy * step / steps);
-        window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDragged, at));
+        window_->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDragged, at));
     }
-    window->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseUp, at));
+    window_->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseUp, at));
 }
 
 void PluginEditor::runMainLoop(double seconds) {

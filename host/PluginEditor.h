@@ -22,8 +22,8 @@ public:
     PluginEditor(const PluginEditor&) = delete;
     PluginEditor& operator=(const PluginEditor&) = delete;
 
-    const std::shared_ptr<NSView>& view() const { return editorView; }
-    const std::string& factoryDescription() const { return description; }
+    const std::shared_ptr<NSView>& view() const { return editorView_; }
+    const std::string& factoryDescription() const { return description_; }
 
     // A press and release at a point in window coordinates.
     void click(NSPoint point);
@@ -34,9 +34,9 @@ public:
     static void runMainLoop(double seconds);
 
 private:
-    std::shared_ptr<NSView> editorView;
-    std::shared_ptr<NSWindow> window;
-    std::string description;
+    std::shared_ptr<NSView> editorView_;
+    std::shared_ptr<NSWindow> window_;
+    std::string description_;
 };
 
 } // namespace Quavelle::Host

@@ -30,7 +30,7 @@ std::filesystem::path runningExecutable() {
 
 } // namespace
 
-PluginHost::PluginHost(const std::filesystem::path& bundle) : bundle(bundle) {
+PluginHost::PluginHost(const std::filesystem::path& bundle) : bundle_(bundle) {
     if (!std::filesystem::is_directory(bundle))
         throw HostError("no plug-in bundle at '" + bundle.string() + "'");
     const std::string path = bundle.string();
@@ -47,11 +47,11 @@ PluginHost::PluginHost(const std::filesystem::path& bundle) : bundle(bundle) {
         throw HostError("cannot load the plug-in '" + path + "': " + statusText(status));
     for (AudioComponent c : registeredComponents()) {
         if (std::find(before.begin(), before.end(), c) == before.end()) {
-            found = c;
+            found_ = c;
             break;
         }
     }
-    if (!found)
+    if (!found_)
         throw HostError("the plug-in '" + path + "' provides no audio component");
 }
 
@@ -80,20 +80,20 @@ PluginHost PluginHost::forOption(const std::string& pluginOption) {
 
 AudioComponentDescription PluginHost::description() const {
     AudioComponentDescription description{};
-    AudioComponentGetDescription(found, &description);
+    AudioComponentGetDescription(found_, &description);
     return description;
 }
 
 std::string PluginHost::name() const {
     CFRef<CFStringRef> name;
-    if (AudioComponentCopyName(found, name.receive()) != noErr)
+    if (AudioComponentCopyName(found_, name.receive()) != noErr)
         return {};
     return textOf(name.get());
 }
 
 UInt32 PluginHost::version() const {
     UInt32 version = 0;
-    AudioComponentGetVersion(found, &version);
+    AudioComponentGetVersion(found_, &version);
     return version;
 }
 

@@ -24,16 +24,16 @@ public:
     // The bundle a --plugin option names, or the default one when it is empty.
     static PluginHost forOption(const std::string& pluginOption);
 
-    const std::filesystem::path& bundlePath() const { return bundle; }
+    const std::filesystem::path& bundlePath() const { return bundle_; }
     AudioComponentDescription description() const;
     std::string name() const;
     UInt32 version() const;
 
-    UnitHandle open() const { return UnitHandle(found); }
+    UnitHandle open() const { return UnitHandle(found_); }
 
 private:
-    std::filesystem::path bundle;
-    AudioComponent found = nullptr;
+    std::filesystem::path bundle_;
+    AudioComponent found_ = nullptr;
 };
 
 } // namespace Quavelle::Host

@@ -11,27 +11,27 @@ bool ProgressBar::wanted(std::FILE* stream, double inputSeconds) {
 }
 
 ProgressBar::ProgressBar(std::FILE* stream, std::int64_t total, bool enabled)
-    : stream(stream), total(total), enabled(enabled && total > 0) {}
+    : stream_(stream), total_(total), enabled_(enabled && total > 0) {}
 
 void ProgressBar::update(std::int64_t done) {
-    if (!enabled)
+    if (!enabled_)
         return;
-    const int percent = static_cast<int>(done * 100 / total);
-    if (percent == shownPercent)
+    const int percent = static_cast<int>(done * 100 / total_);
+    if (percent == shownPercent_)
         return;
-    shownPercent = percent;
+    shownPercent_ = percent;
     const int filled = percent * kWidth / 100;
     const std::string bar = std::string(static_cast<std::size_t>(filled), '#') +
                             std::string(static_cast<std::size_t>(kWidth - filled), '-');
-    std::fprintf(stream, "\rrendering [%s] %3d%%", bar.c_str(), percent);
-    std::fflush(stream);
+    std::fprintf(stream_, "\rrendering [%s] %3d%%", bar.c_str(), percent);
+    std::fflush(stream_);
 }
 
 void ProgressBar::finish() {
-    if (!enabled || shownPercent < 0)
+    if (!enabled_ || shownPercent_ < 0)
         return;
-    std::fprintf(stream, "\r%*s\r", kWidth + 20, "");
-    std::fflush(stream);
+    std::fprintf(stream_, "\r%*s\r", kWidth + 20, "");
+    std::fflush(stream_);
 }
 
 } // namespace Quavelle::Host

@@ -26,10 +26,10 @@ public:
 private:
     static constexpr int kWidth = 40;
 
-    std::FILE* stream;
-    std::int64_t total;
-    bool enabled;
-    int shownPercent = -1;
+    std::FILE* stream_;
+    std::int64_t total_;
+    bool enabled_;
+    int shownPercent_ = -1;
 };
 
 } // namespace Quavelle::Host

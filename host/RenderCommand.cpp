@@ -125,31 +125,31 @@ RenderCommand::RenderCommand(CLI::App& app)
     : Command(app, "render",
               "Render an audio file through the plug-in (without IN: a built-in demo of "
               "two strummed chords, 4 s of 48 kHz stereo)") {
-    command->add_option("paths", paths_, "[IN] OUT: WAV, AIFF or FLAC files")
+    command_->add_option("paths", paths_, "[IN] OUT: WAV, AIFF or FLAC files")
         ->required()
         ->expected(1, 2);
-    command
+    command_
         ->add_option("--param", assignments_,
                      "Set a parameter, by name (any case) or ID: rate=2, 0=2 (repeatable)")
         ->allow_extra_args(false)
         ->take_all();
-    command->add_option("--preset", presetPath_, "Load an .aupreset file before any --param");
-    command->add_option("--save-preset", savePresetPath_,
-                        "Write the parameters, once set, as an .aupreset file");
-    command->add_flag("--bypass", bypass_, "Render with the effect bypassed");
-    command->add_option("--block", block_, "Frames per render slice")
+    command_->add_option("--preset", presetPath_, "Load an .aupreset file before any --param");
+    command_->add_option("--save-preset", savePresetPath_,
+                         "Write the parameters, once set, as an .aupreset file");
+    command_->add_flag("--bypass", bypass_, "Render with the effect bypassed");
+    command_->add_option("--block", block_, "Frames per render slice")
         ->check(CLI::Range(1u, kMaximumBlock))
         ->capture_default_str();
-    command->add_option("--bits", bits_, "Output samples (default: those of IN)")
+    command_->add_option("--bits", bits_, "Output samples (default: those of IN)")
         ->check(CLI::IsMember({"16", "24", "32f"}));
-    command->add_flag("--no-dither", noDither_, "Write 16-bit output without TPDF dither");
-    command->add_flag("--stereo", stereo_, "Render a mono input as stereo (on both channels)");
-    command->add_option("--tail", tail_,
-                        "Go on rendering silence after the input ends: SECONDS, or auto (until "
-                        "the output falls below -100 dBFS, at most 30 s); default: no tail");
-    command->add_flag("--allow-truncated", allowTruncated_,
-                      "Render what a truncated input holds, with a warning, instead of refusing "
-                      "it");
+    command_->add_flag("--no-dither", noDither_, "Write 16-bit output without TPDF dither");
+    command_->add_flag("--stereo", stereo_, "Render a mono input as stereo (on both channels)");
+    command_->add_option("--tail", tail_,
+                         "Go on rendering silence after the input ends: SECONDS, or auto (until "
+                         "the output falls below -100 dBFS, at most 30 s); default: no tail");
+    command_->add_flag("--allow-truncated", allowTruncated_,
+                       "Render what a truncated input holds, with a warning, instead of refusing "
+                       "it");
 }
 
 int RenderCommand::run() {
@@ -177,7 +177,7 @@ int RenderCommand::run() {
     if (!savePresetPath_.empty())
         presetOutput.emplace(savePresetPath_);
 
-    const PluginHost plugin = PluginHost::forOption(pluginPath);
+    const PluginHost plugin = PluginHost::forOption(pluginPath_);
     UnitHandle unit = plugin.open();
     const int channels = stereo_ ? 2 : source->channels();
     UnitRenderer renderer(unit, channels, source->sampleRate(), block_);

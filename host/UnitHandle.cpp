@@ -12,45 +12,45 @@
 namespace Quavelle::Host {
 
 UnitHandle::UnitHandle(AudioComponent component) {
-    check(AudioComponentInstanceNew(component, &unit), "cannot open the plug-in");
+    check(AudioComponentInstanceNew(component, &unit_), "cannot open the plug-in");
 }
 
 UnitHandle::~UnitHandle() {
-    if (!unit)
+    if (!unit_)
         return;
-    if (initialized)
-        AudioUnitUninitialize(unit);
-    AudioComponentInstanceDispose(unit);
+    if (initialized_)
+        AudioUnitUninitialize(unit_);
+    AudioComponentInstanceDispose(unit_);
 }
 
 UnitHandle::UnitHandle(UnitHandle&& other) noexcept
-    : unit(std::exchange(other.unit, nullptr)),
-      initialized(std::exchange(other.initialized, false)) {}
+    : unit_(std::exchange(other.unit_, nullptr)),
+      initialized_(std::exchange(other.initialized_, false)) {}
 
 void UnitHandle::initialize() {
-    check(AudioUnitInitialize(unit), "the plug-in cannot initialize");
-    initialized = true;
+    check(AudioUnitInitialize(unit_), "the plug-in cannot initialize");
+    initialized_ = true;
 }
 
 void UnitHandle::uninitialize() {
-    if (initialized)
-        AudioUnitUninitialize(unit);
-    initialized = false;
+    if (initialized_)
+        AudioUnitUninitialize(unit_);
+    initialized_ = false;
 }
 
 void UnitHandle::setProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                              const void* data, UInt32 size, const std::string& what) {
-    check(AudioUnitSetProperty(unit, id, scope, element, data, size), what);
+    check(AudioUnitSetProperty(unit_, id, scope, element, data, size), what);
 }
 
 void UnitHandle::setParameter(AudioUnitParameterID id, AudioUnitParameterValue value,
                               const std::string& what) {
-    check(AudioUnitSetParameter(unit, id, kAudioUnitScope_Global, 0, value, 0), what);
+    check(AudioUnitSetParameter(unit_, id, kAudioUnitScope_Global, 0, value, 0), what);
 }
 
 AudioUnitParameterValue UnitHandle::parameter(AudioUnitParameterID id) const {
     AudioUnitParameterValue value = 0.0f;
-    check(AudioUnitGetParameter(unit, id, kAudioUnitScope_Global, 0, &value),
+    check(AudioUnitGetParameter(unit_, id, kAudioUnitScope_Global, 0, &value),
           "cannot read parameter " + std::to_string(id));
     return value;
 }
@@ -58,13 +58,13 @@ AudioUnitParameterValue UnitHandle::parameter(AudioUnitParameterID id) const {
 std::vector<ParameterDescription> UnitHandle::parameters() const {
     UInt32 size = 0;
     Boolean writable = false;
-    const OSStatus listed = AudioUnitGetPropertyInfo(unit, kAudioUnitProperty_ParameterList,
+    const OSStatus listed = AudioUnitGetPropertyInfo(unit_, kAudioUnitProperty_ParameterList,
                                                      kAudioUnitScope_Global, 0, &size, &writable);
     if (listed == kAudioUnitErr_InvalidProperty || size == 0)
         return {};
     check(listed, "cannot list the plug-in's parameters");
     std::vector<AudioUnitParameterID> ids(size / sizeof(AudioUnitParameterID));
-    check(AudioUnitGetProperty(unit, kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0,
+    check(AudioUnitGetProperty(unit_, kAudioUnitProperty_ParameterList, kAudioUnitScope_Global, 0,
                                ids.data(), &size),
           "cannot list the plug-in's parameters");
     ids.resize(size / sizeof(AudioUnitParameterID));
@@ -73,7 +73,7 @@ std::vector<ParameterDescription> UnitHandle::parameters() const {
     for (const AudioUnitParameterID id : ids) {
         AudioUnitParameterInfo info{};
         UInt32 infoSize = sizeof info;
-        check(AudioUnitGetProperty(unit, kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global,
+        check(AudioUnitGetProperty(unit_, kAudioUnitProperty_ParameterInfo, kAudioUnitScope_Global,
                                    id, &info, &infoSize),
               "cannot describe parameter " + std::to_string(id));
         // The flag hands both strings over to us.

@@ -21,7 +21,7 @@ public:
     UnitHandle(const UnitHandle&) = delete;
     UnitHandle& operator=(const UnitHandle&) = delete;
 
-    AudioUnit get() const { return unit; }
+    AudioUnit get() const { return unit_; }
 
     void initialize();
     void uninitialize();
@@ -37,7 +37,7 @@ public:
     Value property(AudioUnitPropertyID id, AudioUnitScope scope, const std::string& what) const {
         Value value{};
         UInt32 size = sizeof value;
-        check(AudioUnitGetProperty(unit, id, scope, 0, &value, &size), what);
+        check(AudioUnitGetProperty(unit_, id, scope, 0, &value, &size), what);
         return value;
     }
 
@@ -52,8 +52,8 @@ public:
     static void check(OSStatus status, const std::string& what);
 
 private:
-    AudioUnit unit = nullptr;
-    bool initialized = false;
+    AudioUnit unit_ = nullptr;
+    bool initialized_ = false;
 };
 
 } // namespace Quavelle::Host

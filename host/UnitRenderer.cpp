@@ -22,8 +22,8 @@ std::string layoutName(int channels) {
 } // namespace
 
 UnitRenderer::UnitRenderer(UnitHandle& unit, int channels, double sampleRate, UInt32 maxSlice)
-    : unit(unit), channelCount(channels),
-      outputListStorage(sizeof(AudioBufferList) + sizeof(AudioBuffer) * (channels - 1)) {
+    : unit_(unit), channelCount_(channels),
+      outputListStorage_(sizeof(AudioBufferList) + sizeof(AudioBuffer) * (channels - 1)) {
     const AudioStreamBasicDescription format = floatFormat(channels, sampleRate);
     const std::string refusal = "the plug-in refuses " + layoutName(channels) + " audio at " +
                                 std::to_string(static_cast<long long>(sampleRate)) + " Hz";
@@ -47,42 +47,42 @@ OSStatus UnitRenderer::deliverInput(void* refCon, AudioUnitRenderActionFlags*,
                                     const AudioTimeStamp*, UInt32, UInt32 frames,
                                     AudioBufferList* data) {
     auto* self = static_cast<UnitRenderer*>(refCon);
-    ++self->pulls;
-    self->largest = std::max(self->largest, frames);
-    if (frames > self->currentFrames)
+    ++self->pulls_;
+    self->largest_ = std::max(self->largest_, frames);
+    if (frames > self->currentFrames_)
         return kAudioUnitErr_TooManyFramesToProcess;
-    if (data->mNumberBuffers != UInt32(self->channelCount))
+    if (data->mNumberBuffers != UInt32(self->channelCount_))
         return kAudio_ParamError;
     for (UInt32 c = 0; c < data->mNumberBuffers; ++c) {
         AudioBuffer& buffer = data->mBuffers[c];
         if (buffer.mData)
-            std::memcpy(buffer.mData, self->currentInput[c], frames * sizeof(float));
+            std::memcpy(buffer.mData, self->currentInput_[c], frames * sizeof(float));
         else
-            buffer.mData = self->currentInput[c];
+            buffer.mData = self->currentInput_[c];
         buffer.mDataByteSize = frames * sizeof(float);
     }
     return noErr;
 }
 
 OSStatus UnitRenderer::render(float* const* input, float* const* output, UInt32 frames) {
-    currentInput = input;
-    currentFrames = frames;
+    currentInput_ = input;
+    currentFrames_ = frames;
 
-    auto* list = reinterpret_cast<AudioBufferList*>(outputListStorage.data());
-    list->mNumberBuffers = static_cast<UInt32>(channelCount);
-    for (int c = 0; c < channelCount; ++c)
+    auto* list = reinterpret_cast<AudioBufferList*>(outputListStorage_.data());
+    list->mNumberBuffers = static_cast<UInt32>(channelCount_);
+    for (int c = 0; c < channelCount_; ++c)
         list->mBuffers[c] = AudioBuffer{1, frames * UInt32(sizeof(float)), output[c]};
 
     AudioTimeStamp timeStamp{};
-    timeStamp.mSampleTime = sampleTime;
+    timeStamp.mSampleTime = sampleTime_;
     timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
     AudioUnitRenderActionFlags flags = 0;
-    const OSStatus status = AudioUnitRender(unit.get(), &flags, &timeStamp, 0, frames, list);
-    sampleTime += frames;
+    const OSStatus status = AudioUnitRender(unit_.get(), &flags, &timeStamp, 0, frames, list);
+    sampleTime_ += frames;
     if (status != noErr)
         return status;
     // A unit may hand back its own buffers instead of filling the ones it was given.
-    for (int c = 0; c < channelCount; ++c)
+    for (int c = 0; c < channelCount_; ++c)
         if (list->mBuffers[c].mData != output[c])
             std::memcpy(output[c], list->mBuffers[c].mData, frames * sizeof(float));
     return noErr;

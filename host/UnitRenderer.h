@@ -26,25 +26,25 @@ public:
     OSStatus render(float* const* input, float* const* output, UInt32 frames);
 
     // What the unit asked the callback for: calls and the largest request, for checks.
-    std::size_t pullCount() const { return pulls; }
-    UInt32 largestPull() const { return largest; }
+    std::size_t pullCount() const { return pulls_; }
+    UInt32 largestPull() const { return largest_; }
 
     // Starts the time line again at sample 0, as after a reset.
-    void rewind() { sampleTime = 0.0; }
+    void rewind() { sampleTime_ = 0.0; }
 
 private:
     static OSStatus deliverInput(void* refCon, AudioUnitRenderActionFlags* flags,
                                  const AudioTimeStamp* timeStamp, UInt32 bus, UInt32 frames,
                                  AudioBufferList* data);
 
-    UnitHandle& unit;
-    int channelCount;
-    std::vector<std::byte> outputListStorage;
-    float* const* currentInput = nullptr;
-    UInt32 currentFrames = 0;
-    double sampleTime = 0.0;
-    std::size_t pulls = 0;
-    UInt32 largest = 0;
+    UnitHandle& unit_;
+    int channelCount_;
+    std::vector<std::byte> outputListStorage_;
+    float* const* currentInput_ = nullptr;
+    UInt32 currentFrames_ = 0;
+    double sampleTime_ = 0.0;
+    std::size_t pulls_ = 0;
+    UInt32 largest_ = 0;
 };
 
 } // namespace Quavelle::Host

@@ -12,7 +12,7 @@ ValidateCommand::ValidateCommand(CLI::App& app)
               "Check the plug-in the way a host relies on it (exit status 1 on a failure)") {}
 
 int ValidateCommand::run() {
-    const PluginHost plugin = PluginHost::forOption(pluginPath);
+    const PluginHost plugin = PluginHost::forOption(pluginPath_);
     Validator validator(plugin, stdout);
     const int failures = validator.run();
     std::printf("%d checks, %d failed\n", validator.checksRun(), failures);

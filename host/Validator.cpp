@@ -232,7 +232,7 @@ std::string milliseconds(std::chrono::steady_clock::duration d) {
 } // namespace
 
 Validator::Validator(const PluginHost& plugin, std::FILE* report)
-    : plugin(plugin), report(report) {}
+    : plugin_(plugin), report_(report) {}
 
 int Validator::run() {
     check("open and close", [&] { return openAndClose(); });
@@ -250,26 +250,26 @@ int Validator::run() {
     check("state save and restore", [&] { return stateSaveAndRestore(); });
     check("malformed and foreign state refused", [&] { return refusedStates(); });
     check("Cocoa view", [&] { return cocoaView(); });
-    return failures;
+    return failures_;
 }
 
 void Validator::check(const std::string& name, const std::function<std::string()>& body) {
-    ++checks;
+    ++checks_;
     try {
         const std::string detail = body();
-        std::fprintf(report, "PASS %s%s%s\n", name.c_str(), detail.empty() ? "" : ": ",
+        std::fprintf(report_, "PASS %s%s%s\n", name.c_str(), detail.empty() ? "" : ": ",
                      detail.c_str());
     } catch (const std::exception& error) {
-        ++failures;
-        std::fprintf(report, "FAIL %s: %s\n", name.c_str(), error.what());
+        ++failures_;
+        std::fprintf(report_, "FAIL %s: %s\n", name.c_str(), error.what());
     }
-    std::fflush(report);
+    std::fflush(report_);
 }
 
 std::string Validator::openAndClose() {
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();
-    std::optional<UnitHandle> unit(plugin.open());
+    std::optional<UnitHandle> unit(plugin_.open());
     const auto cold = Clock::now() - start;
     start = Clock::now();
     unit->initialize();
@@ -278,14 +278,14 @@ std::string Validator::openAndClose() {
     unit.reset();
     const auto close = Clock::now() - start;
     start = Clock::now();
-    unit.emplace(plugin.open());
+    unit.emplace(plugin_.open());
     const auto warm = Clock::now() - start;
     return "first open " + milliseconds(cold) + ", first initialize " + milliseconds(initialize) +
            ", close " + milliseconds(close) + ", second open " + milliseconds(warm);
 }
 
 std::string Validator::defaultFormat() {
-    UnitHandle unit = plugin.open();
+    UnitHandle unit = plugin_.open();
     std::string detail;
     for (const AudioUnitScope scope : {kAudioUnitScope_Input, kAudioUnitScope_Output}) {
         const auto format = unit.property<AudioStreamBasicDescription>(
@@ -306,7 +306,7 @@ std::string Validator::defaultFormat() {
 }
 
 void Validator::refusedFormats() {
-    const std::vector<AUChannelInfo> published = publishedChannels(plugin);
+    const std::vector<AUChannelInfo> published = publishedChannels(plugin_);
     for (const FormatCase& c : refusedFormatCases()) {
         // A layout the unit publishes is one it must accept, not refuse.
         if (c.layoutOnly &&
@@ -315,7 +315,7 @@ void Validator::refusedFormats() {
             }))
             continue;
         check(std::string("refused format: ") + c.name, [&] {
-            UnitHandle unit = plugin.open();
+            UnitHandle unit = plugin_.open();
             const auto refusal = firstRefusal(unit, c.input, c.output);
             require(refusal.has_value(), "accepted");
             return *refusal;
@@ -325,7 +325,7 @@ void Validator::refusedFormats() {
 
 void Validator::channelConfigurations() {
     std::vector<std::pair<UInt32, UInt32>> layouts;
-    for (const AUChannelInfo& config : publishedChannels(plugin)) {
+    for (const AUChannelInfo& config : publishedChannels(plugin_)) {
         for (const UInt32 in : {1u, 2u})
             for (const UInt32 out : {1u, 2u})
                 if (matches(config, in, out) &&
@@ -338,7 +338,7 @@ void Validator::channelConfigurations() {
         check("channel configuration " + std::to_string(in) + " in / " + std::to_string(out) +
                   " out",
               [&, in = in, out = out] {
-                  UnitHandle unit = plugin.open();
+                  UnitHandle unit = plugin_.open();
                   const auto refusal =
                       firstRefusal(unit, streamFormat(in, 44100.0), streamFormat(out, 44100.0));
                   require(!refusal, "published but " + refusal.value_or(""));
@@ -348,7 +348,7 @@ void Validator::channelConfigurations() {
 }
 
 void Validator::parameters() {
-    UnitHandle unit = plugin.open();
+    UnitHandle unit = plugin_.open();
     std::vector<ParameterDescription> list;
     check("parameter list", [&] {
         list = unit.parameters();
@@ -399,7 +399,7 @@ void Validator::parameters() {
 }
 
 std::string Validator::outOfRangeValues() {
-    UnitHandle unit = plugin.open();
+    UnitHandle unit = plugin_.open();
     const auto list = unit.parameters();
     for (const auto& p : list) {
         const float span = p.maxValue - p.minValue;
@@ -415,7 +415,7 @@ std::string Validator::outOfRangeValues() {
 }
 
 std::string Validator::nonFiniteValues() {
-    UnitHandle unit = plugin.open();
+    UnitHandle unit = plugin_.open();
     const auto list = unit.parameters();
     for (const auto& p : list) {
         for (const float value :
@@ -431,7 +431,7 @@ std::string Validator::nonFiniteValues() {
 }
 
 std::string Validator::valuesSurviveReset() {
-    UnitHandle unit = plugin.open();
+    UnitHandle unit = plugin_.open();
     UnitRenderer renderer(unit, 2, 44100.0, 0);
     unit.initialize();
     const auto list = unit.parameters();
@@ -456,14 +456,14 @@ void Validator::renders() {
         for (const int channels : {1, 2}) {
             check("render " + rateName(rate) + " " + layoutName(channels), [&] {
                 const Channels input = testSignal(channels, 2 * cycle, rate);
-                UnitHandle sliced = plugin.open();
+                UnitHandle sliced = plugin_.open();
                 UnitRenderer slicedRenderer(sliced, channels, rate, 0);
                 sliced.initialize();
                 const Channels output = renderSlices(slicedRenderer, input, kSlices);
                 require(allFinite(output), "the output is not finite");
                 require(anyNonZero(output), "the output is silent");
 
-                UnitHandle plain = plugin.open();
+                UnitHandle plain = plugin_.open();
                 UnitRenderer plainRenderer(plain, channels, rate, 0);
                 plain.initialize();
                 require(renderSlices(plainRenderer, input, {kPlainSlice}) == output,
@@ -476,7 +476,7 @@ void Validator::renders() {
 }
 
 std::string Validator::tooManyFrames() {
-    UnitHandle unit = plugin.open();
+    UnitHandle unit = plugin_.open();
     UnitRenderer renderer(unit, 2, 44100.0, 0);
     unit.initialize();
     const auto maximum = unit.property<UInt32>(kAudioUnitProperty_MaximumFramesPerSlice,
@@ -494,12 +494,12 @@ std::string Validator::tooManyFrames() {
 
 std::string Validator::bypass() {
     const Channels input = testSignal(2, 2048, 48000.0);
-    UnitHandle fresh = plugin.open();
+    UnitHandle fresh = plugin_.open();
     UnitRenderer freshRenderer(fresh, 2, 48000.0, 0);
     fresh.initialize();
     const Channels processed = renderSlices(freshRenderer, input, {kPlainSlice});
 
-    UnitHandle unit = plugin.open();
+    UnitHandle unit = plugin_.open();
     UnitRenderer renderer(unit, 2, 48000.0, 0);
     unit.initialize();
     renderSlices(renderer, input, {kPlainSlice});
@@ -516,7 +516,7 @@ std::string Validator::bypass() {
 
 std::string Validator::reset() {
     const Channels input = testSignal(2, 2048, 48000.0);
-    UnitHandle unit = plugin.open();
+    UnitHandle unit = plugin_.open();
     UnitRenderer renderer(unit, 2, 48000.0, 0);
     unit.initialize();
     const Channels first = renderSlices(renderer, input, {kPlainSlice});
@@ -528,7 +528,7 @@ std::string Validator::reset() {
 }
 
 std::string Validator::stateSaveAndRestore() {
-    UnitHandle source = plugin.open();
+    UnitHandle source = plugin_.open();
     const auto list = source.parameters();
     for (const auto& p : list)
         source.setParameter(p.id, distinctValue(p), p.name);
@@ -538,7 +538,7 @@ std::string Validator::stateSaveAndRestore() {
                        "cannot name the preset");
     const CFRef<CFDictionaryRef> state = classInfo(source);
 
-    UnitHandle target = plugin.open();
+    UnitHandle target = plugin_.open();
     UnitHandle::check(restore(target, state.get()), "the saved state is refused");
     require(parameterValues(target, list) == parameterValues(source, list),
             "restored values differ");
@@ -560,10 +560,10 @@ std::string Validator::stateSaveAndRestore() {
 }
 
 std::string Validator::refusedStates() {
-    UnitHandle source = plugin.open();
+    UnitHandle source = plugin_.open();
     const CFRef<CFDictionaryRef> state = classInfo(source);
     const auto list = source.parameters();
-    UnitHandle target = plugin.open();
+    UnitHandle target = plugin_.open();
     for (const auto& p : list)
         target.setParameter(p.id, distinctValue(p), p.name);
     const std::vector<float> before = parameterValues(target, list);
@@ -578,7 +578,7 @@ std::string Validator::refusedStates() {
     {
         CFRef<CFMutableDictionaryRef> foreign(
             CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0, state.get()), kCFAdopt);
-        const SInt32 otherSubtype = SInt32(plugin.description().componentSubType ^ 0x20202020u);
+        const SInt32 otherSubtype = SInt32(plugin_.description().componentSubType ^ 0x20202020u);
         CFRef<CFNumberRef> number(
             CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &otherSubtype), kCFAdopt);
         CFDictionarySetValue(foreign.get(), cfString(kAUPresetSubtypeKey).get(), number.get());
@@ -601,7 +601,7 @@ std::string Validator::refusedStates() {
 }
 
 std::string Validator::cocoaView() {
-    UnitHandle unit = plugin.open();
+    UnitHandle unit = plugin_.open();
     UInt32 size = 0;
     Boolean writable = true;
     UnitHandle::check(AudioUnitGetPropertyInfo(unit.get(), kAudioUnitProperty_CocoaUI,
@@ -621,7 +621,7 @@ std::string Validator::cocoaView() {
     const CFRef<CFStringRef> path(CFURLCopyFileSystemPath(url.get(), kCFURLPOSIXPathStyle),
                                   kCFAdopt);
     std::error_code error;
-    require(std::filesystem::equivalent(textOf(path.get()), plugin.bundlePath(), error),
+    require(std::filesystem::equivalent(textOf(path.get()), plugin_.bundlePath(), error),
             "the view bundle '" + textOf(path.get()) + "' is not the plug-in's bundle");
     require(!textOf(className.get()).empty(), "an empty class name");
     return "size " + std::to_string(size) + ", read-only, class " + textOf(className.get()) +

@@ -19,7 +19,7 @@ public:
     // Runs every check; returns how many failed.
     int run();
 
-    int checksRun() const { return checks; }
+    int checksRun() const { return checks_; }
 
 private:
     // Runs one check: a body that returns its detail, or throws HostError to fail.
@@ -41,10 +41,10 @@ private:
     std::string refusedStates();
     std::string cocoaView();
 
-    const PluginHost& plugin;
-    std::FILE* report;
-    int checks = 0;
-    int failures = 0;
+    const PluginHost& plugin_;
+    std::FILE* report_;
+    int checks_ = 0;
+    int failures_ = 0;
 };
 
 } // namespace Quavelle::Host

@@ -67,38 +67,38 @@ void PrintTo(const BadInputCase& c, std::ostream* out) {
 class BadInput : public ::testing::TestWithParam<BadInputCase> {
 protected:
     void SetUp() override {
-        writeTestAudio(folder / "in.wav", testSignal(2, 2000, kRate, 0.5f), kRate,
+        writeTestAudio(folder_ / "in.wav", testSignal(2, 2000, kRate, 0.5f), kRate,
                        SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-        writeTestAudio(folder / "three.wav", testSignal(3, 100, kRate, 0.5f), kRate,
+        writeTestAudio(folder_ / "three.wav", testSignal(3, 100, kRate, 0.5f), kRate,
                        SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-        std::ofstream(folder / "text.wav") << "this is not audio\n";
-        std::ofstream(folder / "garbage.aupreset") << "<plist><dict><key>unclosed";
-        std::ofstream(folder / "foreign.aupreset") << kForeignPreset;
-        std::ofstream(folder / "preset.wav") << kForeignPreset;
-        std::ofstream(folder / "array.aupreset") << kArrayPreset;
-        std::filesystem::create_symlink(folder / "in.wav", folder / "link.wav");
+        std::ofstream(folder_ / "text.wav") << "this is not audio\n";
+        std::ofstream(folder_ / "garbage.aupreset") << "<plist><dict><key>unclosed";
+        std::ofstream(folder_ / "foreign.aupreset") << kForeignPreset;
+        std::ofstream(folder_ / "preset.wav") << kForeignPreset;
+        std::ofstream(folder_ / "array.aupreset") << kArrayPreset;
+        std::filesystem::create_symlink(folder_ / "in.wav", folder_ / "link.wav");
         // Headers that promise 4800 frames over the first 2000.
         for (const auto& [name, format] :
              {std::pair{"short.wav", SF_FORMAT_WAV}, std::pair{"short.aiff", SF_FORMAT_AIFF}})
-            writeTruncatedTestAudio(folder / name, testSignal(2, 4800, kRate, 0.5f), kRate,
+            writeTruncatedTestAudio(folder_ / name, testSignal(2, 4800, kRate, 0.5f), kRate,
                                     format | SF_FORMAT_PCM_16, 2000);
         // 4 GB promised over 4 kB.
-        writeTestAudio(folder / "huge.wav", testSignal(2, 1024, kRate, 0.5f), kRate,
+        writeTestAudio(folder_ / "huge.wav", testSignal(2, 1024, kRate, 0.5f), kRate,
                        SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-        setChunkSize(folder / "huge.wav", "data", 0xFFFFFFFF);
-        std::ofstream(folder / "existing.wav") << "what the user had";
-        std::ofstream(folder / "protected.wav") << "write-protected";
-        std::filesystem::permissions(folder / "protected.wav",
+        setChunkSize(folder_ / "huge.wav", "data", 0xFFFFFFFF);
+        std::ofstream(folder_ / "existing.wav") << "what the user had";
+        std::ofstream(folder_ / "protected.wav") << "write-protected";
+        std::filesystem::permissions(folder_ / "protected.wav",
                                      std::filesystem::perms::owner_read |
                                          std::filesystem::perms::group_read |
                                          std::filesystem::perms::others_read);
-        std::filesystem::create_symlink(folder / "gone.wav", folder / "dangling.wav");
-        std::filesystem::create_directory(folder / "folder");
-        ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
-        std::filesystem::create_directories(folder / "Broken.component" / "Contents");
-        std::ofstream(folder / "Broken.component" / "Contents" / "Info.plist") << "<plist><dict>";
-        for (const auto& name : folder.names())
-            before[name] = contentsOf(folder / name);
+        std::filesystem::create_symlink(folder_ / "gone.wav", folder_ / "dangling.wav");
+        std::filesystem::create_directory(folder_ / "folder");
+        ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+        std::filesystem::create_directories(folder_ / "Broken.component" / "Contents");
+        std::ofstream(folder_ / "Broken.component" / "Contents" / "Info.plist") << "<plist><dict>";
+        for (const auto& name : folder_.names())
+            before_[name] = contentsOf(folder_ / name);
     }
 
     // What a file holds, or what kind of entry it is when it is not a regular file.
@@ -113,7 +113,7 @@ protected:
 
     std::string expand(std::string text) const {
         for (auto at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1))
-            text.replace(at, 1, folder.path().string());
+            text.replace(at, 1, folder_.path().string());
         return text;
     }
 
@@ -124,8 +124,8 @@ protected:
         return result;
     }
 
-    TemporaryFolder folder;
-    std::map<std::string, std::string> before;
+    TemporaryFolder folder_;
+    std::map<std::string, std::string> before_;
 };
 
 // One clear line, a failure status, and the folder exactly as it was: no output, no temporary
@@ -137,9 +137,9 @@ TEST_P(BadInput, FailsCleanlyWithOneLine) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.err.find(expand(GetParam().message)), std::string::npos) << run.err;
     std::map<std::string, std::string> after;
-    for (const auto& name : folder.names())
-        after[name] = contentsOf(folder / name);
-    EXPECT_EQ(after, before);
+    for (const auto& name : folder_.names())
+        after[name] = contentsOf(folder_ / name);
+    EXPECT_EQ(after, before_);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -28,7 +28,7 @@ std::string fileBytes(const std::filesystem::path& path) {
 
 class RenderCommand : public ::testing::Test {
 protected:
-    std::string path(const std::string& name) const { return (folder / name).string(); }
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
     // Renders and expects success; returns what was written.
     TestAudio render(const std::vector<std::string>& arguments, const std::string& out) {
@@ -37,7 +37,7 @@ protected:
         return readTestAudio(out);
     }
 
-    TemporaryFolder folder;
+    TemporaryFolder folder_;
 };
 
 struct EngineCase {
@@ -131,12 +131,12 @@ TEST_F(RenderCommand, SavedPresetRendersTheSameAndComesBeforeParam) {
 class BypassedWrite : public RenderCommand {
 protected:
     void SetUp() override {
-        input = testSignal(2, 4000, kRate, 0.5f);
+        input_ = testSignal(2, 4000, kRate, 0.5f);
         for (int i = 0; i < kOverLeft; ++i)
-            input[0][100 + i] = 1.25f;
+            input_[0][100 + i] = 1.25f;
         for (int i = 0; i < kOverRight; ++i)
-            input[1][200 + i] = -1.5f;
-        writeTestAudio(path("in.wav"), input, kRate, kFloatWav);
+            input_[1][200 + i] = -1.5f;
+        writeTestAudio(path("in.wav"), input_, kRate, kFloatWav);
     }
 
     QuavelleRun write(const std::string& out, std::vector<std::string> options) {
@@ -147,7 +147,7 @@ protected:
 
     static constexpr int kOverLeft = 3;
     static constexpr int kOverRight = 4;
-    Channels input;
+    Channels input_;
 };
 
 TEST_F(BypassedWrite, UnditheredIntegersAreRoundedAndClippedAndCounted) {
@@ -159,9 +159,9 @@ TEST_F(BypassedWrite, UnditheredIntegersAreRoundedAndClippedAndCounted) {
         const auto samples = readIntegerSamples(path(out), bits);
         const double scale = std::ldexp(1.0, bits - 1);
         for (std::size_t c = 0; c < 2; ++c) {
-            for (std::size_t i = 0; i < input[c].size(); ++i) {
+            for (std::size_t i = 0; i < input_[c].size(); ++i) {
                 const double expected =
-                    std::clamp(std::nearbyint(input[c][i] * scale), -scale, scale - 1.0);
+                    std::clamp(std::nearbyint(input_[c][i] * scale), -scale, scale - 1.0);
                 ASSERT_EQ(samples[c][i], expected) << bits << " bits, channel " << c << ", " << i;
             }
         }
@@ -176,8 +176,8 @@ TEST_F(BypassedWrite, SixteenBitOutputIsDitheredReproducibly) {
     EXPECT_EQ(fileBytes(path("a.wav")), fileBytes(path("b.wav")));
     const auto samples = readIntegerSamples(path("a.wav"), 16);
     int differFromRounding = 0;
-    for (std::size_t i = 300; i < input[0].size(); ++i) {
-        const double exact = input[0][i] * 32768.0;
+    for (std::size_t i = 300; i < input_[0].size(); ++i) {
+        const double exact = input_[0][i] * 32768.0;
         ASSERT_LE(std::fabs(samples[0][i] - exact), 1.5) << i;
         differFromRounding += samples[0][i] != std::nearbyint(exact);
     }
@@ -188,7 +188,7 @@ TEST_F(BypassedWrite, FloatOutputKeepsEverySampleAndReportsNoClipping) {
     const QuavelleRun run = write("out.wav", {"--bits", "32f"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(readTestAudio(path("out.wav")).channels, input);
+    EXPECT_EQ(readTestAudio(path("out.wav")).channels, input_);
 }
 
 struct DefaultFormatCase {
@@ -287,7 +287,7 @@ TEST_F(RenderCommand, OutputThroughALinkReplacesTheFileItNames) {
     EXPECT_EQ(run.out.rfind("wrote " + path("link.wav") + ":", 0), 0u) << run.out;
     EXPECT_EQ(std::filesystem::read_symlink(path("link.wav")), "takes/real.wav");
     EXPECT_EQ(readTestAudio(path("takes/real.wav")).channels, input);
-    EXPECT_EQ(folder.names(), (std::set<std::string>{"in.wav", "link.wav", "takes"}));
+    EXPECT_EQ(folder_.names(), (std::set<std::string>{"in.wav", "link.wav", "takes"}));
 }
 
 TEST_F(RenderCommand, ReplacedOutputKeepsItsPermissions) {

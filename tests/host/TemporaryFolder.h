@@ -15,28 +15,28 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "quavelle-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::system_error(errno, std::generic_category(), "mkdtemp");
-        folder = pattern;
+        folder_ = pattern;
     }
     ~TemporaryFolder() {
         std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        std::filesystem::remove_all(folder_, ignored);
     }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
-    const std::filesystem::path& path() const { return folder; }
-    std::filesystem::path operator/(const std::string& name) const { return folder / name; }
+    const std::filesystem::path& path() const { return folder_; }
+    std::filesystem::path operator/(const std::string& name) const { return folder_ / name; }
 
     // Every name in the folder, hidden ones included.
     std::set<std::string> names() const {
         std::set<std::string> result;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
             result.insert(entry.path().filename().string());
         return result;
     }
 
 private:
-    std::filesystem::path folder;
+    std::filesystem::path folder_;
 };
 
 } // namespace Quavelle::Host
