@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -48,8 +49,9 @@ Channels testSignal(int channels, std::size_t frames, double rate) {
     Channels signal(static_cast<std::size_t>(channels), std::vector<float>(frames));
     for (int c = 0; c < channels; ++c)
         for (std::size_t i = 0; i < frames; ++i)
-            signal[c][i] = static_cast<float>(
-                0.5 * std::sin(2.0 * M_PI * (220.0 + 110.0 * c) * static_cast<double>(i) / rate));
+            signal[c][i] =
+                static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * (220.0 + 110.0 * c) *
+                                                  static_cast<double>(i) / rate));
     return signal;
 }
 

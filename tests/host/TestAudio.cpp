@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <stdexcept>
 
@@ -83,9 +84,10 @@ Channels testSignal(int channels, std::size_t frames, double sampleRate, float a
     for (int c = 0; c < channels; ++c)
         for (std::size_t i = 0; i < frames; ++i)
             signal[c][i] =
-                amplitude * (0.9f * static_cast<float>(std::sin(2.0 * M_PI * (220.0 + 110.0 * c) *
-                                                                i / sampleRate)) +
-                             spread(noise));
+                amplitude *
+                (0.9f * static_cast<float>(std::sin(2.0 * std::numbers::pi * (220.0 + 110.0 * c) *
+                                                    i / sampleRate)) +
+                 spread(noise));
     return signal;
 }
 
