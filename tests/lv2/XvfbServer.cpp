@@ -1,0 +1,75 @@
+#include "XvfbServer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+namespace Quavelle::Test {
+namespace {
+
+// A bound for a server that never comes up, not a measure of one that does.
+constexpr int kStartTimeoutMilliseconds = 20000;
+
+} // namespace
+
+XvfbServer::XvfbServer(const std::string& screen) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        error_ = std::string("pipe: ") + std::strerror(errno);
+        return;
+    }
+    fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
+    // The server writes the display number it chose, and a newline, to this descriptor.
+    const std::string displayFd = std::to_string(pipeFds[1]);
+    std::vector<std::string> arguments = {"Xvfb", "-displayfd", displayFd,   "-screen",
+                                          "0",    screen,       "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        pid_ = 0;
+        error_ = std::string("cannot start Xvfb: ") + std::strerror(spawned);
+        close(pipeFds[0]);
+        return;
+    }
+    std::string number;
+    pollfd ready{pipeFds[0], POLLIN, 0};
+    while (poll(&ready, 1, kStartTimeoutMilliseconds) > 0) {
+        char c;
+        if (read(pipeFds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    close(pipeFds[0]);
+    if (number.empty())
+        error_ = "Xvfb did not report a display";
+    else
+        display_ = ":" + number;
+}
+
+XvfbServer::~XvfbServer() {
+    if (pid_ == 0)
+        return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+}
+
+} // namespace Quavelle::Test
