@@ -144,39 +144,44 @@ int EditorHost::pixelY(Point point) const {
     return int(std::lround((kPanelHeight - point.y) * scale_));
 }
 
+namespace {
+
+// What button and motion events share: where, when, with which keys and buttons held.
+template <class PointerEvent>
+void describe(PointerEvent& event, int type, Display* display, Window window, unsigned long time,
+              int x, int y, unsigned state) {
+    event.type = type;
+    event.display = display;
+    event.window = window;
+    event.root = DefaultRootWindow(display);
+    event.time = time;
+    event.x = event.x_root = x;
+    event.y = event.y_root = y;
+    event.state = state;
+    event.same_screen = True;
+}
+
+} // namespace
+
 void EditorHost::sendButton(int type, Point point, unsigned button, unsigned state) {
     XEvent event{};
-    XButtonEvent& b = event.xbutton;
-    b.type = type;
-    b.display = display_;
-    b.window = widget_;
-    b.root = DefaultRootWindow(display_);
-    b.time = eventTime_;
-    b.x = b.x_root = pixelX(point);
-    b.y = b.y_root = pixelY(point);
-    b.state = state;
-    b.button = button;
-    b.same_screen = True;
-    XSendEvent(display_, widget_, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
-               &event);
-    // Processed by the server before the UI's next round trip, so idle finds it.
-    XSync(display_, False);
+    describe(event.xbutton, type, display_, widget_, eventTime_, pixelX(point), pixelY(point),
+             state);
+    event.xbutton.button = button;
+    send(event, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask);
 }
 
 void EditorHost::sendMotion(Point point, unsigned state) {
     XEvent event{};
-    XMotionEvent& m = event.xmotion;
-    m.type = MotionNotify;
-    m.display = display_;
-    m.window = widget_;
-    m.root = DefaultRootWindow(display_);
-    m.time = eventTime_;
-    m.x = m.x_root = pixelX(point);
-    m.y = m.y_root = pixelY(point);
-    m.state = state;
-    m.is_hint = NotifyNormal;
-    m.same_screen = True;
-    XSendEvent(display_, widget_, False, ButtonMotionMask, &event);
+    describe(event.xmotion, MotionNotify, display_, widget_, eventTime_, pixelX(point),
+             pixelY(point), state);
+    event.xmotion.is_hint = NotifyNormal;
+    send(event, ButtonMotionMask);
+}
+
+void EditorHost::send(XEvent& event, long mask) {
+    XSendEvent(display_, widget_, False, mask, &event);
+    // Processed by the server before the UI's next round trip, so idle finds it.
     XSync(display_, False);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 typedef struct _XDisplay Display;
+typedef union _XEvent XEvent;
 
 namespace Quavelle::Test {
 
@@ -88,6 +89,7 @@ private:
 
     void sendButton(int type, Point point, unsigned button, unsigned state);
     void sendMotion(Point point, unsigned state);
+    void send(XEvent& event, long mask);
     int pixelX(Point point) const;
     int pixelY(Point point) const;
 

@@ -157,6 +157,15 @@ void expectReading(const Reading& actual, const Reading& expected, const std::st
         EXPECT_NEAR((*actual)[i], (*expected)[i], kCurveTolerance) << where << ", component " << i;
 }
 
+// Case tables print as their names.
+template <class Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PresentationTest : public ::testing::Test {
 protected:
     void SetUp() override { NSRunLoop::mainRunLoop()->useTestClock(kStart); }
@@ -169,10 +178,6 @@ struct PresentedCase {
     Reader read;
     std::vector<Sample> samples;
 };
-
-void PrintTo(const PresentedCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PresentedValueTest : public PresentationTest,
                            public ::testing::WithParamInterface<PresentedCase> {};
@@ -316,10 +321,6 @@ struct MidFlightCase {
     std::vector<Sample> samples; // after the second change
 };
 
-void PrintTo(const MidFlightCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class MidFlightTest : public PresentationTest,
                       public ::testing::WithParamInterface<MidFlightCase> {};
 
@@ -451,10 +452,6 @@ struct FrameCase {
     std::vector<std::pair<CFTimeInterval, RGBA8>> samples;
     RGBA8 finalState;
 };
-
-void PrintTo(const FrameCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class PresentedFrameTest : public PresentationTest,
                            public ::testing::WithParamInterface<FrameCase> {};
