@@ -121,8 +121,9 @@ X11EditorWindow::X11EditorWindow(Display* display, Window window,
     XGetWindowAttributes(display_, window_, &attributes);
     cairo_surface_t* surface =
         cairo_xlib_surface_create(display_, window_, attributes.visual, width_, height_);
-    frame_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
-    previousFrame_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+    frame_ = cairo_surface_create_similar_image(surface, CAIRO_FORMAT_RGB24, width_, height_);
+    previousFrame_ =
+        cairo_surface_create_similar_image(surface, CAIRO_FORMAT_RGB24, width_, height_);
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
         cairo_surface_status(frame_) == CAIRO_STATUS_SUCCESS &&
         cairo_surface_status(previousFrame_) == CAIRO_STATUS_SUCCESS)
