@@ -43,7 +43,12 @@ start_jack() {
   export JACK_DEFAULT_SERVER="quavelle-$$-$RANDOM" JACK_NO_START_SERVER=1
   jackd -r -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
   started+=($!)
-  timeout 20 jack_wait -w -t 15 >/dev/null 2>&1 || fail "jackd did not start: $(cat "$work/jackd.log")"
+  # Asked until it answers: jack_wait -w gives up when it looks while another server is starting.
+  for _ in $(seq 200); do
+    [ "$(jack_wait -c 2>/dev/null)" = running ] && return 0
+    sleep 0.1
+  done
+  fail "jackd did not start: $(cat "$work/jackd.log")"
 }
 
 # Waits until a JACK port exists.
