@@ -11,6 +11,8 @@
 
 #include <filesystem>
 
+namespace Quavelle::LV2 {
+
 namespace {
 
 // The panel finds its artwork and version through the bundle that holds its code. This binary
@@ -69,7 +71,7 @@ std::unique_ptr<LV2Editor> LV2Editor::create(const Host& host) {
 }
 
 LV2Editor::LV2Editor(std::shared_ptr<LV2ParameterBridge> bridge,
-                     std::unique_ptr<X11EditorWindow> window, const Quavelle::LV2::HostClock* clock)
+                     std::unique_ptr<X11EditorWindow> window, const HostClock* clock)
     : bridge_(std::move(bridge)), window_(std::move(window)), clock_(clock) {}
 
 void LV2Editor::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
@@ -90,3 +92,5 @@ void LV2Editor::idle() {
         mainLoop->runPending();
     window_->drawChanges();
 }
+
+} // namespace Quavelle::LV2

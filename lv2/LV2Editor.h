@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace Quavelle::LV2 {
+
 // One open editor in an LV2 host: the pedal panel, the same one the component shows, on an X11
 // window inside the host's, with the LV2 side of the parameter bridge behind its knobs. The
 // host's idle calls drive everything else: X events, the run loop's timers and main-queue tasks
@@ -20,7 +22,7 @@ public:
         // Pixels per point; 1 when the host does not say.
         CGFloat scale = 1;
         // The host's clock, when it offers one; otherwise the real clock.
-        const Quavelle::LV2::HostClock* clock = nullptr;
+        const HostClock* clock = nullptr;
     };
 
     // The panel's size in points, as the component's view factory makes it.
@@ -36,9 +38,11 @@ public:
 
 private:
     LV2Editor(std::shared_ptr<LV2ParameterBridge> bridge, std::unique_ptr<X11EditorWindow> window,
-              const Quavelle::LV2::HostClock* clock);
+              const HostClock* clock);
 
     std::shared_ptr<LV2ParameterBridge> bridge_;
     std::unique_ptr<X11EditorWindow> window_;
-    const Quavelle::LV2::HostClock* clock_;
+    const HostClock* clock_;
 };
+
+} // namespace Quavelle::LV2

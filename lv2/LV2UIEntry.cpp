@@ -15,6 +15,9 @@
 
 namespace {
 
+using Quavelle::LV2::HostClock;
+using Quavelle::LV2::LV2Editor;
+
 // A larger factor would make a window far beyond any screen.
 constexpr float kLargestScale = 8;
 
@@ -69,7 +72,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char*,
             return nullptr;
         host.parent = reinterpret_cast<Window>(featureData(features, LV2_UI__parent));
         host.scale = scaleFactorOf(features);
-        const auto* clock = static_cast<const Quavelle::LV2::HostClock*>(
+        const auto* clock = static_cast<const HostClock*>(
             featureData(features, Quavelle::LV2::hostClockURI().c_str()));
         if (clock != nullptr && clock->seconds != nullptr)
             host.clock = clock;

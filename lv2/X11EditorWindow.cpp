@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace Quavelle::LV2 {
+
 namespace {
 
 constexpr long kEventMask =
@@ -273,3 +275,5 @@ void X11EditorWindow::show(int x, int y, int width, int height) {
     // Waits for the server, so whoever looks at the window next (a host, a screenshot) sees it.
     XSync(display_, False);
 }
+
+} // namespace Quavelle::LV2

@@ -11,12 +11,14 @@
 
 typedef struct _cairo_surface cairo_surface_t;
 
+namespace Quavelle::LV2 {
+
 // Shows a view in an X11 window that is a child of a host's window: the toolkit's renderer
 // draws the view at a backing scale into a frame, as it is presented at the main run loop's
 // time (animations part way), and only the pixels that differ from the last frame go to the
-// window. Pointer events become the toolkit's events and go through
-// NSWindow's routing. It has its own connection to the X server, so it never touches the
-// host's; it runs on the thread that created it.
+// window. Pointer events become the toolkit's events and go through NSWindow's routing. It has
+// its own connection to the X server, so it never touches the host's; it runs on the thread
+// that created it.
 class X11EditorWindow {
 public:
     // Shown behind the panel's transparent corners: the panel border's grey.
@@ -77,3 +79,5 @@ private:
     int lastPressY_ = 0;
     NSInteger clickCount_ = 0;
 };
+
+} // namespace Quavelle::LV2
