@@ -50,6 +50,10 @@ TEST(TimingFunction, NamedCurvesFollowTheirControlPoints) {
     }
 }
 
+CGColorRef rgba(CGFloat r, CGFloat g, CGFloat b, CGFloat a) {
+    return CGColorCreateGenericRGB(r, g, b, a);
+}
+
 // A window showing a 40 x 40 content view; inside it the 20 x 20 view `box`, whose root layer
 // carries the 10 x 10 sublayer `layer`. Built before it goes into the window, so the set-up
 // itself starts no transition.
@@ -64,13 +68,13 @@ Tree makeTree() {
     Tree tree;
     tree.content = NSObject::alloc<NSView>()->initWithFrame(NSMakeRect(0, 0, 40, 40));
     tree.content->setWantsLayer(true);
-    tree.content->layer()->setBackgroundColor(CGColorCreateGenericRGB(1, 1, 1, 1));
+    tree.content->layer()->setBackgroundColor(rgba(1, 1, 1, 1));
     tree.box = NSObject::alloc<NSView>()->initWithFrame(NSMakeRect(10, 10, 20, 20));
     tree.box->setWantsLayer(true);
-    tree.box->layer()->setBackgroundColor(CGColorCreateGenericRGB(1, 0, 0, 1));
+    tree.box->layer()->setBackgroundColor(rgba(1, 0, 0, 1));
     tree.layer = CALayer::layer();
     tree.layer->setFrame(CGRectMake(5, 5, 10, 10));
-    tree.layer->setBackgroundColor(CGColorCreateGenericRGB(1, 0, 0, 1));
+    tree.layer->setBackgroundColor(rgba(1, 0, 0, 1));
     tree.box->layer()->addSublayer(tree.layer);
     tree.content->addSubview(tree.box);
     tree.window = NSObject::alloc<NSWindow>()->initWithContentRect(NSMakeRect(0, 0, 40, 40));
@@ -93,6 +97,12 @@ void inTransaction(CFTimeInterval duration, const std::function<void()>& body) {
         CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear));
     body();
     CATransaction::commit();
+}
+
+// A change of the sublayer in a transaction of `duration` at linear pacing.
+std::function<void(Tree&)> sublayerInTransaction(CFTimeInterval duration,
+                                                 std::function<void(CALayer&)> set) {
+    return [duration, set](Tree& t) { inTransaction(duration, [&] { set(*t.layer); }); };
 }
 
 void withoutActions(const std::function<void()>& body) {
@@ -256,40 +266,31 @@ INSTANTIATE_TEST_SUITE_P(
                       {{0.15, QTransitionValue{0.5}}, {0.3, std::nullopt}}},
         // The toggle's LED and bar: colours component by component over the transaction's time.
         PresentedCase{"sublayerBackgroundInATransaction",
-                      [](Tree& t) {
-                          inTransaction(0.15, [&] {
-                              t.layer->setBackgroundColor(CGColorCreateGenericRGB(0, 0, 1, 0.4));
-                          });
-                      },
+                      sublayerInTransaction(
+                          0.15, [](CALayer& l) { l.setBackgroundColor(rgba(0, 0, 1, 0.4)); }),
                       kLayerBackground,
                       {{0.05, QTransitionValue{2.0 / 3, 0, 1.0 / 3, 0.8}},
                        {0.15, QTransitionValue{0, 0, 1, 0.4}}}},
         PresentedCase{"sublayerBackgroundToNoColourFadesToClear",
-                      [](Tree& t) { inTransaction(0.2, [&] { t.layer->setBackgroundColor({}); }); },
+                      sublayerInTransaction(0.2, [](CALayer& l) { l.setBackgroundColor({}); }),
                       kLayerBackground,
                       {{0.1, QTransitionValue{0.5, 0, 0, 0.5}}, {0.2, QTransitionValue{}}}},
-        PresentedCase{"sublayerBorderColour",
-                      [](Tree& t) {
-                          inTransaction(0.2, [&] {
-                              t.layer->setBorderColor(CGColorCreateGenericRGB(0, 1, 0, 1));
-                          });
-                      },
-                      kLayerBorder,
-                      {{0.1, QTransitionValue{0, 0.5, 0, 1}}}},
-        PresentedCase{"sublayerShadowColour",
-                      [](Tree& t) {
-                          inTransaction(0.2, [&] {
-                              t.layer->setShadowColor(CGColorCreateGenericRGB(1, 1, 1, 0.5));
-                          });
-                      },
-                      kLayerShadowColor,
-                      {{0.1, QTransitionValue{0.5, 0.5, 0.5, 0.75}}}},
+        PresentedCase{
+            "sublayerBorderColour",
+            sublayerInTransaction(0.2, [](CALayer& l) { l.setBorderColor(rgba(0, 1, 0, 1)); }),
+            kLayerBorder,
+            {{0.1, QTransitionValue{0, 0.5, 0, 1}}}},
+        PresentedCase{
+            "sublayerShadowColour",
+            sublayerInTransaction(0.2, [](CALayer& l) { l.setShadowColor(rgba(1, 1, 1, 0.5)); }),
+            kLayerShadowColor,
+            {{0.1, QTransitionValue{0.5, 0.5, 0.5, 0.75}}}},
         PresentedCase{"sublayerShadowOpacity",
-                      [](Tree& t) { inTransaction(0.2, [&] { t.layer->setShadowOpacity(0.8f); }); },
+                      sublayerInTransaction(0.2, [](CALayer& l) { l.setShadowOpacity(0.8f); }),
                       kLayerShadowOpacity,
                       {{0.05, QTransitionValue{0.2}}, {0.2, QTransitionValue{0.8f}}}},
         PresentedCase{"sublayerShadowRadius",
-                      [](Tree& t) { inTransaction(0.2, [&] { t.layer->setShadowRadius(7); }); },
+                      sublayerInTransaction(0.2, [](CALayer& l) { l.setShadowRadius(7); }),
                       kLayerShadowRadius,
                       {{0.1, QTransitionValue{5}}, {0.2, QTransitionValue{7}}}},
         // Off screen nothing was shown to move from.
@@ -493,9 +494,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kWhite},
         FrameCase{"layerColourChanges",
                   [](Tree& t) {
-                      inTransaction(0.15, [&] {
-                          t.layer->setBackgroundColor(CGColorCreateGenericRGB(0, 0, 1, 1));
-                      });
+                      inTransaction(0.15, [&] { t.layer->setBackgroundColor(rgba(0, 0, 1, 1)); });
                   },
                   {{0, kRed}, {0.075, RGBA8{128, 0, 128, 255}}, {0.15, RGBA8{0, 0, 255, 255}}},
                   RGBA8{0, 0, 255, 255}},
@@ -539,8 +538,8 @@ TEST_F(PresentationTest, WithNothingInFlightThePresentationIsTheFinalPicture) {
     };
     expectSame("before any change");
     inGroup(0.3, kCAMediaTimingFunctionEaseInEaseOut, [&] {
-        tree.layer->setShadowColor(CGColorCreateGenericRGB(0, 0, 1, 1));
-        tree.layer->setBorderColor(CGColorCreateGenericRGB(0, 1, 0, 1));
+        tree.layer->setShadowColor(rgba(0, 0, 1, 1));
+        tree.layer->setBorderColor(rgba(0, 1, 0, 1));
         tree.box->animator().setAlphaValue(0.6);
     });
     NSRunLoop::mainRunLoop()->runForInterval(0.3);
