@@ -100,7 +100,7 @@ void NSView::setHidden(bool hidden) {
 }
 
 void NSView::storeHidden(bool hidden, bool throughAnimator) {
-    const QTransitionValue before{hidden_ ? 0.0 : 1.0};
+    const auto before = transitionValue("hidden");
     hidden_ = hidden;
     recordChange("hidden", throughAnimator, before);
 }
@@ -114,7 +114,7 @@ void NSView::setAlphaValue(CGFloat alpha) {
 }
 
 void NSView::storeAlphaValue(CGFloat alpha, bool throughAnimator) {
-    const QTransitionValue before{alphaValue_};
+    const auto before = transitionValue("alphaValue");
     alphaValue_ = alpha;
     recordChange("alphaValue", throughAnimator, before);
 }
@@ -198,11 +198,15 @@ bool NSView::transitionsInFlight(CFTimeInterval time) const {
 void NSView::recordChange(const char* property, bool throughAnimator,
                           std::optional<QTransitionValue> before) {
     PropertyChange change = AnimationScopes::viewChange(property, throughAnimator);
-    std::optional<QTransitionValue> after;
-    if (std::string_view(property) == "hidden")
-        after = QTransitionValue{hidden_ ? 0.0 : 1.0};
-    else if (std::string_view(property) == "alphaValue")
-        after = QTransitionValue{alphaValue_};
-    transitions_.follow(change, before, after, change.animated && !window_.expired());
+    transitions_.follow(change, before, transitionValue(property),
+                        change.animated && !window_.expired());
     changes_.record(std::move(change));
+}
+
+std::optional<QTransitionValue> NSView::transitionValue(std::string_view property) const {
+    if (property == "hidden")
+        return QTransitionValue{hidden_ ? 0.0 : 1.0};
+    if (property == "alphaValue")
+        return QTransitionValue{alphaValue_};
+    return std::nullopt;
 }

@@ -79,6 +79,8 @@ private:
     void storeAlphaValue(CGFloat alpha, bool throughAnimator);
     void recordChange(const char* property, bool throughAnimator,
                       std::optional<QTransitionValue> before);
+    // The model value of hidden or alphaValue as transitions move it; nullopt for the others.
+    std::optional<QTransitionValue> transitionValue(std::string_view property) const;
     void setWindow(const std::shared_ptr<NSWindow>& window);
 
     NSRect frame_{};
