@@ -38,9 +38,13 @@ std::unique_ptr<LV2Editor> LV2Editor::create(const Host& host) {
     if (host.parent == 0)
         return nullptr;
     registerOwnBundle();
-    // Before anything is made, so every time the toolkit reads is on the host's clock.
+    // Before anything is made, so every time the toolkit reads is on the chosen clock. The run
+    // loop is the process's: the editor opened last chooses, so one opened after a host's clock
+    // went away runs on the real clock again.
     if (host.clock != nullptr)
         NSRunLoop::mainRunLoop()->useTestClock(host.clock->seconds(host.clock->handle));
+    else
+        NSRunLoop::mainRunLoop()->useRealClock();
     // Text layers take the screen's scale when they are made, so it is set first.
     NSScreen::mainScreen()->setBackingScaleFactor(host.scale);
 

@@ -58,10 +58,12 @@ EditorHost::EditorHost(const Options& options)
     const LV2_Feature optionsFeature{LV2_OPTIONS__options, options_.data()};
     const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
     const LV2_Feature clockFeature{hostClockURI_.c_str(), &hostClock_};
-    std::vector<const LV2_Feature*> features = {&parentFeature,  &resizeFeature, &mapFeature,
-                                                &optionsFeature, &idleFeature,   &clockFeature};
+    std::vector<const LV2_Feature*> features = {&parentFeature, &resizeFeature, &mapFeature,
+                                                &optionsFeature, &idleFeature};
     if (options.touch)
         features.push_back(&touchFeature);
+    if (options.clock)
+        features.push_back(&clockFeature);
     features.push_back(nullptr);
 
     LV2UI_Widget widget = nullptr;

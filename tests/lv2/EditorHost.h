@@ -21,15 +21,17 @@ namespace Quavelle::Test {
 
 // An LV2 host in the test's own process around the bundle's UI binary, as a DAW would hold it:
 // a parent window on the X server that DISPLAY names, the ui:touch and ui:resize features, an
-// options list (with ui:scaleFactor when given), the URID map, ui:idleInterface, and the
-// editor's host clock, which stands still until the test moves it. Pointer input reaches the
-// UI's window as X events sent by the server; after each one the host calls idle once, as a
-// host's loop would.
+// options list (with ui:scaleFactor when given), the URID map, ui:idleInterface, and (unless
+// told not to) the editor's host clock, which stands still until the test moves it. Pointer input
+// reaches the UI's window as X events sent by the server; after each one the host calls idle once,
+// as a host's loop would.
 class EditorHost {
 public:
     struct Options {
         std::optional<float> scaleFactor;
         bool touch = true;
+        // Without it the editor runs on the real clock, and advanceClock does nothing.
+        bool clock = true;
     };
 
     // What the UI asked of the host, in order.

@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Quavelle::Test {
@@ -235,6 +237,25 @@ TEST_F(EditorInHost, AdvancedClickWritesTheModeAndFadesToTheSmallKnobs) {
             EXPECT_NEAR(shown.b, (from.b + to.b) / 2.0, kPictureTolerance + 1) << x << ", " << y;
         }
     EXPECT_GT(fading, 1000);
+}
+
+// The clock is the process's, and an editor opened without a host clock after one that had
+// it goes back to the real clock: its switch ends by itself. Waited for, with a bound for a
+// switch that never ends, not a measure of how long it takes.
+TEST_F(EditorInHost, WithoutAHostClockTheSwitchEndsOnTheRealClock) {
+    { EditorHost onHostClock({}); }
+    EditorHost host({.scaleFactor = std::nullopt, .touch = true, .clock = false});
+    ASSERT_EQ(host.error(), "");
+    const Picture advanced = toolPicture("--advanced", 1, "advanced");
+    host.click(kAdvancedToggle);
+    constexpr auto kBound = std::chrono::seconds(20);
+    const auto start = std::chrono::steady_clock::now();
+    while (differingPixels(host.picture(), advanced, kPictureTolerance) != 0 &&
+           std::chrono::steady_clock::now() - start < kBound) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        host.idle();
+    }
+    expectLooksLike(host.picture(), advanced, "end");
 }
 
 } // namespace
