@@ -11,6 +11,8 @@
 
 #include <filesystem>
 
+namespace Quavelle::LV2 {
+
 namespace {
 
 // The panel finds its artwork and version through the bundle that holds its code. This binary
@@ -36,6 +38,13 @@ std::unique_ptr<LV2Editor> LV2Editor::create(const Host& host) {
     if (host.parent == 0)
         return nullptr;
     registerOwnBundle();
+    // Before anything is made, so every time the toolkit reads is on the chosen clock. The run
+    // loop is the process's: the editor opened last chooses, so one opened after a host's clock
+    // went away runs on the real clock again.
+    if (host.clock != nullptr)
+        NSRunLoop::mainRunLoop()->useTestClock(host.clock->seconds(host.clock->handle));
+    else
+        NSRunLoop::mainRunLoop()->useRealClock();
     // Text layers take the screen's scale when they are made, so it is set first.
     NSScreen::mainScreen()->setBackingScaleFactor(host.scale);
 
@@ -61,12 +70,13 @@ std::unique_ptr<LV2Editor> LV2Editor::create(const Host& host) {
         });
     if (host.resize != nullptr && host.resize->ui_resize != nullptr)
         host.resize->ui_resize(host.resize->handle, window->pixelWidth(), window->pixelHeight());
-    return std::unique_ptr<LV2Editor>(new LV2Editor(std::move(bridge), std::move(window)));
+    return std::unique_ptr<LV2Editor>(
+        new LV2Editor(std::move(bridge), std::move(window), host.clock));
 }
 
 LV2Editor::LV2Editor(std::shared_ptr<LV2ParameterBridge> bridge,
-                     std::unique_ptr<X11EditorWindow> window)
-    : bridge_(std::move(bridge)), window_(std::move(window)) {}
+                     std::unique_ptr<X11EditorWindow> window, const HostClock* clock)
+    : bridge_(std::move(bridge)), window_(std::move(window)), clock_(clock) {}
 
 void LV2Editor::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
                           const void* buffer) {
@@ -74,11 +84,17 @@ void LV2Editor::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t 
 }
 
 void LV2Editor::idle() {
-    // Pointer events first, so the main-queue updates they cause run in the same turn.
+    const auto mainLoop = NSRunLoop::mainRunLoop();
+    // The host's time first, so what the events below start begins at it.
+    if (clock_ != nullptr)
+        mainLoop->runUntilDate(clock_->seconds(clock_->handle));
+    // Pointer events before the queues, so the main-queue updates they cause run in this turn.
     window_->handleEvents();
     NSRunLoop::currentRunLoop()->runPending();
     // A host may call from a thread of its own; the main queue's tasks belong to this editor.
-    if (NSRunLoop::currentRunLoop() != NSRunLoop::mainRunLoop())
-        NSRunLoop::mainRunLoop()->runPending();
+    if (NSRunLoop::currentRunLoop() != mainLoop)
+        mainLoop->runPending();
     window_->drawChanges();
 }
+
+} // namespace Quavelle::LV2

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "lv2/HostClock.h"
 #include "lv2/LV2ParameterBridge.h"
 #include "lv2/X11EditorWindow.h"
 
 #include <memory>
 
+namespace Quavelle::LV2 {
+
 // One open editor in an LV2 host: the pedal panel, the same one the component shows, on an X11
 // window inside the host's, with the LV2 side of the parameter bridge behind its knobs. The
 // host's idle calls drive everything else: X events, the run loop's timers and main-queue tasks
-// (knob updates, the panel's animations), and drawing what changed.
+// (knob updates), and drawing what changed, with the panel's animations as they stand at the
+// run loop's time.
 class LV2Editor {
 public:
     struct Host {
@@ -17,6 +21,8 @@ public:
         const LV2UI_Resize* resize = nullptr; // may be null
         // Pixels per point; 1 when the host does not say.
         CGFloat scale = 1;
+        // The host's clock, when it offers one; otherwise the real clock.
+        const HostClock* clock = nullptr;
     };
 
     // The panel's size in points, as the component's view factory makes it.
@@ -31,8 +37,12 @@ public:
     void idle();
 
 private:
-    LV2Editor(std::shared_ptr<LV2ParameterBridge> bridge, std::unique_ptr<X11EditorWindow> window);
+    LV2Editor(std::shared_ptr<LV2ParameterBridge> bridge, std::unique_ptr<X11EditorWindow> window,
+              const HostClock* clock);
 
     std::shared_ptr<LV2ParameterBridge> bridge_;
     std::unique_ptr<X11EditorWindow> window_;
+    const HostClock* clock_;
 };
+
+} // namespace Quavelle::LV2

@@ -1,5 +1,6 @@
 // The UI binary's one exported symbol: the descriptor of the pedal editor as an X11 UI.
 
+#include "lv2/HostClock.h"
 #include "lv2/LV2Editor.h"
 #include "lv2/LV2Identity.h"
 
@@ -13,6 +14,9 @@
 #include <string>
 
 namespace {
+
+using Quavelle::LV2::HostClock;
+using Quavelle::LV2::LV2Editor;
 
 // A larger factor would make a window far beyond any screen.
 constexpr float kLargestScale = 8;
@@ -68,6 +72,10 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char*,
             return nullptr;
         host.parent = reinterpret_cast<Window>(featureData(features, LV2_UI__parent));
         host.scale = scaleFactorOf(features);
+        const auto* clock = static_cast<const HostClock*>(
+            featureData(features, Quavelle::LV2::hostClockURI().c_str()));
+        if (clock != nullptr && clock->seconds != nullptr)
+            host.clock = clock;
         auto editor = LV2Editor::create(host);
         if (!editor)
             return nullptr;

@@ -1,6 +1,7 @@
 #include "lv2/X11EditorWindow.h"
 
 #include <AppKit/LayerRenderer.h>
+#include <Foundation/NSRunLoop.h>
 #include <QuartzCore/PropertyChange.h>
 
 #include <X11/Xutil.h>
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+namespace Quavelle::LV2 {
 
 namespace {
 
@@ -120,8 +123,9 @@ X11EditorWindow::X11EditorWindow(Display* display, Window window,
     XGetWindowAttributes(display_, window_, &attributes);
     cairo_surface_t* surface =
         cairo_xlib_surface_create(display_, window_, attributes.visual, width_, height_);
-    frame_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
-    previousFrame_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+    frame_ = cairo_surface_create_similar_image(surface, CAIRO_FORMAT_RGB24, width_, height_);
+    previousFrame_ =
+        cairo_surface_create_similar_image(surface, CAIRO_FORMAT_RGB24, width_, height_);
     if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
         cairo_surface_status(frame_) == CAIRO_STATUS_SUCCESS &&
         cairo_surface_status(previousFrame_) == CAIRO_STATUS_SUCCESS)
@@ -146,6 +150,8 @@ void X11EditorWindow::setPointerHandlers(std::function<void()> pressed,
 }
 
 void X11EditorWindow::handleEvents() {
+    // A round trip first: events another client sent just before this call are then here too.
+    XSync(display_, False);
     while (XPending(display_) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
@@ -230,15 +236,20 @@ void X11EditorWindow::handleButton(const XButtonEvent& event, bool pressed) {
 }
 
 void X11EditorWindow::drawChanges() {
-    if (drawn_ && QDisplayChangeCount() == drawnChangeCount_)
+    // A frame drawn mid-flight is followed by another at the next call, until one is drawn at
+    // or after the end; from then on an unchanged tree costs nothing again.
+    if (drawn_ && QDisplayChangeCount() == drawnChangeCount_ && !drawnInFlight_)
         return;
     drawnChangeCount_ = QDisplayChangeCount();
+    const NSView& view = *nsWindow_->contentView();
+    const CFTimeInterval now = NSRunLoop::mainRunLoop()->currentTime();
+    drawnInFlight_ = LayerRenderer::transitionsInFlight(view, now);
     std::swap(frame_, previousFrame_);
     cairo_surface_flush(frame_);
     cairo_t* cr = cairo_create(frame_);
     cairo_set_source_rgb(cr, kBackgroundGrey, kBackgroundGrey, kBackgroundGrey);
     cairo_paint(cr);
-    LayerRenderer::renderView(*nsWindow_->contentView(), cr, scale_);
+    LayerRenderer::renderPresentation(view, cr, scale_, now);
     cairo_destroy(cr);
     cairo_surface_flush(frame_);
 
@@ -261,5 +272,8 @@ void X11EditorWindow::show(int x, int y, int width, int height) {
     cairo_fill(cr);
     cairo_destroy(cr);
     cairo_surface_flush(windowSurface_);
-    XFlush(display_);
+    // Waits for the server, so whoever looks at the window next (a host, a screenshot) sees it.
+    XSync(display_, False);
 }
+
+} // namespace Quavelle::LV2

@@ -11,11 +11,14 @@
 
 typedef struct _cairo_surface cairo_surface_t;
 
+namespace Quavelle::LV2 {
+
 // Shows a view in an X11 window that is a child of a host's window: the toolkit's renderer
-// draws the view at a backing scale into a frame, and only the pixels that differ from the
-// last frame go to the window. Pointer events become the toolkit's events and go through
-// NSWindow's routing. It has its own connection to the X server, so it never touches the
-// host's; it runs on the thread that created it.
+// draws the view at a backing scale into a frame, as it is presented at the main run loop's
+// time (animations part way), and only the pixels that differ from the last frame go to the
+// window. Pointer events become the toolkit's events and go through NSWindow's routing. It has
+// its own connection to the X server, so it never touches the host's; it runs on the thread
+// that created it.
 class X11EditorWindow {
 public:
     // Shown behind the panel's transparent corners: the panel border's grey.
@@ -40,10 +43,11 @@ public:
     // comes up (after the toolkit has seen the release).
     void setPointerHandlers(std::function<void()> pressed, std::function<void()> released);
 
-    // Hands every X event that has arrived to the toolkit.
+    // Hands every X event that the server has sent by now to the toolkit.
     void handleEvents();
-    // Renders a new frame when the toolkit reports a change, and sends the window the pixels
-    // that differ from the last one.
+    // Renders a new frame when the toolkit reports a change or an animation was in flight at
+    // the last one, and sends the window the pixels that differ from the last frame; they are
+    // on the screen when it returns.
     void drawChanges();
 
 private:
@@ -67,6 +71,7 @@ private:
     cairo_surface_t* previousFrame_ = nullptr;
     bool drawn_ = false;
     std::uint64_t drawnChangeCount_ = 0;
+    bool drawnInFlight_ = false;
     std::function<void()> pressed_;
     std::function<void()> released_;
     Time lastPressTime_ = 0;
@@ -74,3 +79,5 @@ private:
     int lastPressY_ = 0;
     NSInteger clickCount_ = 0;
 };
+
+} // namespace Quavelle::LV2

@@ -6,6 +6,22 @@
 
 #include <algorithm>
 
+namespace {
+
+std::optional<QTransitionValue> colorValue(const CGColorRef& color) {
+    if (!color)
+        return QTransitionValue{0, 0, 0, 0}; // no colour: transparent black, as it draws
+    if (color->pattern)
+        return std::nullopt;
+    return color->components;
+}
+
+CGColorRef colorOf(const QTransitionValue& value) {
+    return CGColorCreateGenericRGB(value[0], value[1], value[2], value[3]);
+}
+
+} // namespace
+
 std::shared_ptr<CALayer> CALayer::layer() {
     return alloc<CALayer>();
 }
@@ -19,7 +35,7 @@ CGRect CALayer::frame() const {
 void CALayer::setFrame(CGRect frame) {
     bounds_ = CGRectMake(0, 0, frame.size.width, frame.size.height);
     position_ = CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame));
-    recordChange("frame");
+    recordChange("frame", std::nullopt);
 }
 
 const std::vector<std::shared_ptr<CALayer>>& CALayer::sublayers() const {
@@ -67,6 +83,65 @@ void CALayer::clearChangeLog() {
     changes_.clear();
 }
 
-void CALayer::recordChange(const char* property) {
-    changes_.record(AnimationScopes::layerChange(property, !hostingView_.expired()));
+CALayerPresentation CALayer::presentation(std::optional<CFTimeInterval> time) const {
+    CALayerPresentation shown{hidden_,      opacity_,       backgroundColor_, borderColor_,
+                              shadowColor_, shadowOpacity_, shadowRadius_};
+    if (!time)
+        return shown;
+    if (auto opacity = transitions_.valueAt("opacity", *time))
+        shown.opacity = static_cast<float>((*opacity)[0]);
+    if (auto visibility = transitions_.valueAt("hidden", *time)) {
+        shown.hidden = false;
+        shown.opacity *= static_cast<float>((*visibility)[0]);
+    }
+    if (auto color = transitions_.valueAt("backgroundColor", *time))
+        shown.backgroundColor = colorOf(*color);
+    if (auto color = transitions_.valueAt("borderColor", *time))
+        shown.borderColor = colorOf(*color);
+    if (auto color = transitions_.valueAt("shadowColor", *time))
+        shown.shadowColor = colorOf(*color);
+    if (auto opacity = transitions_.valueAt("shadowOpacity", *time))
+        shown.shadowOpacity = static_cast<float>((*opacity)[0]);
+    if (auto radius = transitions_.valueAt("shadowRadius", *time))
+        shown.shadowRadius = (*radius)[0];
+    return shown;
+}
+
+bool CALayer::transitionsInFlight(CFTimeInterval time) const {
+    return transitions_.inFlight(time);
+}
+
+void CALayer::recordChange(const char* property, std::optional<QTransitionValue> before) {
+    PropertyChange change = AnimationScopes::layerChange(property, !hostingView_.expired());
+    transitions_.follow(change, before, transitionValue(property), change.animated && onScreen());
+    changes_.record(std::move(change));
+}
+
+std::optional<QTransitionValue> CALayer::transitionValue(std::string_view property) const {
+    if (property == "opacity")
+        return QTransitionValue{opacity_};
+    if (property == "hidden")
+        return QTransitionValue{hidden_ ? 0.0 : 1.0};
+    if (property == "backgroundColor")
+        return colorValue(backgroundColor_);
+    if (property == "borderColor")
+        return colorValue(borderColor_);
+    if (property == "shadowColor")
+        return colorValue(shadowColor_);
+    if (property == "shadowOpacity")
+        return QTransitionValue{shadowOpacity_};
+    if (property == "shadowRadius")
+        return QTransitionValue{shadowRadius_};
+    return std::nullopt;
+}
+
+bool CALayer::onScreen() const {
+    const CALayer* top = this;
+    std::shared_ptr<CALayer> holder;
+    while (auto parent = top->superlayer_.lock()) {
+        holder = std::move(parent);
+        top = holder.get();
+    }
+    const auto view = top->hostingView_.lock();
+    return view && view->window();
 }

@@ -1,7 +1,4 @@
-#ifndef QUAVELLE_UI_DISPLAYCHANGECOUNT_H
-#define QUAVELLE_UI_DISPLAYCHANGECOUNT_H
+#pragma once
 
 // Moves QDisplayChangeCount() on: for changes to a tree that no property change records.
 void QNoteDisplayChange();
-
-#endif

@@ -41,12 +41,14 @@ CGRect fittedRect(CGRect bounds, NSSize image, const std::string& gravity) {
 
 } // namespace
 
-LayerPainter::LayerPainter(cairo_t* cr, CGFloat scale) : cr_(cr), scale_(scale) {}
+LayerPainter::LayerPainter(cairo_t* cr, CGFloat scale, std::optional<CFTimeInterval> time)
+    : cr_(cr), scale_(scale), time_(time) {}
 
 void LayerPainter::paintView(const NSView& view) {
-    if (view.hidden())
+    const NSViewPresentation shown = view.presentation(time_);
+    if (shown.hidden)
         return;
-    const double alpha = clampUnit(view.alphaValue());
+    const double alpha = clampUnit(shown.alphaValue);
     if (alpha <= 0)
         return;
     cairo_save(cr_);
@@ -67,9 +69,10 @@ void LayerPainter::paintView(const NSView& view) {
 }
 
 void LayerPainter::paintLayer(const CALayer& layer, const NSView* hostView) {
-    if (layer.hidden())
+    const CALayerPresentation shown = layer.presentation(time_);
+    if (shown.hidden)
         return;
-    const double opacity = clampUnit(layer.opacity());
+    const double opacity = clampUnit(shown.opacity);
     if (opacity <= 0)
         return;
     const CGRect bounds = layer.bounds();
@@ -85,22 +88,23 @@ void LayerPainter::paintLayer(const CALayer& layer, const NSView* hostView) {
     cairo_translate(cr_, layer.position().x, layer.position().y);
     cairo_transform(cr_, &transform);
     cairo_translate(cr_, -CGRectGetMidX(bounds), -CGRectGetMidY(bounds));
-    const bool shadow = layer.shadowOpacity() > 0 && CGColorGetAlpha(layer.shadowColor()) > 0;
+    const bool shadow = shown.shadowOpacity > 0 && CGColorGetAlpha(shown.shadowColor) > 0;
     if (shadow) {
-        paintWithShadow(layer, hostView, opacity);
+        paintWithShadow(layer, shown, hostView, opacity);
     } else if (opacity < 1) {
         cairo_push_group(cr_);
-        paintContent(layer, hostView);
+        paintContent(layer, shown, hostView);
         cairo_pop_group_to_source(cr_);
         cairo_paint_with_alpha(cr_, opacity);
     } else {
-        paintContent(layer, hostView);
+        paintContent(layer, shown, hostView);
     }
     cairo_restore(cr_);
 }
 
-void LayerPainter::paintContent(const CALayer& layer, const NSView* hostView) {
-    paintBackground(layer);
+void LayerPainter::paintContent(const CALayer& layer, const CALayerPresentation& shown,
+                                const NSView* hostView) {
+    paintBackground(layer, shown);
     if (auto gradient = dynamic_cast<const CAGradientLayer*>(&layer))
         paintGradient(*gradient);
     if (auto text = dynamic_cast<const CATextLayer*>(&layer))
@@ -112,18 +116,19 @@ void LayerPainter::paintContent(const CALayer& layer, const NSView* hostView) {
         for (const auto& subview : hostView->subviews())
             paintView(*subview);
     // The platform draws the border above the contents and the sublayers.
-    paintBorder(layer);
+    paintBorder(layer, shown);
 }
 
 // The shadow is the blurred alpha of everything the layer draws, sublayers included, in the
 // shadow colour, offset and blurred in the layer's own (possibly rotated) space.
-void LayerPainter::paintWithShadow(const CALayer& layer, const NSView* hostView, double opacity) {
+void LayerPainter::paintWithShadow(const CALayer& layer, const CALayerPresentation& shown,
+                                   const NSView* hostView, double opacity) {
     cairo_matrix_t deviceFromUser;
     cairo_get_matrix(cr_, &deviceFromUser);
     cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
     cairo_t* rc = cairo_create(recording);
     cairo_set_matrix(rc, &deviceFromUser);
-    LayerPainter(rc, scale_).paintContent(layer, hostView);
+    LayerPainter(rc, scale_, time_).paintContent(layer, shown, hostView);
     cairo_destroy(rc);
 
     double x, y, width, height;
@@ -135,7 +140,7 @@ void LayerPainter::paintWithShadow(const CALayer& layer, const NSView* hostView,
         const double linearScale = std::sqrt(std::fabs(deviceFromUser.xx * deviceFromUser.yy -
                                                        deviceFromUser.xy * deviceFromUser.yx));
         // The platform's shadow radius is about two standard deviations of its blur.
-        const double sigma = std::max(0.0, layer.shadowRadius()) * linearScale * 0.5;
+        const double sigma = std::max(0.0, shown.shadowRadius) * linearScale * 0.5;
         const int pad = static_cast<int>(std::ceil(3 * sigma)) + 2;
         const int x0 = static_cast<int>(std::floor(x)) - pad;
         const int y0 = static_cast<int>(std::floor(y)) - pad;
@@ -152,9 +157,9 @@ void LayerPainter::paintWithShadow(const CALayer& layer, const NSView* hostView,
             cairo_push_group(cr_);
         cairo_save(cr_);
         cairo_identity_matrix(cr_);
-        const CGFloat* rgba = CGColorGetComponents(layer.shadowColor());
+        const CGFloat* rgba = CGColorGetComponents(shown.shadowColor);
         cairo_set_source_rgba(cr_, rgba[0], rgba[1], rgba[2],
-                              clampUnit(rgba[3]) * clampUnit(layer.shadowOpacity()));
+                              clampUnit(rgba[3]) * clampUnit(shown.shadowOpacity));
         cairo_mask_surface(cr_, mask, x0 + dx, y0 + dy);
         cairo_set_source_surface(cr_, recording, 0, 0);
         // Bounded by the ink: painting an unbounded recording would leave an enclosing recording
@@ -173,11 +178,11 @@ void LayerPainter::paintWithShadow(const CALayer& layer, const NSView* hostView,
     cairo_surface_destroy(recording);
 }
 
-void LayerPainter::paintBackground(const CALayer& layer) {
-    if (!layer.backgroundColor())
+void LayerPainter::paintBackground(const CALayer& layer, const CALayerPresentation& shown) {
+    if (!shown.backgroundColor)
         return;
     traceRoundedRect(layer.bounds(), layer.cornerRadius());
-    setSource(layer.backgroundColor(), layer.bounds().origin);
+    setSource(shown.backgroundColor, layer.bounds().origin);
     cairo_fill(cr_);
 }
 
@@ -247,9 +252,9 @@ void LayerPainter::paintContents(const CALayer& layer) {
     cairo_restore(cr_);
 }
 
-void LayerPainter::paintBorder(const CALayer& layer) {
+void LayerPainter::paintBorder(const CALayer& layer, const CALayerPresentation& shown) {
     const CGFloat width = layer.borderWidth();
-    if (!(width > 0) || !layer.borderColor())
+    if (!(width > 0) || !shown.borderColor)
         return;
     // The border lies inside the bounds.
     const CGRect b = layer.bounds();
@@ -258,7 +263,7 @@ void LayerPainter::paintBorder(const CALayer& layer) {
     if (inset.size.width < 0 || inset.size.height < 0)
         return;
     traceRoundedRect(inset, std::max(0.0, layer.cornerRadius() - width * 0.5));
-    setSource(layer.borderColor(), b.origin);
+    setSource(shown.borderColor, b.origin);
     cairo_set_line_width(cr_, width);
     cairo_stroke(cr_);
 }

@@ -35,7 +35,7 @@ NSRect NSView::frame() const {
 
 void NSView::setFrame(NSRect frame) {
     applyFrame(frame);
-    recordChange("frame", false);
+    recordChange("frame", false, std::nullopt);
 }
 
 void NSView::applyFrame(NSRect frame) {
@@ -96,8 +96,13 @@ bool NSView::hidden() const {
 }
 
 void NSView::setHidden(bool hidden) {
+    storeHidden(hidden, false);
+}
+
+void NSView::storeHidden(bool hidden, bool throughAnimator) {
+    const auto before = transitionValue("hidden");
     hidden_ = hidden;
-    recordChange("hidden", false);
+    recordChange("hidden", throughAnimator, before);
 }
 
 CGFloat NSView::alphaValue() const {
@@ -105,8 +110,13 @@ CGFloat NSView::alphaValue() const {
 }
 
 void NSView::setAlphaValue(CGFloat alpha) {
+    storeAlphaValue(alpha, false);
+}
+
+void NSView::storeAlphaValue(CGFloat alpha, bool throughAnimator) {
+    const auto before = transitionValue("alphaValue");
     alphaValue_ = alpha;
-    recordChange("alphaValue", false);
+    recordChange("alphaValue", throughAnimator, before);
 }
 
 bool NSView::isFlipped() const {
@@ -168,6 +178,35 @@ void NSView::clearChangeLog() {
     changes_.clear();
 }
 
-void NSView::recordChange(const char* property, bool throughAnimator) {
-    changes_.record(AnimationScopes::viewChange(property, throughAnimator));
+NSViewPresentation NSView::presentation(std::optional<CFTimeInterval> time) const {
+    NSViewPresentation shown{hidden_, alphaValue_};
+    if (!time)
+        return shown;
+    if (auto alpha = transitions_.valueAt("alphaValue", *time))
+        shown.alphaValue = (*alpha)[0];
+    if (auto visibility = transitions_.valueAt("hidden", *time)) {
+        shown.hidden = false;
+        shown.alphaValue *= (*visibility)[0];
+    }
+    return shown;
+}
+
+bool NSView::transitionsInFlight(CFTimeInterval time) const {
+    return transitions_.inFlight(time);
+}
+
+void NSView::recordChange(const char* property, bool throughAnimator,
+                          std::optional<QTransitionValue> before) {
+    PropertyChange change = AnimationScopes::viewChange(property, throughAnimator);
+    transitions_.follow(change, before, transitionValue(property),
+                        change.animated && !window_.expired());
+    changes_.record(std::move(change));
+}
+
+std::optional<QTransitionValue> NSView::transitionValue(std::string_view property) const {
+    if (property == "hidden")
+        return QTransitionValue{hidden_ ? 0.0 : 1.0};
+    if (property == "alphaValue")
+        return QTransitionValue{alphaValue_};
+    return std::nullopt;
 }

@@ -4,16 +4,14 @@
 NSViewAnimator::NSViewAnimator(std::shared_ptr<NSView> view) : view_(std::move(view)) {}
 
 void NSViewAnimator::setHidden(bool hidden) {
-    view_->hidden_ = hidden;
-    view_->recordChange("hidden", true);
+    view_->storeHidden(hidden, true);
 }
 
 void NSViewAnimator::setFrame(NSRect frame) {
     view_->applyFrame(frame);
-    view_->recordChange("frame", true);
+    view_->recordChange("frame", true, std::nullopt);
 }
 
 void NSViewAnimator::setAlphaValue(CGFloat alpha) {
-    view_->alphaValue_ = alpha;
-    view_->recordChange("alphaValue", true);
+    view_->storeAlphaValue(alpha, true);
 }

@@ -1,5 +1,6 @@
 // The UI binary of the built bundle, opened as a host opens it: what it refuses. What it shows
-// and writes is checked in a real host (tests/lv2/jalv-editor.sh).
+// and writes is checked in a real host (tests/lv2/jalv-editor.sh) and in the suite's own
+// (EditorHostTests.cpp).
 
 #include "LV2Library.h"
 #include "lv2/LV2Identity.h"

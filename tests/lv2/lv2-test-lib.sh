@@ -41,9 +41,23 @@ start_xvfb() {
 # A JACK server on the dummy backend under a name of this test's own.
 start_jack() {
   export JACK_DEFAULT_SERVER="quavelle-$$-$RANDOM" JACK_NO_START_SERVER=1
-  jackd -r -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+  # One server starts at a time: two starting together can leave one that answers but takes no
+  # clients. The lock goes when the server runs (or when this test ends).
+  local lock
+  exec {lock}>"${TMPDIR:-/tmp}/quavelle-jack-start.lock"
+  flock "$lock"
+  # Not inherited, or the server would hold the lock for as long as it runs.
+  jackd -r -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 {lock}>&- &
   started+=($!)
-  timeout 20 jack_wait -w -t 15 >/dev/null 2>&1 || fail "jackd did not start: $(cat "$work/jackd.log")"
+  # Asked until it answers: jack_wait -w gives up when it looks while another server is starting.
+  for _ in $(seq 200); do
+    if [ "$(jack_wait -c 2>/dev/null)" = running ]; then
+      exec {lock}>&-
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "jackd did not start: $(cat "$work/jackd.log")"
 }
 
 # Waits until a JACK port exists.

@@ -13,6 +13,7 @@
 #include <AppKit/NSScreen.h>
 #include <AppKit/NSView.h>
 #include <AppKit/NSViewAnimator.h>
+#include <AppKit/NSViewPresentation.h>
 #include <AppKit/NSWindow.h>
 #include <Foundation/Foundation.h>
 #include <QuartzCore/QuartzCore.h>

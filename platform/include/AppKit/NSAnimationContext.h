@@ -1,7 +1,7 @@
 #pragma once
 
 // Animation groups, per thread and nestable. Values change at once; the group's duration and
-// timing function go into the change records of what is changed inside it (see
+// timing function go into the change records and transitions of what is changed inside it (see
 // PropertyChange), and act as the enclosing CATransaction's duration and timing function.
 
 #include <Foundation/NSObject.h>

@@ -7,8 +7,10 @@
 
 #include <AppKit/NSResponder.h>
 #include <AppKit/NSViewAnimator.h>
+#include <AppKit/NSViewPresentation.h>
 #include <Foundation/NSGeometry.h>
 #include <QuartzCore/PropertyChange.h>
+#include <QuartzCore/QPropertyTransitions.h>
 
 #include <memory>
 #include <optional>
@@ -61,12 +63,24 @@ public:
     std::optional<PropertyChange> lastChange(std::string_view property) const;
     void clearChangeLog();
 
+    // What the view shows at `time` on the main run loop's clock; without a time, the model
+    // values. Changes through the animator of hidden (a fade) and alphaValue move; the frame
+    // jumps, as hit-testing follows the model.
+    NSViewPresentation presentation(std::optional<CFTimeInterval> time) const;
+    // Whether one of this view's own transitions (not its layers') is in flight at `time`.
+    bool transitionsInFlight(CFTimeInterval time) const;
+
 private:
     friend class NSViewAnimator;
     friend class NSWindow;
 
     void applyFrame(NSRect frame);
-    void recordChange(const char* property, bool throughAnimator);
+    void storeHidden(bool hidden, bool throughAnimator);
+    void storeAlphaValue(CGFloat alpha, bool throughAnimator);
+    void recordChange(const char* property, bool throughAnimator,
+                      std::optional<QTransitionValue> before);
+    // The model value of hidden or alphaValue as transitions move it; nullopt for the others.
+    std::optional<QTransitionValue> transitionValue(std::string_view property) const;
     void setWindow(const std::shared_ptr<NSWindow>& window);
 
     NSRect frame_{};
@@ -78,4 +92,5 @@ private:
     bool wantsLayer_ = false;
     std::shared_ptr<CALayer> layer_;
     PropertyChangeLog changes_;
+    QPropertyTransitions transitions_;
 };

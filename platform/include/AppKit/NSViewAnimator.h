@@ -2,7 +2,8 @@
 
 // The proxy that NSView::animator() returns: its setters change the view like the view's own
 // setters and record the change as animated, with the current NSAnimationContext group's
-// duration and timing (kQDefaultAnimationDuration outside a group).
+// duration and timing (kQDefaultAnimationDuration outside a group); hidden and alphaValue
+// changes of a view in a window also start a transition (NSView::presentation).
 
 #include <Foundation/NSGeometry.h>
 

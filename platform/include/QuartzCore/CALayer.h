@@ -8,8 +8,10 @@
 #include <CoreGraphics/CGColor.h>
 #include <CoreGraphics/CGGeometry.h>
 #include <Foundation/NSObject.h>
+#include <QuartzCore/CALayerPresentation.h>
 #include <QuartzCore/CATransform3D.h>
 #include <QuartzCore/PropertyChange.h>
+#include <QuartzCore/QPropertyTransitions.h>
 
 #include <memory>
 #include <optional>
@@ -102,18 +104,34 @@ public:
     std::optional<PropertyChange> lastChange(std::string_view property) const;
     void clearChangeLog();
 
+    // What the layer shows at `time` on the main run loop's clock: the model values, with the
+    // transitions in flight drawn part way. Without a time, the model values (final states).
+    // Transitions move opacity, hidden (a fade), the background, border and shadow colours
+    // (component by component; a pattern colour jumps), shadow opacity and shadow radius. The
+    // rest jumps: geometry and transform (hit-testing and the knobs' pointers follow the model),
+    // corner radius, border width, shadow offset, contents and the text and gradient layers'
+    // own properties.
+    CALayerPresentation presentation(std::optional<CFTimeInterval> time) const;
+    // Whether one of this layer's own transitions is still in flight at `time`.
+    bool transitionsInFlight(CFTimeInterval time) const;
+
 protected:
-    // Subclass setters record through this too.
-    void recordChange(const char* property);
-    // A property setter: stores the value and records the change.
+    // A property setter: stores the value and records the change, which may start a transition.
     template <class Field, class Value>
     void assign(Field& field, Value&& value, const char* property) {
+        const auto before = transitionValue(property);
         field = std::forward<Value>(value);
-        recordChange(property);
+        recordChange(property, before);
     }
 
 private:
     friend class NSView;
+
+    void recordChange(const char* property, std::optional<QTransitionValue> before);
+    // The model value of a property that transitions move; nullopt for the others.
+    std::optional<QTransitionValue> transitionValue(std::string_view property) const;
+    // In a tree that a window shows.
+    bool onScreen() const;
 
     CGRect bounds_{};
     CGPoint position_{};
@@ -135,4 +153,5 @@ private:
     std::weak_ptr<CALayer> superlayer_;
     std::weak_ptr<NSView> hostingView_;
     PropertyChangeLog changes_;
+    QPropertyTransitions transitions_;
 };

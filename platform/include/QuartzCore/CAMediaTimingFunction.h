@@ -1,5 +1,10 @@
 #pragma once
 
+// The pacing of an animation: a cubic Bézier curve from (0, 0) to (1, 1) through two control
+// points, mapping the fraction of the duration that has passed to the fraction of the change
+// shown. The named functions have the platform's documented control points.
+
+#include <CoreGraphics/CGGeometry.h>
 #include <Foundation/NSObject.h>
 
 #include <memory>
@@ -18,6 +23,12 @@ public:
 
     const std::string& name() const;
 
+    // The fraction of the change shown once `timeFraction` of the duration has passed; both
+    // run from 0 to 1, and values outside are clamped.
+    double easedFraction(double timeFraction) const;
+
 private:
     std::string name_;
+    CGPoint controlPoint1_{};
+    CGPoint controlPoint2_{1, 1};
 };

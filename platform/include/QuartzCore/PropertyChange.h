@@ -1,8 +1,9 @@
 #pragma once
 
-// The toolkit applies every model value at once and draws final states only. So that callers
-// can still see what the platform would have animated, layers and views record each property
-// change with the context it was made in.
+// The toolkit applies every model value at once. Layers and views record each property change
+// with the context it was made in, so callers can see what the platform would animate and how;
+// the animated ones that are on screen also start transitions (QPropertyTransitions), which
+// only a renderer asked for a moment draws (LayerRenderer::renderPresentation).
 
 #include <CoreFoundation/CFDate.h>
 
