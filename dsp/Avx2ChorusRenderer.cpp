@@ -795,6 +795,13 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
         storeStates(l, f, true);
     }
 
+    // Non-finite input samples as 0.
+    QUAVELLE_AVX2 static __m128 finiteOnly(__m128 x) {
+        const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+        return _mm_and_ps(x,
+                          _mm_cmple_ps(magnitude, _mm_set1_ps(std::numeric_limits<float>::max())));
+    }
+
     template <bool kStereo>
     QUAVELLE_AVX2 __attribute__((always_inline)) static void
     filterRuns(FilterLanes& l, const float* inL, const float* inR, const float* wetL,
@@ -802,8 +809,8 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
                int count) {
         int n = 0;
         for (; n + 4 <= count; n += 4) {
-            __m128 x[4] = {_mm_loadu_ps(inL + n),
-                           kStereo ? _mm_loadu_ps(inR + n) : _mm_setzero_ps(),
+            __m128 x[4] = {finiteOnly(_mm_loadu_ps(inL + n)),
+                           kStereo ? finiteOnly(_mm_loadu_ps(inR + n)) : _mm_setzero_ps(),
                            _mm_loadu_ps(wetL + n), _mm_loadu_ps(wetR + n)};
             filterFour(l, x);
             _mm_storeu_ps(dryL + n, x[0]);
@@ -813,8 +820,9 @@ template <bool kVectorMath> struct Avx2Passes : ChorusPasses {
             _mm_storeu_ps(feedbackR + n, x[3]);
         }
         for (; n < count; ++n) {
-            const __m128 y =
-                filterStep(l, _mm_setr_ps(inL[n], kStereo ? inR[n] : 0.0f, wetL[n], wetR[n]));
+            const __m128 y = filterStep(l, _mm_setr_ps(SignalGuard::input(inL[n]),
+                                                       kStereo ? SignalGuard::input(inR[n]) : 0.0f,
+                                                       wetL[n], wetR[n]));
             _mm_store_ss(dryL + n, y);
             if constexpr (kStereo)
                 _mm_store_ss(dryR + n, _mm_shuffle_ps(y, y, 1));

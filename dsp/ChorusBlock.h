@@ -1,10 +1,12 @@
 #pragma once
 
 #include "dsp/ChorusConstants.h"
+#include "dsp/ChorusMixing.h"
 #include "dsp/ChorusPasses.h"
 #include "dsp/ChorusReference.h"
 #include "dsp/ChorusScratch.h"
 #include "dsp/QuavelleDSP.h"
+#include "dsp/SignalGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +36,7 @@ public:
             return;
         }
         render<true>(dsp, scratch, inL, inR, outL, outR, frames);
+        SignalGuard::afterCall(dsp, frames, &Passes::withinLimit);
     }
 
     static void process(QuavelleDSP& dsp, ChorusScratch& scratch, const float* in, float* outL,
@@ -45,6 +48,7 @@ public:
             return;
         }
         render<false>(dsp, scratch, in, nullptr, outL, outR, frames);
+        SignalGuard::afterCall(dsp, frames, &Passes::withinLimit);
     }
 
 private:
@@ -74,8 +78,7 @@ private:
     template <bool kStereo>
     static void render(QuavelleDSP& dsp, ChorusScratch& scratch, const float* inL, const float* inR,
                        float* outL, float* outR, int frames) {
-        // The loudness factor depends on mix alone, which no frame changes.
-        const float g = std::sin(dsp.mix * kPiSingle) * 0.4f;
+        const ChorusMixing m = ChorusMixing::of(dsp);
         for (int done = 0; done < frames;) {
             const int count = std::min(frames - done, ChorusScratch::kChunk);
             const float smallestDelay = modulate(dsp, scratch, count);
@@ -87,13 +90,13 @@ private:
                     const int length = std::min(stretch, count - k);
                     renderStretch<kStereo>(dsp, scratch, k, length, inL + done + k,
                                            kStereo ? inR + done + k : nullptr, outL + done + k,
-                                           outR + done + k, g);
+                                           outR + done + k, m);
                     k += length;
                 }
             } else {
                 renderPerSample<kStereo>(dsp, scratch, count, inL + done,
                                          kStereo ? inR + done : nullptr, outL + done, outR + done,
-                                         g);
+                                         m);
             }
             done += count;
         }
@@ -130,7 +133,7 @@ private:
 
     static ChorusPasses::VoiceShape shape(const ChorusVoice& v) {
         return ChorusPasses::VoiceShape{v.baseDelayMs, v.depth, v.random,
-                                        v.delay.sampleRate * 0.001,
+                                        v.delay.sampleRate * kSecondsPerMs,
                                         static_cast<float>(v.delay.buffer.size() - 2)};
     }
 
@@ -182,14 +185,14 @@ private:
     template <bool kStereo>
     static void renderStretch(QuavelleDSP& dsp, ChorusScratch& scratch, int first, int length,
                               const float* inL, const float* inR, float* outL, float* outR,
-                              float g) {
+                              const ChorusMixing& m) {
         const Tap taps[kVoices] = {tap(dsp.voices[0].delay, scratch, 0, first),
                                    tap(dsp.voices[1].delay, scratch, 1, first),
                                    tap(dsp.voices[2].delay, scratch, 2, first),
                                    tap(dsp.voices[3].delay, scratch, 3, first)};
         float* const wetL = scratch.wetL();
         float* const wetR = scratch.wetR();
-        Passes::wetSignal(taps, dsp.spread, wetL, wetR, length);
+        Passes::wetSignal(taps, m.spread, wetL, wetR, length);
 
         float* const feedbackL = scratch.feedbackL();
         float* const feedbackR = scratch.feedbackR();
@@ -220,9 +223,9 @@ private:
                 std::fill(dryR, dryR + length, static_cast<float>(dsp.highPassR.output(0.0)));
             else
                 dsp.highPassR = filters.lane[1];
-            Passes::delayInputStereo(dryL, dryR, feedbackL, feedbackR, dsp.feedback, input, length);
+            Passes::delayInputStereo(dryL, dryR, feedbackL, feedbackR, m.feedback, input, length);
         } else {
-            Passes::delayInputMono(dryL, feedbackL, feedbackR, dsp.feedback, input, length);
+            Passes::delayInputMono(dryL, feedbackL, feedbackR, m.feedback, input, length);
         }
         dsp.lowPassL = filters.lane[2];
         dsp.lowPassR = filters.lane[3];
@@ -232,8 +235,8 @@ private:
         for (ChorusVoice& v : dsp.voices)
             writeInputs(v.delay, input, length);
 
-        Passes::mixOutput(dryL, wetL, dsp.mix, g, outL, length);
-        Passes::mixOutput(dryR, wetR, dsp.mix, g, outR, length);
+        Passes::mixOutput(dryL, wetL, m.mix, m.loudness, outL, length);
+        Passes::mixOutput(dryR, wetR, m.mix, m.loudness, outR, length);
     }
 
     // The stretch's delay inputs into the circular buffer; a stretch is shorter than the line.
@@ -252,9 +255,9 @@ private:
     template <bool kStereo>
     static void renderPerSample(QuavelleDSP& dsp, ChorusScratch& scratch, int count,
                                 const float* inL, const float* inR, float* outL, float* outR,
-                                float g) {
+                                const ChorusMixing& m) {
         for (int n = 0; n < count; ++n) {
-            const double xL = inL[n];
+            const double xL = SignalGuard::input(inL[n]);
             const double yL = dsp.highPassL.output(xL);
             const float dryL = static_cast<float>(yL);
             double xR = 0.0;
@@ -262,12 +265,12 @@ private:
             float dryR = dryL;
             float input = 0.0f;
             if constexpr (kStereo) {
-                xR = inR[n];
+                xR = SignalGuard::input(inR[n]);
                 yR = dsp.highPassR.output(xR);
                 dryR = static_cast<float>(yR);
-                input = ((dryL + dryR) + dsp.feedback * (dsp.feedbackL + dsp.feedbackR)) * 0.5f;
+                input = ((dryL + dryR) + m.feedback * (dsp.feedbackL + dsp.feedbackR)) * 0.5f;
             } else {
-                input = dryL + (dsp.feedbackL + dsp.feedbackR) * (0.5f * dsp.feedback);
+                input = dryL + (dsp.feedbackL + dsp.feedbackR) * (0.5f * m.feedback);
             }
 
             float sumL = 0.0f;
@@ -289,11 +292,11 @@ private:
 
             float wetL = 0.0f;
             float wetR = 0.0f;
-            ChorusPasses::spreadWet(sumL, sumR, dsp.spread, wetL, wetR);
+            ChorusPasses::spreadWet(sumL, sumR, m.spread, wetL, wetR);
             dsp.feedbackL = ChorusPasses::filterStep(dsp.lowPassL, wetL);
             dsp.feedbackR = ChorusPasses::filterStep(dsp.lowPassR, wetR);
-            outL[n] = ChorusPasses::mixSample(dryL, wetL, dsp.mix, g);
-            outR[n] = ChorusPasses::mixSample(dryR, wetR, dsp.mix, g);
+            outL[n] = ChorusPasses::mixSample(dryL, wetL, m.mix, m.loudness);
+            outR[n] = ChorusPasses::mixSample(dryR, wetR, m.mix, m.loudness);
         }
     }
 };

@@ -2,6 +2,7 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/ChorusConstants.h"
+#include "dsp/SignalGuard.h"
 #include "dsp/SineRecurrence.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ struct ChorusPasses {
         float baseDelayMs = 0.0f;
         float depth = 0.0f;
         float random = 0.0f;
-        double samplesPerMs = 0.0; // the delay line's sampleRate x 0.001
+        double samplesPerMs = 0.0; // the delay line's sampleRate x kSecondsPerMs
         float maxDelay = 0.0f;     // buffer length - 2
     };
 
@@ -94,7 +95,7 @@ struct ChorusPasses {
     }
 
     static float delaySamples(const VoiceShape& v, float sweep) {
-        const float delayMs = v.baseDelayMs + v.depth * (sweep * 6.0f - 3.0f);
+        const float delayMs = v.baseDelayMs + v.depth * (sweep * kSweepSpanMs - kSweepHalfSpanMs);
         float samples = static_cast<float>(v.samplesPerMs * static_cast<double>(delayMs));
         if (!(samples >= 1.0f))
             samples = 1.0f;
@@ -171,8 +172,8 @@ struct ChorusPasses {
         Biquad ll = f.lane[2];
         Biquad lr = f.lane[3];
         for (int n = 0; n < count; ++n) {
-            dryL[n] = filterStep(hl, inL[n]);
-            dryR[n] = filterStep(hr, inR[n]);
+            dryL[n] = filterStep(hl, SignalGuard::input(inL[n]));
+            dryR[n] = filterStep(hr, SignalGuard::input(inR[n]));
             feedbackL[n] = filterStep(ll, wetL[n]);
             feedbackR[n] = filterStep(lr, wetR[n]);
         }
@@ -188,7 +189,7 @@ struct ChorusPasses {
         Biquad ll = f.lane[2];
         Biquad lr = f.lane[3];
         for (int n = 0; n < count; ++n) {
-            dry[n] = filterStep(h, in[n]);
+            dry[n] = filterStep(h, SignalGuard::input(in[n]));
             feedbackL[n] = filterStep(ll, wetL[n]);
             feedbackR[n] = filterStep(lr, wetR[n]);
         }
@@ -209,6 +210,11 @@ struct ChorusPasses {
         const float share = 0.5f * feedback;
         for (int n = 0; n < count; ++n)
             input[n] = dry[n] + (previousL[n] + previousR[n]) * share;
+    }
+
+    // Whether count samples all lie within kStateLimit.
+    static bool withinLimit(const float* x, std::size_t count) {
+        return SignalGuard::within(x, count);
     }
 
     // count samples from one array to another that does not overlap it.

@@ -178,5 +178,56 @@ TEST(ChorusFilters, LowPassCornerNearEightKilohertzAndFlatBelow) {
     }
 }
 
+// Both poles strictly inside the unit circle.
+bool stable(const Biquad& f) {
+    return std::fabs(f.a2) < 1.0 && std::fabs(f.a1) < 1.0 + f.a2;
+}
+
+TEST(ChorusFilters, AreStableAtEveryRate) {
+    for (double rate : {1.0, 10.0, 19.0, 21.0, 100.0, 8000.0, 12000.0, 15999.0, 16000.0, 16001.0,
+                        22050.0, 44100.0, 3'000'000.0}) {
+        QuavelleDSP dsp;
+        dsp.setSampleRate(rate);
+        for (const Biquad* f : {&dsp.highPassL, &dsp.highPassR, &dsp.lowPassL, &dsp.lowPassR})
+            EXPECT_TRUE(stable(*f)) << rate << " Hz: a1 " << f->a1 << ", a2 " << f->a2;
+    }
+}
+
+// Where a corner is not below the Nyquist frequency (the low-pass from 16 kHz down, the
+// high-pass from 20 Hz down) it moves to 0.45 of the rate, where the section is -3 dB.
+TEST(ChorusFilters, CornersAtOrAboveNyquistMoveBelowIt) {
+    for (double rate : {16000.0, 11025.0, 8000.0, 20.0, 1.0}) {
+        QuavelleDSP dsp;
+        dsp.setSampleRate(rate);
+        EXPECT_NEAR(responseDb(dsp.lowPassL, 0.45 * rate, rate), -3.0, 0.05) << rate;
+        if (rate <= 20.0)
+            EXPECT_NEAR(responseDb(dsp.highPassL, 0.45 * rate, rate), -3.0, 0.05) << rate;
+        else
+            EXPECT_NEAR(responseDb(dsp.highPassL, 10.0, rate), -3.0, 0.05) << rate;
+    }
+    QuavelleDSP above;
+    above.setSampleRate(16001.0);
+    EXPECT_NEAR(responseDb(above.lowPassL, 8000.0, 16001.0), -3.0, 0.05);
+}
+
+// updateParameters derives the voices from the clamped values; the fields keep what was set.
+TEST(ChorusPreparation, DerivesVoicesFromClampedParameters) {
+    QuavelleDSP dsp;
+    dsp.rate = 50.0f;
+    dsp.depth = -1.0f;
+    dsp.random = std::numeric_limits<float>::quiet_NaN();
+    dsp.setSampleRate(48000.0);
+    EXPECT_EQ(dsp.rate, 50.0f);
+    EXPECT_EQ(dsp.depth, -1.0f);
+    EXPECT_TRUE(std::isnan(dsp.random));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(dsp.voices[i].lfo.rateHz, 10.0f);
+        EXPECT_EQ(dsp.voices[i].lfo.increment, static_cast<float>(10.0 / 48000.0));
+        EXPECT_EQ(dsp.voices[i].depth, 0.0f);
+        EXPECT_EQ(dsp.voices[i].random, 0.0f);
+        EXPECT_EQ(dsp.voices[i].drift.rateHz, 0.05f * kDriftRateFactor[i]);
+    }
+}
+
 } // namespace
 } // namespace Quavelle::Test

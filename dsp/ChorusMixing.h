@@ -1,0 +1,25 @@
+#pragma once
+
+#include "dsp/ChorusConstants.h"
+#include "dsp/QuavelleDSP.h"
+
+#include <cmath>
+
+namespace Quavelle {
+
+// The parameters a processing call reads on every frame, clamped to their ranges once a call,
+// and the crossfade's loudness factor, which depends on mix alone.
+struct ChorusMixing {
+    float mix = 0.0f;
+    float spread = 0.0f;
+    float feedback = 0.0f;
+    float loudness = 0.0f; // sin(pi mix) x kLoudnessBump, largest at mid mix
+
+    static ChorusMixing of(const QuavelleDSP& dsp) {
+        const float mix = kMixRange.clamp(dsp.mix);
+        return ChorusMixing{mix, kSpreadRange.clamp(dsp.spread), kFeedbackRange.clamp(dsp.feedback),
+                            std::sin(mix * kPiSingle) * kLoudnessBump};
+    }
+};
+
+} // namespace Quavelle
