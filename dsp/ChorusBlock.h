@@ -13,18 +13,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 namespace Quavelle {
 
 // The sample loop reorganised for speed, on the passes of Passes (ChorusPasses or a vector
 // version of it). The modulation does not depend on the signal, so for a chunk of frames all
-// oscillators, delays and pan gains come first. A voice only reads samples written at least
-// its delay ago, so within a stretch shorter than the smallest delay every tap can be read
-// before any of the stretch's inputs is written; then only the filters run frame by frame.
-// Where a delay is too short for that (low sample rates, parameters out of range) the chunk
-// runs in the per-sample order on the same modulation.
+// oscillators, delays and pan gains come first, and last as many calls as the chunk does while
+// the parameters stay. A voice only reads samples written at least its delay ago, so within a
+// stretch shorter than the smallest delay every tap can be read before any of the stretch's
+// inputs is written; then only the filters run frame by frame. Where a delay is too short for
+// that (low sample rates) the frames run in the per-sample order on the same modulation.
 template <class Passes> class ChorusBlock {
 public:
     static void processStereo(QuavelleDSP& dsp, ChorusScratch& scratch, const float* inL,
@@ -52,7 +51,6 @@ public:
     }
 
 private:
-    static constexpr int kVoices = QuavelleDSP::kNumVoices;
     // Below this a stretch buys nothing over the per-sample order.
     static constexpr int kMinStretch = 16;
     // Read positions are rounded in single precision; these slots of margin keep a stretch
@@ -63,6 +61,7 @@ private:
 
     using Tap = ChorusPasses::Tap;
     using Filters = ChorusPasses::Filters;
+    using Oscillators = ChorusPasses::Oscillators;
 
     static bool ready(const QuavelleDSP& dsp, const ChorusScratch& scratch) {
         if (!scratch.prepared())
@@ -79,73 +78,113 @@ private:
     static void render(QuavelleDSP& dsp, ChorusScratch& scratch, const float* inL, const float* inR,
                        float* outL, float* outR, int frames) {
         const ChorusMixing m = ChorusMixing::of(dsp);
+        Oscillators osc = oscillators(dsp, kEachOscillator);
+        VoiceShape shapes[kNumVoices];
+        for (int v = 0; v < kNumVoices; ++v)
+            shapes[v] = shape(dsp.voices[v]);
         for (int done = 0; done < frames;) {
-            const int count = std::min(frames - done, ChorusScratch::kChunk);
-            const float smallestDelay = modulate(dsp, scratch, count);
-            const int stretch = static_cast<int>(
-                std::min(std::floor(smallestDelay) - static_cast<float>(kStretchMargin),
-                         static_cast<float>(ChorusScratch::kChunk)));
-            if (stretch >= kMinStretch) {
-                for (int k = 0; k < count;) {
-                    const int length = std::min(stretch, count - k);
-                    renderStretch<kStereo>(dsp, scratch, k, length, inL + done + k,
-                                           kStereo ? inR + done + k : nullptr, outL + done + k,
-                                           outR + done + k, m);
-                    k += length;
-                }
-            } else {
-                renderPerSample<kStereo>(dsp, scratch, count, inL + done,
-                                         kStereo ? inR + done : nullptr, outL + done, outR + done,
-                                         m);
+            if (!continues(scratch, osc, shapes)) {
+                // A new start computes what this call needs; a chunk that runs on, a whole one.
+                const int needed = std::min(frames - done, ChorusScratch::kChunk);
+                modulate(scratch, osc, shapes, roundUpToGroup(needed));
+            } else if (scratch.next == scratch.available) {
+                modulate(scratch, osc, shapes, ChorusScratch::kChunk);
             }
+            const int first = scratch.next;
+            const int count = std::min(frames - done, scratch.available - first);
+            renderFrames<kStereo>(dsp, scratch, first, count, inL + done,
+                                  kStereo ? inR + done : nullptr, outL + done, outR + done, m);
+            scratch.next = first + count;
+            const float* const phases = scratch.phaseRows() + kNumOscillators * scratch.next;
+            std::copy(phases, phases + kNumOscillators, osc.phase);
             done += count;
+        }
+        for (int k = 0; k < kNumOscillators; ++k)
+            oscillator(dsp, k).phase = osc.phase[k];
+    }
+
+    static int roundUpToGroup(int frames) {
+        return (frames + ChorusScratch::kGroup - 1) / ChorusScratch::kGroup * ChorusScratch::kGroup;
+    }
+
+    // Whether the chunk in the scratch goes on from where the oscillators and voices are now.
+    static bool continues(ChorusScratch& scratch, const Oscillators& osc,
+                          const VoiceShape (&shapes)[kNumVoices]) {
+        if (scratch.available == 0)
+            return false;
+        const float* const phases = scratch.phaseRows() + kNumOscillators * scratch.next;
+        for (int k = 0; k < kNumOscillators; ++k) {
+            if (phases[k] != osc.phase[k] || scratch.increment[k] != osc.increment[k] ||
+                scratch.offset[k] != osc.offset[k])
+                return false;
+        }
+        return std::equal(shapes, shapes + kNumVoices, scratch.shape);
+    }
+
+    // Computes count frames of modulation from the oscillators' present phases.
+    static void modulate(ChorusScratch& scratch, const Oscillators& osc,
+                         const VoiceShape (&shapes)[kNumVoices], int count) {
+        Oscillators stepped = osc;
+        scratch.smallestDelay =
+            Passes::modulation(stepped, shapes, modulationArrays(scratch, kEachVoice), count);
+        std::copy(osc.increment, osc.increment + kNumOscillators, scratch.increment);
+        std::copy(osc.offset, osc.offset + kNumOscillators, scratch.offset);
+        std::copy(shapes, shapes + kNumVoices, scratch.shape);
+        scratch.next = 0;
+        scratch.available = count;
+    }
+
+    // Frames first .. first + count - 1 of the chunk, in stretches where the delays allow.
+    template <bool kStereo>
+    static void renderFrames(QuavelleDSP& dsp, ChorusScratch& scratch, int first, int count,
+                             const float* inL, const float* inR, float* outL, float* outR,
+                             const ChorusMixing& m) {
+        const int stretch = static_cast<int>(
+            std::min(std::floor(scratch.smallestDelay) - static_cast<float>(kStretchMargin),
+                     static_cast<float>(ChorusScratch::kChunk)));
+        if (stretch < kMinStretch) {
+            renderPerSample<kStereo>(dsp, scratch, first, count, inL, inR, outL, outR, m);
+            return;
+        }
+        for (int k = 0; k < count;) {
+            const int length = std::min(stretch, count - k);
+            renderStretch<kStereo>(dsp, scratch, first + k, length, inL + k,
+                                   kStereo ? inR + k : nullptr, outL + k, outR + k, m);
+            k += length;
         }
     }
 
-    // Advances all oscillators by count frames and leaves each voice's delays and pan gains in
-    // the scratch. Returns the smallest delay of the chunk.
-    static float modulate(QuavelleDSP& dsp, ChorusScratch& scratch, int count) {
-        constexpr auto kEach = std::make_index_sequence<ChorusPasses::kOscillators>{};
-        ChorusPasses::Oscillators osc = oscillators(dsp, kEach);
-        const ChorusPasses::VoiceShape shapes[kVoices] = {
-            shape(dsp.voices[0]), shape(dsp.voices[1]), shape(dsp.voices[2]), shape(dsp.voices[3])};
-        const float smallest =
-            Passes::modulation(osc, shapes, modulationArrays(scratch, kEach), count);
-        for (int k = 0; k < ChorusPasses::kOscillators; ++k)
-            oscillator(dsp, k).phase = osc.phase[k];
-        return smallest;
-    }
+    static constexpr auto kEachOscillator = std::make_index_sequence<kNumOscillators>{};
+    static constexpr auto kEachVoice = std::make_index_sequence<kNumVoices>{};
 
-    // Oscillator k: the delay sweep of voice k for k < 4, else the pan drift of voice k - 4.
+    // Oscillator k: the delay sweep of voice k for k < kNumVoices, else the pan drift of voice
+    // k - kNumVoices.
     static Lfo& oscillator(QuavelleDSP& dsp, std::size_t k) {
-        ChorusVoice& v = dsp.voices[k % kVoices];
-        return k < kVoices ? v.lfo : v.drift;
+        ChorusVoice& v = dsp.voices[k % kNumVoices];
+        return k < kNumVoices ? v.lfo : v.drift;
     }
 
     // The pass records are built whole: filling them field by field after their default
     // initialisation costs more than a short block's processing.
     template <std::size_t... k>
-    static ChorusPasses::Oscillators oscillators(QuavelleDSP& dsp, std::index_sequence<k...>) {
-        return ChorusPasses::Oscillators{{oscillator(dsp, k).phase...},
-                                         {oscillator(dsp, k).increment...},
-                                         {oscillator(dsp, k).phaseOffset...}};
+    static Oscillators oscillators(QuavelleDSP& dsp, std::index_sequence<k...>) {
+        return Oscillators{{oscillator(dsp, k).phase...},
+                           {oscillator(dsp, k).increment...},
+                           {oscillator(dsp, k).phaseOffset...}};
     }
 
-    static ChorusPasses::VoiceShape shape(const ChorusVoice& v) {
-        return ChorusPasses::VoiceShape{v.baseDelayMs, v.depth, v.random,
-                                        v.delay.sampleRate * kSecondsPerMs,
-                                        static_cast<float>(v.delay.buffer.size() - 2)};
+    static VoiceShape shape(const ChorusVoice& v) {
+        return VoiceShape{v.delay.sampleRate * kSecondsPerMs, v.baseDelayMs, v.depth, v.random,
+                          static_cast<float>(v.delay.buffer.size() - 2)};
     }
 
-    template <std::size_t... k>
+    template <std::size_t... v>
     static ChorusPasses::Modulation modulationArrays(ChorusScratch& scratch,
-                                                     std::index_sequence<k...>) {
-        return ChorusPasses::Modulation{
-            {scratch.delay(0), scratch.delay(1), scratch.delay(2), scratch.delay(3)},
-            {scratch.gainL(0), scratch.gainL(1), scratch.gainL(2), scratch.gainL(3)},
-            {scratch.gainR(0), scratch.gainR(1), scratch.gainR(2), scratch.gainR(3)},
-            {scratch.phaseSums(k)...},
-            &scratch.recurrence};
+                                                     std::index_sequence<v...>) {
+        return ChorusPasses::Modulation{{scratch.delay(v)...}, {scratch.gainL(v)...},
+                                        {scratch.gainR(v)...}, scratch.sweepRows(),
+                                        scratch.driftRows(),   scratch.phaseRows(),
+                                        &scratch.recurrence};
     }
 
     static Tap tap(const DelayLine& line, ChorusScratch& scratch, int voice, int first) {
@@ -155,6 +194,12 @@ private:
                    scratch.delay(voice) + first,
                    scratch.gainL(voice) + first,
                    scratch.gainR(voice) + first};
+    }
+
+    template <std::size_t... v>
+    static void taps(QuavelleDSP& dsp, ChorusScratch& scratch, int first, Tap (&out)[kNumVoices],
+                     std::index_sequence<v...>) {
+        ((out[v] = tap(dsp.voices[v].delay, scratch, static_cast<int>(v), first)), ...);
     }
 
     // A filter lane with nothing to do: zero in, zero out, zero state.
@@ -186,13 +231,11 @@ private:
     static void renderStretch(QuavelleDSP& dsp, ChorusScratch& scratch, int first, int length,
                               const float* inL, const float* inR, float* outL, float* outR,
                               const ChorusMixing& m) {
-        const Tap taps[kVoices] = {tap(dsp.voices[0].delay, scratch, 0, first),
-                                   tap(dsp.voices[1].delay, scratch, 1, first),
-                                   tap(dsp.voices[2].delay, scratch, 2, first),
-                                   tap(dsp.voices[3].delay, scratch, 3, first)};
+        Tap voices[kNumVoices];
+        taps(dsp, scratch, first, voices, kEachVoice);
         float* const wetL = scratch.wetL();
         float* const wetR = scratch.wetR();
-        Passes::wetSignal(taps, m.spread, wetL, wetR, length);
+        Passes::wetSignal(voices, m.spread, wetL, wetR, length);
 
         float* const feedbackL = scratch.feedbackL();
         float* const feedbackR = scratch.feedbackR();
@@ -253,10 +296,11 @@ private:
 
     // The per-sample order of the reference, on the modulation already in the scratch.
     template <bool kStereo>
-    static void renderPerSample(QuavelleDSP& dsp, ChorusScratch& scratch, int count,
+    static void renderPerSample(QuavelleDSP& dsp, ChorusScratch& scratch, int first, int count,
                                 const float* inL, const float* inR, float* outL, float* outR,
                                 const ChorusMixing& m) {
         for (int n = 0; n < count; ++n) {
+            const int frame = first + n;
             const double xL = SignalGuard::input(inL[n]);
             const double yL = dsp.highPassL.output(xL);
             const float dryL = static_cast<float>(yL);
@@ -272,18 +316,19 @@ private:
             } else {
                 input = dryL + (dsp.feedbackL + dsp.feedbackR) * (0.5f * m.feedback);
             }
+            input = Passes::lineInput(input);
 
             float sumL = 0.0f;
             float sumR = 0.0f;
-            for (int v = 0; v < kVoices; ++v) {
+            for (int v = 0; v < kNumVoices; ++v) {
                 DelayLine& line = dsp.voices[v].delay;
                 const std::size_t size = line.buffer.size();
                 line.buffer[line.writeIndex] = input;
                 line.writeIndex = line.writeIndex + 1 >= size ? 0 : line.writeIndex + 1;
                 const float tap = ChorusPasses::readTap(line.buffer.data(), size, line.writeIndex,
-                                                        scratch.delay(v)[n]);
-                sumL = sumL + scratch.gainL(v)[n] * tap;
-                sumR = sumR + scratch.gainR(v)[n] * tap;
+                                                        scratch.delay(v)[frame]);
+                sumL = sumL + scratch.gainL(v)[frame] * tap;
+                sumR = sumR + scratch.gainR(v)[frame] * tap;
             }
 
             dsp.highPassL.advance(xL, yL);

@@ -12,6 +12,8 @@ inline constexpr int kNumVoices = 4;
 // Each voice has a delay sweep and a pan drift; the renderers keep them side by side, the
 // sweeps of voices 0-3 first, then the drifts.
 inline constexpr int kNumOscillators = 2 * kNumVoices;
+// The input high-passes left and right, then the feedback low-passes left and right.
+inline constexpr int kNumFilters = 4;
 
 // The parameter ranges the engine works in (a value out of range is used clamped).
 inline constexpr ParameterRange kRateRange{0.1f, 10.0f}; // Hz

@@ -122,8 +122,8 @@ void engineRun(benchmark::State& state, Path path, bool stereo, Setting setting)
 std::vector<Path> paths() {
     std::vector<Path> list{{"fast", &ChorusRenderer::fastest()},
                            {"portable", &ChorusRenderer::portable()}};
-    if (const ChorusRenderer* avx2 = ChorusRenderer::avx2(false))
-        list.push_back({"avx2-scalar-sines", avx2});
+    for (const ChorusRenderer& r : ChorusRenderer::vectorRenderers())
+        list.push_back({r.name, &r});
     list.push_back({"reference", nullptr});
     return list;
 }

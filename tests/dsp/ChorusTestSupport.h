@@ -85,14 +85,23 @@ struct RenderPath {
     bool exact = true;
 };
 
-// The reference and every renderer this build has and this processor runs.
+// The reference and every renderer this build has and this processor runs, named for test
+// names (letters, digits and underscores).
 inline std::vector<RenderPath> everyRenderPath() {
     std::vector<RenderPath> paths{{"reference", nullptr, true},
                                   {"portable", &ChorusRenderer::portable(), true}};
-    if (const ChorusRenderer* r = ChorusRenderer::avx2(false))
-        paths.push_back({"avx2ScalarSines", r, true});
-    if (const ChorusRenderer* r = ChorusRenderer::avx2(true))
-        paths.push_back({"avx2", r, false});
+    for (const ChorusRenderer& r : ChorusRenderer::vectorRenderers()) {
+        std::string name = r.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        paths.push_back({name, &r, r.exact});
+    }
+    return paths;
+}
+
+// The renderers alone, without the reference.
+inline std::vector<RenderPath> everyRenderer() {
+    std::vector<RenderPath> paths = everyRenderPath();
+    paths.erase(paths.begin());
     return paths;
 }
 
