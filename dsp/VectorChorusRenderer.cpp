@@ -47,6 +47,8 @@ static_assert(hn::MaxLanes(D4()) == 4, "four float lanes in every vector target"
 static_assert(static_cast<int>(hn::MaxLanes(DF())) <= ChorusScratch::kGroup);
 
 struct Quad {
+    // Declared here so that it is compiled for the target.
+    HWY_ATTR Quad() {}
     VD part[kParts];
 };
 
