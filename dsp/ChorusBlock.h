@@ -77,7 +77,7 @@ private:
     template <bool kStereo>
     static void render(QuavelleDSP& dsp, ChorusScratch& scratch, const float* inL, const float* inR,
                        float* outL, float* outR, int frames) {
-        const ChorusMixing m = ChorusMixing::of(dsp);
+        const ChorusMixing m = ChorusMixing::of(dsp, scratch.loudness);
         Oscillators osc = oscillators(dsp, kEachOscillator);
         VoiceShape shapes[kNumVoices];
         for (int v = 0; v < kNumVoices; ++v)
@@ -146,8 +146,13 @@ private:
             renderPerSample<kStereo>(dsp, scratch, first, count, inL, inR, outL, outR, m);
             return;
         }
+        // Stretches of even length in whole groups, so no stretch is a short remainder.
+        const int stretches = (count + stretch - 1) / stretch;
+        int even = roundUpToGroup((count + stretches - 1) / stretches);
+        if (even > stretch)
+            even = stretch / ChorusScratch::kGroup * ChorusScratch::kGroup;
         for (int k = 0; k < count;) {
-            const int length = std::min(stretch, count - k);
+            const int length = std::min(even, count - k);
             renderStretch<kStereo>(dsp, scratch, first + k, length, inL + k,
                                    kStereo ? inR + k : nullptr, outL + k, outR + k, m);
             k += length;
@@ -235,15 +240,19 @@ private:
         taps(dsp, scratch, first, voices, kEachVoice);
         float* const wetL = scratch.wetL();
         float* const wetR = scratch.wetR();
-        Passes::wetSignal(voices, m.spread, wetL, wetR, length);
-
         float* const feedbackL = scratch.feedbackL();
         float* const feedbackR = scratch.feedbackR();
         feedbackL[0] = dsp.feedbackL;
         feedbackR[0] = dsp.feedbackR;
         Filters filters = loadFilters(dsp);
-        const bool settledL = settledInSilence(dsp.highPassL, inL, length);
-        const bool settledR = kStereo && settledInSilence(dsp.highPassR, inR, length);
+        // The exact renderers skip a high-pass settled in silence, whose state is subnormal;
+        // the others flush such states instead, a change far below their accuracy bound.
+        bool settledL = false;
+        bool settledR = false;
+        if constexpr (Passes::kExact) {
+            settledL = settledInSilence(dsp.highPassL, inL, length);
+            settledR = kStereo && settledInSilence(dsp.highPassR, inR, length);
+        }
         if (settledL)
             filters.lane[0] = kInert;
         if (settledR)
@@ -251,12 +260,10 @@ private:
         float* const dryL = scratch.dryL();
         float* const dryR = kStereo ? scratch.dryR() : dryL;
         float* const input = scratch.delayInput();
-        if constexpr (kStereo)
-            Passes::filterStereo(filters, inL, inR, wetL, wetR, dryL, dryR, feedbackL + 1,
-                                 feedbackR + 1, length);
-        else
-            Passes::filterMono(filters, inL, wetL, wetR, dryL, feedbackL + 1, feedbackR + 1,
-                               length);
+        Passes::template wetAndFilters<kStereo>(voices, m.spread, filters, inL, inR, wetL, wetR,
+                                                dryL, dryR, feedbackL + 1, feedbackR + 1, length);
+        if constexpr (!Passes::kExact)
+            flushTinyStates(filters);
         if (settledL)
             std::fill(dryL, dryL + length, static_cast<float>(dsp.highPassL.output(0.0)));
         else
@@ -281,6 +288,16 @@ private:
         Passes::mixOutput(dryL, wetL, m.mix, m.loudness, outL, length);
         Passes::mixOutput(dryR, wetR, m.mix, m.loudness, outR, length);
     }
+
+    // Filter states this small only decay further, into subnormal values on which the
+    // processor's arithmetic is slowest; what they add to the output is far below any bound.
+    static void flushTinyStates(Filters& filters) {
+        for (Biquad& f : filters.lane) {
+            if (std::fabs(f.z1) < kTinyState && std::fabs(f.z2) < kTinyState)
+                f.z1 = f.z2 = 0.0;
+        }
+    }
+    static constexpr double kTinyState = 0x1p-500;
 
     // The stretch's delay inputs into the circular buffer; a stretch is shorter than the line.
     static void writeInputs(DelayLine& line, const float* input, int length) {

@@ -15,10 +15,24 @@ struct ChorusMixing {
     float feedback = 0.0f;
     float loudness = 0.0f; // sin(pi mix) x kLoudnessBump, largest at mid mix
 
+    static float loudnessFor(float mix) { return std::sin(mix * kPiSingle) * kLoudnessBump; }
+
     static ChorusMixing of(const QuavelleDSP& dsp) {
         const float mix = kMixRange.clamp(dsp.mix);
         return ChorusMixing{mix, kSpreadRange.clamp(dsp.spread), kFeedbackRange.clamp(dsp.feedback),
-                            std::sin(mix * kPiSingle) * kLoudnessBump};
+                            loudnessFor(mix)};
+    }
+
+    // The same with the loudness factor taken from cache where mix is the one it was made for.
+    template <class Cache> static ChorusMixing of(const QuavelleDSP& dsp, Cache& cache) {
+        const float mix = kMixRange.clamp(dsp.mix);
+        if (!cache.valid || cache.mix != mix) {
+            cache.mix = mix;
+            cache.loudness = loudnessFor(mix);
+            cache.valid = true;
+        }
+        return ChorusMixing{mix, kSpreadRange.clamp(dsp.spread), kFeedbackRange.clamp(dsp.feedback),
+                            cache.loudness};
     }
 };
 

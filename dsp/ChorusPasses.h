@@ -21,6 +21,9 @@ namespace Quavelle {
 struct ChorusPasses {
     using Oscillators = ChorusOscillators;
 
+    // Whether the passes give the reference's output bit for bit.
+    static constexpr bool kExact = true;
+
     // One voice as the tap pass sees it; writeIndex is the slot the stretch's first frame writes.
     struct Tap {
         const float* buffer = nullptr;
@@ -159,6 +162,19 @@ struct ChorusPasses {
         const double y = f.output(x);
         f.advance(x, y);
         return static_cast<float>(y);
+    }
+
+    // The wet signal of a stretch, then the filters over it.
+    template <bool kStereo>
+    static void wetAndFilters(const Tap (&voices)[kNumVoices], float spread, Filters& f,
+                              const float* inL, const float* inR, float* wetL, float* wetR,
+                              float* dryL, float* dryR, float* feedbackL, float* feedbackR,
+                              int count) {
+        wetSignal(voices, spread, wetL, wetR, count);
+        if constexpr (kStereo)
+            filterStereo(f, inL, inR, wetL, wetR, dryL, dryR, feedbackL, feedbackR, count);
+        else
+            filterMono(f, inL, wetL, wetR, dryL, feedbackL, feedbackR, count);
     }
 
     // Input high-passes and feedback low-passes, the only strictly sequential work.

@@ -61,6 +61,13 @@ struct ChorusScratch {
     float offset[kNumOscillators] = {};
     VoiceShape shape[kNumVoices] = {};
 
+    // The loudness factor of the last mix a call used.
+    struct Loudness {
+        bool valid = false;
+        float mix = 0.0f;
+        float loudness = 0.0f;
+    } loudness;
+
 private:
     static constexpr int kFrameArrays = 3 * kNumVoices + 7;
     // Room for the feedback's extra slot and for passes reading a vector past the end.

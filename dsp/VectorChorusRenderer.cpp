@@ -156,6 +156,8 @@ HWY_INLINE VF splitProduct(VF value, double factor) {
 }
 
 template <bool kVectorMath> struct VectorPasses : ChorusPasses {
+    static constexpr bool kExact = !kVectorMath;
+
     // A float times a double, rounded to float. Where the samples per millisecond are a float
     // (48 and 96 kHz) the double product of two floats is exact, so its rounding is the float
     // product's. Elsewhere the fast path splits the factor where the processor fuses.
@@ -509,49 +511,69 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         cosine = hn::MulAdd(c, z, hn::Set(df, 1.0f));
     }
 
-    // The four voices' panned taps summed and spread, frames side by side.
-    static void wetSignal(const Tap (&voices)[kNumVoices], float spread, float* wetL, float* wetR,
-                          int count) {
+    // The four voices' panned taps summed and spread for the frames n .. n + lanes - 1.
+    static void wetGroup(const Tap (&voices)[kNumVoices], int n, float spread, float* wetL,
+                         float* wetR) {
         const DF df;
         const DI di;
-        const int step = static_cast<int>(hn::Lanes(df));
         const VF zero = hn::Zero(df);
-        const VF scale = hn::Set(df, kWetScale);
-        const VF half = hn::Set(df, 0.5f);
-        const VF spreadV = hn::Set(df, spread);
         const auto iota = hn::Iota(di, 0);
+        VF sumL = zero;
+        VF sumR = zero;
+        for (const Tap& v : voices) {
+            // The write index after each frame's write; a stretch wraps at most once.
+            auto w = hn::Add(hn::Set(di, v.writeIndex + 1 + n), iota);
+            w = hn::IfThenElse(hn::Gt(w, hn::Set(di, v.length - 1)),
+                               hn::Sub(w, hn::Set(di, v.length)), w);
+            // Positions before the line's start wrap round, and one that rounds up to the
+            // length reads slot 0. No position at or past the start reaches the length.
+            const VF lengthF = hn::Set(df, static_cast<float>(v.length));
+            VF r = hn::Sub(hn::ConvertTo(df, w), hn::LoadU(df, v.delay + n));
+            r = hn::Add(r, hn::IfThenElseZero(hn::Lt(r, zero), lengthF));
+            r = hn::IfThenElseZero(hn::Lt(r, lengthF), r);
+            const auto i0 = hn::ConvertTo(di, r);
+            const VF frac = hn::Sub(r, hn::Trunc(r));
+            VF b0;
+            VF b1;
+            readPairs(v, i0, iota, b0, b1);
+            const VF tap = hn::Add(b0, hn::Mul(frac, hn::Sub(b1, b0)));
+            sumL = hn::Add(sumL, hn::Mul(hn::LoadU(df, v.gainL + n), tap));
+            sumR = hn::Add(sumR, hn::Mul(hn::LoadU(df, v.gainR + n), tap));
+        }
+        const VF spreadV = hn::Set(df, spread);
+        const VF wL = hn::Mul(sumL, hn::Set(df, kWetScale));
+        const VF wR = hn::Mul(sumR, hn::Set(df, kWetScale));
+        const VF mid = hn::Mul(hn::Add(wL, wR), hn::Set(df, 0.5f));
+        hn::StoreU(hn::Add(mid, hn::Mul(hn::Sub(wL, mid), spreadV)), df, wetL + n);
+        hn::StoreU(hn::Add(mid, hn::Mul(hn::Sub(wR, mid), spreadV)), df, wetR + n);
+    }
+
+    // The wet signal and the filters in one loop: the filters' recursion is a long chain of
+    // dependent steps with room beside it, which the next group's taps fill. Mono runs lane 1
+    // idle on zeros and leaves its state alone.
+    template <bool kStereo>
+    static void wetAndFilters(const Tap (&voices)[kNumVoices], float spread, Filters& f,
+                              const float* inL, const float* inR, float* wetL, float* wetR,
+                              float* dryL, float* dryR, float* feedbackL, float* feedbackR,
+                              int count) {
+        Filters lanes = f;
+        if constexpr (!kStereo)
+            lanes.lane[1] = Biquad{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        FilterLanes l = loadLanes(lanes);
+        const int step = static_cast<int>(hn::Lanes(DF()));
         int n = 0;
         for (; n + step <= count; n += step) {
-            VF sumL = zero;
-            VF sumR = zero;
-            for (const Tap& v : voices) {
-                // The write index after each frame's write; a stretch wraps at most once.
-                auto w = hn::Add(hn::Set(di, v.writeIndex + 1 + n), iota);
-                w = hn::IfThenElse(hn::Gt(w, hn::Set(di, v.length - 1)),
-                                   hn::Sub(w, hn::Set(di, v.length)), w);
-                // Positions before the line's start wrap round, and one that rounds up to the
-                // length reads slot 0. No position at or past the start reaches the length.
-                const VF lengthF = hn::Set(df, static_cast<float>(v.length));
-                VF r = hn::Sub(hn::ConvertTo(df, w), hn::LoadU(df, v.delay + n));
-                r = hn::Add(r, hn::IfThenElseZero(hn::Lt(r, zero), lengthF));
-                r = hn::IfThenElseZero(hn::Lt(r, lengthF), r);
-                const auto i0 = hn::ConvertTo(di, r);
-                const VF frac = hn::Sub(r, hn::Trunc(r));
-                VF b0;
-                VF b1;
-                readPairs(v, i0, iota, b0, b1);
-                const VF tap = hn::Add(b0, hn::Mul(frac, hn::Sub(b1, b0)));
-                sumL = hn::Add(sumL, hn::Mul(hn::LoadU(df, v.gainL + n), tap));
-                sumR = hn::Add(sumR, hn::Mul(hn::LoadU(df, v.gainR + n), tap));
-            }
-            const VF wL = hn::Mul(sumL, scale);
-            const VF wR = hn::Mul(sumR, scale);
-            const VF mid = hn::Mul(hn::Add(wL, wR), half);
-            hn::StoreU(hn::Add(mid, hn::Mul(hn::Sub(wL, mid), spreadV)), df, wetL + n);
-            hn::StoreU(hn::Add(mid, hn::Mul(hn::Sub(wR, mid), spreadV)), df, wetR + n);
+            wetGroup(voices, n, spread, wetL, wetR);
+            for (int j = n; j < n + step; j += 4)
+                filterFour<kStereo>(l, inL, inR, wetL, wetR, dryL, dryR, feedbackL, feedbackR, j);
         }
+        for (int k = n; k < count; ++k)
+            wetFrame(voices, k, spread, wetL[k], wetR[k]);
+        for (; n + 4 <= count; n += 4)
+            filterFour<kStereo>(l, inL, inR, wetL, wetR, dryL, dryR, feedbackL, feedbackR, n);
         for (; n < count; ++n)
-            wetFrame(voices, n, spread, wetL[n], wetR[n]);
+            filterOne<kStereo>(l, inL, inR, wetL, wetR, dryL, dryR, feedbackL, feedbackR, n);
+        storeStates(l, f, !kStereo);
     }
 
     // buffer[i0] and buffer[i1] per lane, i1 the slot after i0. The read positions of a group
@@ -618,62 +640,44 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
 
     static V4 finiteOnly(V4 x) { return hn::IfThenZeroElse(hn::Not(hn::IsFinite(x)), x); }
 
-    static void filterStereo(Filters& f, const float* inL, const float* inR, const float* wetL,
-                             const float* wetR, float* dryL, float* dryR, float* feedbackL,
-                             float* feedbackR, int count) {
-        FilterLanes l = loadLanes(f);
-        filterRuns<true>(l, inL, inR, wetL, wetR, dryL, dryR, feedbackL, feedbackR, count);
-        storeStates(l, f, false);
-    }
-
-    // Mono runs lane 1 idle on zeros and leaves its state alone.
-    static void filterMono(Filters& f, const float* in, const float* wetL, const float* wetR,
-                           float* dry, float* feedbackL, float* feedbackR, int count) {
-        Filters idle = f;
-        idle.lane[1] = Biquad{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-        FilterLanes l = loadLanes(idle);
-        filterRuns<false>(l, in, nullptr, wetL, wetR, dry, nullptr, feedbackL, feedbackR, count);
-        storeStates(l, f, true);
-    }
-
-    // Four frames at a time: the four arrays' runs interleaved into frames, filtered, and the
+    // Frames n .. n + 3: the four arrays' runs interleaved into frames, filtered, and the
     // outputs turned back into runs.
     template <bool kStereo>
-    static void filterRuns(FilterLanes& l, const float* inL, const float* inR, const float* wetL,
+    static void filterFour(FilterLanes& l, const float* inL, const float* inR, const float* wetL,
                            const float* wetR, float* dryL, float* dryR, float* feedbackL,
-                           float* feedbackR, int count) {
+                           float* feedbackR, int n) {
         const D4 d;
         HWY_ALIGN float frames[16];
-        int n = 0;
-        for (; n + 4 <= count; n += 4) {
-            hn::StoreInterleaved4(finiteOnly(hn::LoadU(d, inL + n)),
-                                  kStereo ? finiteOnly(hn::LoadU(d, inR + n)) : hn::Zero(d),
-                                  hn::LoadU(d, wetL + n), hn::LoadU(d, wetR + n), d, frames);
-            for (int j = 0; j < 4; ++j)
-                hn::Store(filterStep(l, hn::Load(d, frames + 4 * j)), d, frames + 4 * j);
-            V4 yL;
-            V4 yR;
-            V4 fL;
-            V4 fR;
-            hn::LoadInterleaved4(d, frames, yL, yR, fL, fR);
-            hn::StoreU(yL, d, dryL + n);
-            if constexpr (kStereo)
-                hn::StoreU(yR, d, dryR + n);
-            hn::StoreU(fL, d, feedbackL + n);
-            hn::StoreU(fR, d, feedbackR + n);
-        }
-        for (; n < count; ++n) {
-            frames[0] = SignalGuard::input(inL[n]);
-            frames[1] = kStereo ? SignalGuard::input(inR[n]) : 0.0f;
-            frames[2] = wetL[n];
-            frames[3] = wetR[n];
-            hn::Store(filterStep(l, hn::Load(d, frames)), d, frames);
-            dryL[n] = frames[0];
-            if constexpr (kStereo)
-                dryR[n] = frames[1];
-            feedbackL[n] = frames[2];
-            feedbackR[n] = frames[3];
-        }
+        hn::StoreInterleaved4(finiteOnly(hn::LoadU(d, inL + n)),
+                              kStereo ? finiteOnly(hn::LoadU(d, inR + n)) : hn::Zero(d),
+                              hn::LoadU(d, wetL + n), hn::LoadU(d, wetR + n), d, frames);
+        for (int j = 0; j < 4; ++j)
+            hn::Store(filterStep(l, hn::Load(d, frames + 4 * j)), d, frames + 4 * j);
+        V4 yL;
+        V4 yR;
+        V4 fL;
+        V4 fR;
+        hn::LoadInterleaved4(d, frames, yL, yR, fL, fR);
+        hn::StoreU(yL, d, dryL + n);
+        if constexpr (kStereo)
+            hn::StoreU(yR, d, dryR + n);
+        hn::StoreU(fL, d, feedbackL + n);
+        hn::StoreU(fR, d, feedbackR + n);
+    }
+
+    template <bool kStereo>
+    static void filterOne(FilterLanes& l, const float* inL, const float* inR, const float* wetL,
+                          const float* wetR, float* dryL, float* dryR, float* feedbackL,
+                          float* feedbackR, int n) {
+        const D4 d;
+        HWY_ALIGN float frame[4] = {SignalGuard::input(inL[n]),
+                                    kStereo ? SignalGuard::input(inR[n]) : 0.0f, wetL[n], wetR[n]};
+        hn::Store(filterStep(l, hn::Load(d, frame)), d, frame);
+        dryL[n] = frame[0];
+        if constexpr (kStereo)
+            dryR[n] = frame[1];
+        feedbackL[n] = frame[2];
+        feedbackR[n] = frame[3];
     }
 
     // A feedback tail decays into subnormal floats, on which every later tap and product is
