@@ -535,7 +535,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
             const VF frac = hn::Sub(r, hn::Trunc(r));
             VF b0;
             VF b1;
-            readPairs(v, i0, iota, b0, b1);
+            readPairs(v, i0, b0, b1);
             const VF tap = hn::Add(b0, hn::Mul(frac, hn::Sub(b1, b0)));
             sumL = hn::Add(sumL, hn::Mul(hn::LoadU(df, v.gainL + n), tap));
             sumR = hn::Add(sumR, hn::Mul(hn::LoadU(df, v.gainR + n), tap));
@@ -577,17 +577,30 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     }
 
     // buffer[i0] and buffer[i1] per lane, i1 the slot after i0. The read positions of a group
-    // advance by about one slot a frame, so they are mostly consecutive slots: two loads
-    // instead of gathers.
-    template <class VI> static void readPairs(const Tap& v, VI i0, VI iota, VF& b0, VF& b1) {
+    // advance by about one slot a frame and stay within a slot or two of consecutive slots
+    // however fast the delay sweeps, so they lie in a window of two vectors' slots starting
+    // just before the first: each lane is picked from the window, at the same cost for slow
+    // and fast sweeps alike. Gathers only where the window does not hold them.
+    static constexpr int kBack = hn::MaxLanes(DF()) >= 8 ? 2 : 1;
+
+    template <class VI> static void readPairs(const Tap& v, VI i0, VF& b0, VF& b1) {
         const DF df;
         const DI di;
-        const int first = hn::GetLane(i0);
         const int step = static_cast<int>(hn::Lanes(df));
-        if (first + step + 1 <= v.length &&
-            hn::AllTrue(di, hn::Eq(i0, hn::Add(hn::Set(di, first), iota)))) {
-            b0 = hn::LoadU(df, v.buffer + first);
-            b1 = hn::LoadU(df, v.buffer + first + 1);
+        const int start = hn::GetLane(i0) - kBack;
+        const VI rel = hn::Sub(i0, hn::Set(di, start));
+        if (start >= 0 && start + 2 * step + 1 <= v.length &&
+            hn::AllFalse(
+                di, hn::Or(hn::Gt(hn::Zero(di), rel), hn::Gt(rel, hn::Set(di, 2 * step - 1))))) {
+            // The window, and the window one slot on for the slots after.
+            const float* const at = v.buffer + start;
+            const auto indices = hn::IndicesFromVec(df, hn::And(rel, hn::Set(di, step - 1)));
+            const auto fromHigh = hn::RebindMask(df, hn::Gt(rel, hn::Set(di, step - 1)));
+            b0 = hn::IfThenElse(fromHigh, hn::TableLookupLanes(hn::LoadU(df, at + step), indices),
+                                hn::TableLookupLanes(hn::LoadU(df, at), indices));
+            b1 = hn::IfThenElse(fromHigh,
+                                hn::TableLookupLanes(hn::LoadU(df, at + step + 1), indices),
+                                hn::TableLookupLanes(hn::LoadU(df, at + 1), indices));
             return;
         }
         auto i1 = hn::Add(i0, hn::Set(di, 1));
