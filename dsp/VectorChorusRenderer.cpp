@@ -161,7 +161,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     // A float times a double, rounded to float. Where the samples per millisecond are a float
     // (48 and 96 kHz) the double product of two floats is exact, so its rounding is the float
     // product's. Elsewhere the fast path splits the factor where the processor fuses.
-    static VF product(VF value, double factor, bool floatFactor) {
+    HWY_INLINE static VF product(VF value, double factor, bool floatFactor) {
         if (floatFactor)
             return hn::Mul(value, hn::Set(DF(), static_cast<float>(factor)));
         if constexpr (kVectorMath && HWY_NATIVE_FMA)
@@ -191,7 +191,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
 
     // One frame of four oscillators: returns their phase sums and steps them; stays: the lanes
     // whose phase did not wrap.
-    static V4 stepPhases(V4& p, V4 increment, V4 offset, hn::Mask<D4>& stays) {
+    HWY_INLINE static V4 stepPhases(V4& p, V4 increment, V4 offset, hn::Mask<D4>& stays) {
         const D4 d;
         const V4 sums = hn::Add(offset, p);
         const V4 one = hn::Set(d, 1.0f);
@@ -290,7 +290,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     }
 
     // One step of the rotation.
-    static void rotate(Rotation& t) {
+    HWY_INLINE static void rotate(Rotation& t) {
         const Quad hS = t.halfSine;
         const Quad pC = t.piCosine;
         t.halfSine = mulAdd(hS, t.cosine, pC * t.sineToHalf);
@@ -299,7 +299,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     }
 
     // Where a phase wraps, its sum drops by a whole cycle; so does the ideal sum.
-    static void followWraps(Rotation& t, hn::Mask<D4> stays) {
+    HWY_INLINE static void followWraps(Rotation& t, hn::Mask<D4> stays) {
         if (HWY_LIKELY(hn::AllTrue(D4(), stays)))
             return;
         t.idealSum = t.idealSum - widen(hn::IfThenZeroElse(stays, hn::Set(D4(), 1.0f)));
@@ -309,7 +309,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     // 0.5 + 0.5 sin a + delta (pi cos a - 2 pi^2 delta x 0.5 sin a). The drifts only turn pan
     // angles, whose float ulp is several times the second-order term even a frame after a
     // step; the first order does for them.
-    template <bool kSecondOrder> static V4 unitSinesStepped(const Rotation& t, V4 sums) {
+    template <bool kSecondOrder> HWY_INLINE static V4 unitSinesStepped(const Rotation& t, V4 sums) {
         const Quad delta = widen(sums) - t.idealSum;
         Quad slope = t.piCosine;
         if constexpr (kSecondOrder)
@@ -443,7 +443,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         return hn::GetLane(hn::MinOfLanes(df, smallest));
     }
 
-    static VF delaySamples(const VoiceShape& v, VF sweep, bool floatFactor) {
+    HWY_INLINE static VF delaySamples(const VoiceShape& v, VF sweep, bool floatFactor) {
         const DF df;
         const VF ms =
             hn::Add(hn::Set(df, v.baseDelayMs),
@@ -454,7 +454,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         return hn::Min(hn::Set(df, v.maxDelay), hn::Max(samples, hn::Set(df, 1.0f)));
     }
 
-    static VF panAngles(const VoiceShape& v, VF drift) {
+    HWY_INLINE static VF panAngles(const VoiceShape& v, VF drift) {
         const DF df;
         const float r4 = v.random * 0.25f;
         if constexpr (kVectorMath) {
@@ -471,7 +471,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     }
 
     // With random in range the angles lie within a quarter turn, where short polynomials do.
-    static void panGains(VF angle, bool quarterTurn, VF& sine, VF& cosine) {
+    HWY_INLINE static void panGains(VF angle, bool quarterTurn, VF& sine, VF& cosine) {
         const DF df;
         if constexpr (kVectorMath) {
             if (quarterTurn) {
@@ -495,7 +495,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     // Sine and cosine for |angle| <= 1.6 from polynomials fitted over that range: within one
     // float ulp of the library's results over 0..pi/2 where the multiply-adds fuse, and a
     // rounding or two more where they do not.
-    static void panSinCos(VF x, VF& sine, VF& cosine) {
+    HWY_INLINE static void panSinCos(VF x, VF& sine, VF& cosine) {
         const DF df;
         const VF z = hn::Mul(x, x);
         VF s = hn::Set(df, 2.5996645960e-06f);
@@ -512,8 +512,8 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     }
 
     // The four voices' panned taps summed and spread for the frames n .. n + lanes - 1.
-    static void wetGroup(const Tap (&voices)[kNumVoices], int n, float spread, float* wetL,
-                         float* wetR) {
+    HWY_INLINE static void wetGroup(const Tap (&voices)[kNumVoices], int n, float spread,
+                                    float* wetL, float* wetR) {
         const DF df;
         const DI di;
         const VF zero = hn::Zero(df);
@@ -583,7 +583,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     // and fast sweeps alike. Gathers only where the window does not hold them.
     static constexpr int kBack = hn::MaxLanes(DF()) >= 8 ? 2 : 1;
 
-    template <class VI> static void readPairs(const Tap& v, VI i0, VF& b0, VF& b1) {
+    template <class VI> HWY_INLINE static void readPairs(const Tap& v, VI i0, VF& b0, VF& b1) {
         const DF df;
         const DI di;
         const int step = static_cast<int>(hn::Lanes(df));
@@ -643,7 +643,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         }
     }
 
-    static V4 filterStep(FilterLanes& l, V4 input) {
+    HWY_INLINE static V4 filterStep(FilterLanes& l, V4 input) {
         const Quad x = widen(input);
         const Quad y = l.b0 * x + l.z1;
         l.z1 = (l.b1 * x + l.z2) - l.a1 * y;
@@ -651,14 +651,16 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         return narrow(y);
     }
 
-    static V4 finiteOnly(V4 x) { return hn::IfThenZeroElse(hn::Not(hn::IsFinite(x)), x); }
+    HWY_INLINE static V4 finiteOnly(V4 x) {
+        return hn::IfThenZeroElse(hn::Not(hn::IsFinite(x)), x);
+    }
 
     // Frames n .. n + 3: the four arrays' runs interleaved into frames, filtered, and the
     // outputs turned back into runs.
     template <bool kStereo>
-    static void filterFour(FilterLanes& l, const float* inL, const float* inR, const float* wetL,
-                           const float* wetR, float* dryL, float* dryR, float* feedbackL,
-                           float* feedbackR, int n) {
+    HWY_INLINE static void filterFour(FilterLanes& l, const float* inL, const float* inR,
+                                      const float* wetL, const float* wetR, float* dryL,
+                                      float* dryR, float* feedbackL, float* feedbackR, int n) {
         const D4 d;
         HWY_ALIGN float frames[16];
         hn::StoreInterleaved4(finiteOnly(hn::LoadU(d, inL + n)),
@@ -697,7 +699,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     // many times slower. With the vector sines the output is already held to a bound, and
     // replacing values below 2^-126 by zero in what goes into the delay lines moves it by far
     // less than that.
-    static VF withoutSubnormals(VF x) {
+    HWY_INLINE static VF withoutSubnormals(VF x) {
         if constexpr (kVectorMath) {
             const DF df;
             return hn::IfThenElseZero(
