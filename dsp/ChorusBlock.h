@@ -108,17 +108,17 @@ private:
     }
 
     // Whether the chunk in the scratch goes on from where the oscillators and voices are now.
+    // Compared bit for bit, which is stricter than by value only for zeros of either sign.
     static bool continues(ChorusScratch& scratch, const Oscillators& osc,
                           const VoiceShape (&shapes)[kNumVoices]) {
-        if (scratch.available == 0)
-            return false;
-        const float* const phases = scratch.phaseRows() + kNumOscillators * scratch.next;
-        for (int k = 0; k < kNumOscillators; ++k) {
-            if (phases[k] != osc.phase[k] || scratch.increment[k] != osc.increment[k] ||
-                scratch.offset[k] != osc.offset[k])
-                return false;
-        }
-        return std::equal(shapes, shapes + kNumVoices, scratch.shape);
+        static_assert(sizeof(VoiceShape) == sizeof(double) + 4 * sizeof(float), "no padding");
+        constexpr std::size_t kLanes = sizeof(float) * kNumOscillators;
+        return scratch.available != 0 &&
+               std::memcmp(scratch.phaseRows() + kNumOscillators * scratch.next, osc.phase,
+                           kLanes) == 0 &&
+               std::memcmp(scratch.increment, osc.increment, kLanes) == 0 &&
+               std::memcmp(scratch.offset, osc.offset, kLanes) == 0 &&
+               std::memcmp(scratch.shape, shapes, sizeof(shapes)) == 0;
     }
 
     // Computes count frames of modulation from the oscillators' present phases.
