@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 namespace Quavelle::Test {
@@ -184,12 +186,21 @@ void expectSameState(const QuavelleDSP& a, const QuavelleDSP& b) {
 constexpr double kMaxDifference = 1e-5;
 constexpr double kRmsDifference = 1e-7;
 
+// The largest measured difference, in the test report (--gtest_output), for the figures the
+// README quotes.
+void recordDifference(const Difference& d) {
+    std::ostringstream text;
+    text << std::scientific << std::setprecision(2) << d.max << " max, " << d.rms << " RMS";
+    ::testing::Test::RecordProperty("difference", text.str());
+}
+
 void checkAgainstReference(const RenderPath& path, const Scenario& s,
                            const std::vector<int>& blockSizes) {
     const std::vector<float> inL = variedMaterial(s.frames, s.sampleRate, 0);
     const std::vector<float> inR = s.stereo ? variedMaterial(s.frames, s.sampleRate, 1) : inL;
     QuavelleDSP reference = preparedEngine(s.sampleRate, s.first);
     const Output expected = runReference(s, inL, inR, reference);
+    Difference worst;
     for (int blockSize : blockSizes) {
         for (bool inPlace : {false, true}) {
             SCOPED_TRACE(::testing::Message()
@@ -204,9 +215,13 @@ void checkAgainstReference(const RenderPath& path, const Scenario& s,
             } else {
                 EXPECT_LE(d.max, kMaxDifference);
                 EXPECT_LE(d.rms, kRmsDifference);
+                worst.max = std::max(worst.max, d.max);
+                worst.rms = std::max(worst.rms, d.rms);
             }
         }
     }
+    if (!path.exact)
+        recordDifference(worst);
 }
 
 const std::vector<int> kBlockSizes = {1, 7, 64, 512, 1156};
@@ -275,6 +290,64 @@ INSTANTIATE_TEST_SUITE_P(Matrix, RendererMatchesReference, ::testing::ValuesIn(m
                          [](const ::testing::TestParamInfo<MatrixCase>& info) {
                              return info.param.name;
                          });
+
+// The voices' own copies of the settings, written directly rather than derived by
+// updateParameters: a depth whose delays are too short for stretches, a sweep too fast to
+// step, pan angles past a quarter turn. The renderers follow the reference there too.
+struct VoiceWrite {
+    const char* name;
+    void (*write)(ChorusVoice&);
+};
+
+const VoiceWrite kVoiceWrites[] = {
+    {"depthBeyondRange", [](ChorusVoice& v) { v.depth = 2.5f; }},
+    {"sweepTooFastToStep", [](ChorusVoice& v) { v.lfo.increment = 0.02f; }},
+    {"panPastAQuarterTurn", [](ChorusVoice& v) { v.random = 6.0f; }},
+};
+
+class VoicesWrittenDirectly
+    : public ::testing::TestWithParam<std::tuple<RenderPath, std::size_t, bool>> {};
+
+TEST_P(VoicesWrittenDirectly, GiveTheReferenceOutput) {
+    const auto [path, row, stereo] = GetParam();
+    const Scenario s{kExtremes, kExtremes, 48000.0, stereo, 4800};
+    const std::vector<float> inL = variedMaterial(s.frames, s.sampleRate, 0);
+    const std::vector<float> inR = variedMaterial(s.frames, s.sampleRate, 1);
+    QuavelleDSP reference = preparedEngine(s.sampleRate, s.first);
+    for (ChorusVoice& v : reference.voices)
+        kVoiceWrites[row].write(v);
+    QuavelleDSP dsp = reference;
+    dsp.setRenderer(*path.renderer);
+    Output expected{std::vector<float>(inL.size()), std::vector<float>(inL.size())};
+    Output got = expected;
+    for (int i = 0; i < s.frames; i += 64) {
+        if (stereo) {
+            ChorusReference::processStereo(reference, &inL[i], &inR[i], &expected.left[i],
+                                           &expected.right[i], 64);
+            dsp.processStereo(&inL[i], &inR[i], &got.left[i], &got.right[i], 64);
+        } else {
+            ChorusReference::process(reference, &inL[i], &expected.left[i], &expected.right[i], 64);
+            dsp.process(&inL[i], &got.left[i], &got.right[i], 64);
+        }
+    }
+    const Difference d = compare(expected, got);
+    if (path.exact) {
+        EXPECT_TRUE(d.identical) << "max difference " << d.max;
+    } else {
+        EXPECT_LE(d.max, kMaxDifference);
+        EXPECT_LE(d.rms, kRmsDifference);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderers, VoicesWrittenDirectly,
+    ::testing::Combine(::testing::ValuesIn(everyRenderer()),
+                       ::testing::Range(std::size_t{0}, std::size(kVoiceWrites)),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<RenderPath, std::size_t, bool>>& info) {
+        return std::get<0>(info.param).name + "_" + kVoiceWrites[std::get<1>(info.param)].name +
+               (std::get<2>(info.param) ? "_stereo" : "_mono");
+    });
 
 // Runs a high-pass on silence until a step leaves its state as it is; from a loud state that
 // takes some seventeen seconds of samples and ends on subnormal values.
