@@ -68,7 +68,7 @@ private:
             return false;
         for (const ChorusVoice& v : dsp.voices) {
             const std::size_t length = v.delay.buffer.size();
-            if (length < 4 || length > kMaxLength || v.delay.writeIndex >= length)
+            if (length < kDelayGuardSamples || length > kMaxLength || v.delay.writeIndex >= length)
                 return false;
         }
         return true;

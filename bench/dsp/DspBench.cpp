@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -58,9 +59,10 @@ std::vector<float> musicLike(int channel, double sampleRate) {
         state = state * 1664525u + 1013904223u;
         const double noise = static_cast<double>(state >> 8) * 0x1p-24 - 0.5;
         const double t = i / sampleRate;
-        out[i] = static_cast<float>(0.3 * std::sin(2 * M_PI * (196.0 + channel) * t) +
-                                    0.2 * std::sin(2 * M_PI * 587.3 * t) +
-                                    0.1 * std::sin(2 * M_PI * 2349.0 * t) + 0.02 * noise);
+        out[i] =
+            static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * (196.0 + channel) * t) +
+                               0.2 * std::sin(2 * std::numbers::pi * 587.3 * t) +
+                               0.1 * std::sin(2 * std::numbers::pi * 2349.0 * t) + 0.02 * noise);
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <iomanip>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -29,7 +30,8 @@ std::vector<float> variedMaterial(int frames, double sampleRate, int channel) {
         const double t = i / sampleRate;
         phase += (180.0 + 40.0 * channel + 900.0 * std::fmod(t, 0.7)) / sampleRate;
         const double section = std::fmod(t, 1.3);
-        double x = 0.45 * std::sin(2 * M_PI * phase) + 0.1 * std::sin(2 * M_PI * 3100.0 * t);
+        double x = 0.45 * std::sin(2 * std::numbers::pi * phase) +
+                   0.1 * std::sin(2 * std::numbers::pi * 3100.0 * t);
         if (section > 0.9 && section < 1.0)
             x = 0.0;
         else if (section >= 1.0 && section < 1.05)
@@ -163,7 +165,7 @@ Difference compare(const Output& a, const Output& b) {
 
 // Everything a processing call may change, compared bit for bit.
 void expectSameState(const QuavelleDSP& a, const QuavelleDSP& b) {
-    for (int v = 0; v < QuavelleDSP::kNumVoices; ++v) {
+    for (int v = 0; v < kNumVoices; ++v) {
         EXPECT_EQ(a.voices[v].delay.buffer, b.voices[v].delay.buffer) << "voice " << v;
         EXPECT_EQ(a.voices[v].delay.writeIndex, b.voices[v].delay.writeIndex) << "voice " << v;
         EXPECT_EQ(a.voices[v].lfo.phase, b.voices[v].lfo.phase) << "voice " << v;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ChorusConstants.h"
 #include "dsp/ChorusReference.h"
 #include "dsp/ChorusRenderer.h"
 #include "dsp/QuavelleDSP.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -51,9 +53,10 @@ inline std::vector<float> material(int frames, int channel) {
         state = state * 1664525u + 1013904223u;
         const float noise = static_cast<float>(state >> 8) * 0x1p-24f - 0.5f;
         const double t = i / 48000.0;
-        out[i] = static_cast<float>(0.4 * std::sin(2 * M_PI * (220.0 + 3 * channel) * t) +
-                                    0.2 * std::sin(2 * M_PI * 1375.0 * t)) +
-                 0.05f * noise;
+        out[i] =
+            static_cast<float>(0.4 * std::sin(2 * std::numbers::pi * (220.0 + 3 * channel) * t) +
+                               0.2 * std::sin(2 * std::numbers::pi * 1375.0 * t)) +
+            0.05f * noise;
     }
     return out;
 }
