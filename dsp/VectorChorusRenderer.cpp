@@ -16,10 +16,14 @@
 // clang-format on
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 HWY_BEFORE_NAMESPACE();
@@ -218,26 +222,35 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         return voiceModulation(voices, out, count);
     }
 
-    // The oscillators step frame by frame, the four sweeps in one vector and the four drifts
-    // in another; their phase sums go to the rows.
+    // The four sweeps in one vector, the four drifts in another.
+    struct OscillatorLanes {
+        V4 sweep, drift;
+        V4 sweepIncrement, driftIncrement;
+        V4 sweepOffset, driftOffset;
+    };
+
+    static OscillatorLanes oscillatorLanes(const Oscillators& osc) {
+        const D4 d;
+        return OscillatorLanes{
+            hn::LoadU(d, osc.phase),     hn::LoadU(d, osc.phase + kNumVoices),
+            hn::LoadU(d, osc.increment), hn::LoadU(d, osc.increment + kNumVoices),
+            hn::LoadU(d, osc.offset),    hn::LoadU(d, osc.offset + kNumVoices)};
+    }
+
+    // The oscillators step frame by frame; their phase sums go to the rows.
     static void phaseSums(Oscillators& osc, const Modulation& out, int count) {
         const D4 d;
-        V4 sweep = hn::LoadU(d, osc.phase);
-        V4 drift = hn::LoadU(d, osc.phase + kNumVoices);
-        const V4 sweepIncrement = hn::LoadU(d, osc.increment);
-        const V4 driftIncrement = hn::LoadU(d, osc.increment + kNumVoices);
-        const V4 sweepOffset = hn::LoadU(d, osc.offset);
-        const V4 driftOffset = hn::LoadU(d, osc.offset + kNumVoices);
+        OscillatorLanes o = oscillatorLanes(osc);
         hn::Mask<D4> stays;
         for (int n = 0; n < count; ++n) {
-            hn::StoreU(sweep, d, out.phaseRows + kNumOscillators * n);
-            hn::StoreU(drift, d, out.phaseRows + kNumOscillators * n + kNumVoices);
-            hn::StoreU(stepPhases(sweep, sweepIncrement, sweepOffset, stays), d,
+            hn::StoreU(o.sweep, d, out.phaseRows + kNumOscillators * n);
+            hn::StoreU(o.drift, d, out.phaseRows + kNumOscillators * n + kNumVoices);
+            hn::StoreU(stepPhases(o.sweep, o.sweepIncrement, o.sweepOffset, stays), d,
                        out.sweepRows + kNumVoices * n);
-            hn::StoreU(stepPhases(drift, driftIncrement, driftOffset, stays), d,
+            hn::StoreU(stepPhases(o.drift, o.driftIncrement, o.driftOffset, stays), d,
                        out.driftRows + kNumVoices * n);
         }
-        storePhases(sweep, drift, osc, out, count);
+        storePhases(o.sweep, o.drift, osc, out, count);
     }
 
     static void storePhases(V4 sweep, V4 drift, Oscillators& osc, const Modulation& out,
@@ -366,12 +379,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         restart(r, osc);
 
         const D4 d;
-        V4 sweep = hn::LoadU(d, osc.phase);
-        V4 drift = hn::LoadU(d, osc.phase + kNumVoices);
-        const V4 sweepIncrement = hn::LoadU(d, osc.increment);
-        const V4 driftIncrement = hn::LoadU(d, osc.increment + kNumVoices);
-        const V4 sweepOffset = hn::LoadU(d, osc.offset);
-        const V4 driftOffset = hn::LoadU(d, osc.offset + kNumVoices);
+        OscillatorLanes o = oscillatorLanes(osc);
         Rotation sweeps = loadRotation(r, 0, 1);
         Rotation drifts = loadRotation(r, kNumVoices, kDriftStep);
         int frame = r.frame;
@@ -380,12 +388,12 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         float* const sweepRows = out.sweepRows;
         float* const driftRows = out.driftRows;
         for (int n = 0; n < count; ++n) {
-            hn::StoreU(sweep, d, phaseRows + kNumOscillators * n);
-            hn::StoreU(drift, d, phaseRows + kNumOscillators * n + kNumVoices);
+            hn::StoreU(o.sweep, d, phaseRows + kNumOscillators * n);
+            hn::StoreU(o.drift, d, phaseRows + kNumOscillators * n + kNumVoices);
             hn::Mask<D4> sweepStays;
             hn::Mask<D4> driftStays;
-            const V4 sweepSums = stepPhases(sweep, sweepIncrement, sweepOffset, sweepStays);
-            const V4 driftSums = stepPhases(drift, driftIncrement, driftOffset, driftStays);
+            const V4 sweepSums = stepPhases(o.sweep, o.sweepIncrement, o.sweepOffset, sweepStays);
+            const V4 driftSums = stepPhases(o.drift, o.driftIncrement, o.driftOffset, driftStays);
             if (HWY_UNLIKELY(frame == SineRecurrence::kSpan)) {
                 anchor(sweeps, sweepSums);
                 anchor(drifts, driftSums);
@@ -403,7 +411,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         storeRotation(sweeps, r, 0);
         storeRotation(drifts, r, kNumVoices);
         r.frame = frame;
-        storePhases(sweep, drift, osc, out, count);
+        storePhases(o.sweep, o.drift, osc, out, count);
         std::copy(osc.phase, osc.phase + kNumOscillators, r.phase);
         return true;
     }
@@ -797,9 +805,12 @@ using ExactBlock = ChorusBlock<VectorPasses<false>>;
 } // namespace
 
 // This target's two renderers: stepped and polynomial sines, then the platform's scalar sines.
-extern const ChorusRenderer kTargetRenderers[2] = {
-    {"", &FastBlock::processStereo, &FastBlock::process, false},
-    {"", &ExactBlock::processStereo, &ExactBlock::process, true}};
+const ChorusRenderer* targetRenderers() {
+    static constexpr ChorusRenderer kRenderers[2] = {
+        {"", &FastBlock::processStereo, &FastBlock::process, false},
+        {"", &ExactBlock::processStereo, &ExactBlock::process, true}};
+    return kRenderers;
+}
 
 } // namespace HWY_NAMESPACE
 } // namespace Quavelle
@@ -811,47 +822,45 @@ namespace Quavelle {
 
 namespace {
 
-struct Target {
-    std::int64_t bit;
-    const char* fast;
-    const char* exact;
-    const ChorusRenderer* renderers;
-};
+HWY_EXPORT(targetRenderers);
 
-// Best first.
-const Target kTargets[] = {
-#if HWY_TARGETS & HWY_AVX3
-    {HWY_AVX3, "avx3", "avx3-scalar-sines", N_AVX3::kTargetRenderers},
-#endif
-#if HWY_TARGETS & HWY_AVX2
-    {HWY_AVX2, "avx2", "avx2-scalar-sines", N_AVX2::kTargetRenderers},
-#endif
-#if HWY_TARGETS & HWY_SSE4
-    {HWY_SSE4, "sse4", "sse4-scalar-sines", N_SSE4::kTargetRenderers},
-#endif
-#if HWY_TARGETS & HWY_NEON
-    {HWY_NEON, "neon", "neon-scalar-sines", N_NEON::kTargetRenderers},
-#endif
-#if HWY_TARGETS & HWY_EMU128
-    {HWY_EMU128, "emu128", "emu128-scalar-sines", N_EMU128::kTargetRenderers},
-#endif
-};
+// The dispatch table holds, after its first entry, one entry per target the architecture
+// knows, best first (null where not compiled), then the emulated fallback.
+std::int64_t targetOfEntry(std::size_t entry, std::size_t entries) {
+    if (entry + 1 == entries)
+        return HWY_EMU128;
+    return std::int64_t{1} << (entry - 1 + HWY_HIGHEST_TARGET_BIT + 1 - HWY_MAX_DYNAMIC_TARGETS);
+}
+
+// "AVX2" as "avx2".
+std::string lowerName(std::int64_t target) {
+    std::string name = hwy::TargetName(target);
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
 
 } // namespace
 
 const std::vector<ChorusRenderer>& ChorusRenderer::vectorRenderers() {
+    // The names outlive every renderer that points at them, and never move.
+    static std::deque<std::string> names;
     static const std::vector<ChorusRenderer> renderers = [] {
         std::vector<ChorusRenderer> list;
         const std::int64_t supported = hwy::SupportedTargets();
-        for (const Target& t : kTargets) {
-            if ((supported & t.bit) == 0)
+        const std::size_t entries = std::size(HWY_DISPATCH_TABLE(targetRenderers));
+        for (std::size_t entry = 1; entry < entries; ++entry) {
+            const std::int64_t target = targetOfEntry(entry, entries);
+            if (HWY_DISPATCH_TABLE(targetRenderers)[entry] == nullptr || (supported & target) == 0)
                 continue;
-            ChorusRenderer fast = t.renderers[0];
-            ChorusRenderer exact = t.renderers[1];
-            fast.name = t.fast;
-            exact.name = t.exact;
-            list.push_back(fast);
-            list.push_back(exact);
+            const ChorusRenderer* pair = HWY_DISPATCH_TABLE(targetRenderers)[entry]();
+            names.push_back(lowerName(target));
+            names.push_back(names.back() + "-scalar-sines");
+            for (int k = 0; k < 2; ++k) {
+                ChorusRenderer r = pair[k];
+                r.name = names[names.size() - 2 + static_cast<std::size_t>(k)].c_str();
+                list.push_back(r);
+            }
         }
         return list;
     }();
