@@ -146,13 +146,11 @@ HWY_INLINE VF doubleProduct(VF value, double factor) {
     return hn::Combine(DF(), hn::DemoteTo(dh, hi), hn::DemoteTo(dh, lo));
 }
 
-// The same product from single-precision pieces: factor split into two floats, the product
-// with the larger one made exact by a fused multiply-add. It is the double product's rounding
-// but for the rare lane where rounding twice differs from rounding once, and needs none of the
-// conversions, the slowest operations of the modulation.
-HWY_INLINE VF splitProduct(VF value, double factor) {
-    const float high = static_cast<float>(factor);
-    const float low = static_cast<float>(factor - high);
+// The same product from single-precision pieces: the factor split into two floats, high and
+// low, the product with the larger one made exact by a fused multiply-add. It is the double
+// product's rounding but for the rare lane where rounding twice differs from rounding once, and
+// needs none of the conversions, the slowest operations of the modulation.
+HWY_INLINE VF splitProduct(VF value, float high, float low) {
     const DF df;
     const VF product = hn::Mul(value, hn::Set(df, high));
     const VF error = hn::MulSub(value, hn::Set(df, high), product);
@@ -161,18 +159,6 @@ HWY_INLINE VF splitProduct(VF value, double factor) {
 
 template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     static constexpr bool kExact = !kVectorMath;
-
-    // A float times a double, rounded to float. Where the samples per millisecond are a float
-    // (48 and 96 kHz) the double product of two floats is exact, so its rounding is the float
-    // product's. Elsewhere the fast path splits the factor where the processor fuses.
-    HWY_INLINE static VF product(VF value, double factor, bool floatFactor) {
-        if (floatFactor)
-            return hn::Mul(value, hn::Set(DF(), static_cast<float>(factor)));
-        if constexpr (kVectorMath && HWY_NATIVE_FMA)
-            return splitProduct(value, factor);
-        else
-            return doubleProduct(value, factor);
-    }
 
     // Unit sines of count values in place: 0.5 + 0.5 sin(2 pi x), the sine in double.
     static void unitSines(float* values, int count) {
@@ -313,8 +299,6 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
 
     // Where a phase wraps, its sum drops by a whole cycle; so does the ideal sum.
     HWY_INLINE static void followWraps(Rotation& t, hn::Mask<D4> stays) {
-        if (HWY_LIKELY(hn::AllTrue(D4(), stays)))
-            return;
         t.idealSum = t.idealSum - widen(hn::IfThenZeroElse(stays, hn::Set(D4(), 1.0f)));
     }
 
@@ -387,26 +371,43 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         float* const phaseRows = out.phaseRows;
         float* const sweepRows = out.sweepRows;
         float* const driftRows = out.driftRows;
-        for (int n = 0; n < count; ++n) {
+        // Two frames at a time, the second ending a drift step: every compute starts at an
+        // even frame from the anchor (anchors are kSpan apart, computes whole groups).
+        static_assert(kDriftStep == 2 && ChorusScratch::kGroup % 2 == 0);
+        for (int n = 0; n < count; n += 2, frame += 2) {
             hn::StoreU(o.sweep, d, phaseRows + kNumOscillators * n);
             hn::StoreU(o.drift, d, phaseRows + kNumOscillators * n + kNumVoices);
-            hn::Mask<D4> sweepStays;
-            hn::Mask<D4> driftStays;
-            const V4 sweepSums = stepPhases(o.sweep, o.sweepIncrement, o.sweepOffset, sweepStays);
-            const V4 driftSums = stepPhases(o.drift, o.driftIncrement, o.driftOffset, driftStays);
+            hn::Mask<D4> sweepStays[2];
+            hn::Mask<D4> driftStays[2];
+            V4 sweepSums[2];
+            V4 driftSums[2];
+            sweepSums[0] = stepPhases(o.sweep, o.sweepIncrement, o.sweepOffset, sweepStays[0]);
+            driftSums[0] = stepPhases(o.drift, o.driftIncrement, o.driftOffset, driftStays[0]);
+            hn::StoreU(o.sweep, d, phaseRows + kNumOscillators * (n + 1));
+            hn::StoreU(o.drift, d, phaseRows + kNumOscillators * (n + 1) + kNumVoices);
+            sweepSums[1] = stepPhases(o.sweep, o.sweepIncrement, o.sweepOffset, sweepStays[1]);
+            driftSums[1] = stepPhases(o.drift, o.driftIncrement, o.driftOffset, driftStays[1]);
             if (HWY_UNLIKELY(frame == SineRecurrence::kSpan)) {
-                anchor(sweeps, sweepSums);
-                anchor(drifts, driftSums);
+                anchor(sweeps, sweepSums[0]);
+                anchor(drifts, driftSums[0]);
                 frame = 0;
             }
-            hn::StoreU(unitSinesStepped<true>(sweeps, sweepSums), d, sweepRows + kNumVoices * n);
-            hn::StoreU(unitSinesStepped<false>(drifts, driftSums), d, driftRows + kNumVoices * n);
-            rotate(sweeps);
-            if (frame % kDriftStep == kDriftStep - 1)
-                rotate(drifts);
-            ++frame;
-            followWraps(sweeps, sweepStays);
-            followWraps(drifts, driftStays);
+            // Phases wrap once a cycle; the pair checks once whether any did.
+            const bool wraps = !hn::AllTrue(d, hn::And(hn::And(sweepStays[0], sweepStays[1]),
+                                                       hn::And(driftStays[0], driftStays[1])));
+            for (int k = 0; k < 2; ++k) {
+                hn::StoreU(unitSinesStepped<true>(sweeps, sweepSums[k]), d,
+                           sweepRows + kNumVoices * (n + k));
+                hn::StoreU(unitSinesStepped<false>(drifts, driftSums[k]), d,
+                           driftRows + kNumVoices * (n + k));
+                rotate(sweeps);
+                if (k == 1)
+                    rotate(drifts);
+                if (HWY_UNLIKELY(wraps)) {
+                    followWraps(sweeps, sweepStays[k]);
+                    followWraps(drifts, driftStays[k]);
+                }
+            }
         }
         storeRotation(sweeps, r, 0);
         storeRotation(drifts, r, kNumVoices);
@@ -418,17 +419,47 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
 
     // Delays and pan gains of every voice from the rows, frames side by side. Returns the
     // smallest delay.
+    // A voice's constants for the modulation, worked out once a pass rather than once a
+    // group of frames.
+    struct VoiceLanes {
+        float baseDelayMs;
+        float depth;
+        float maxDelay;
+        double samplesPerMs;
+        float factorHigh; // samplesPerMs split into two floats
+        float factorLow;
+        bool floatFactor; // samplesPerMs is a float
+        bool quarterTurn; // random in range: every angle within a quarter turn
+        float angleScale; // the angle is drift angleScale + angleOffset
+        float angleOffset;
+        float r4;
+    };
+
+    static VoiceLanes voiceLanes(const VoiceShape& v) {
+        const float high = static_cast<float>(v.samplesPerMs);
+        const float r4 = v.random * 0.25f;
+        return VoiceLanes{v.baseDelayMs,
+                          v.depth,
+                          v.maxDelay,
+                          v.samplesPerMs,
+                          high,
+                          static_cast<float>(v.samplesPerMs - high),
+                          static_cast<double>(high) == v.samplesPerMs,
+                          v.random >= 0.0f && v.random <= 1.0f,
+                          static_cast<float>(2.0 * kPi * r4),
+                          static_cast<float>(kPi * (0.25 - r4)),
+                          r4};
+    }
+
+    // Delays and pan gains of every voice from the rows, frames side by side. Returns the
+    // smallest delay.
     static float voiceModulation(const VoiceShape (&voices)[kNumVoices], const Modulation& out,
                                  int count) {
         const DF df;
         const int step = static_cast<int>(hn::Lanes(df));
-        bool floatFactor[kNumVoices];
-        bool quarterTurn[kNumVoices];
-        for (int v = 0; v < kNumVoices; ++v) {
-            floatFactor[v] = static_cast<double>(static_cast<float>(voices[v].samplesPerMs)) ==
-                             voices[v].samplesPerMs;
-            quarterTurn[v] = voices[v].random >= 0.0f && voices[v].random <= 1.0f;
-        }
+        VoiceLanes lanes[kNumVoices];
+        for (int v = 0; v < kNumVoices; ++v)
+            lanes[v] = voiceLanes(voices[v]);
         VF smallest = hn::Set(df, std::numeric_limits<float>::infinity());
         for (int n = 0; n < count; n += step) {
             VF sweep[kNumVoices];
@@ -437,13 +468,14 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
                                  sweep[3]);
             hn::LoadInterleaved4(df, out.driftRows + kNumVoices * n, drift[0], drift[1], drift[2],
                                  drift[3]);
+#pragma GCC unroll 4
             for (int v = 0; v < kNumVoices; ++v) {
-                const VF delay = delaySamples(voices[v], sweep[v], floatFactor[v]);
+                const VF delay = delaySamples(lanes[v], sweep[v]);
                 smallest = hn::Min(smallest, delay);
                 hn::StoreU(delay, df, out.delay[v] + n);
                 VF sine;
                 VF cosine;
-                panGains(panAngles(voices[v], drift[v]), quarterTurn[v], sine, cosine);
+                panGains(panAngles(lanes[v], drift[v]), lanes[v].quarterTurn, sine, cosine);
                 hn::StoreU(cosine, df, out.gainL[v] + n);
                 hn::StoreU(sine, df, out.gainR[v] + n);
             }
@@ -451,29 +483,41 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         return hn::GetLane(hn::MinOfLanes(df, smallest));
     }
 
-    HWY_INLINE static VF delaySamples(const VoiceShape& v, VF sweep, bool floatFactor) {
+    HWY_INLINE static VF delaySamples(const VoiceLanes& v, VF sweep) {
         const DF df;
         const VF ms =
             hn::Add(hn::Set(df, v.baseDelayMs),
                     hn::Mul(hn::Set(df, v.depth), hn::Sub(hn::Mul(sweep, hn::Set(df, kSweepSpanMs)),
                                                           hn::Set(df, kSweepHalfSpanMs))));
-        const VF samples = product(ms, v.samplesPerMs, floatFactor);
+        const VF samples = product(ms, v);
         // A NaN cannot arise: every factor is finite.
         return hn::Min(hn::Set(df, v.maxDelay), hn::Max(samples, hn::Set(df, 1.0f)));
     }
 
-    HWY_INLINE static VF panAngles(const VoiceShape& v, VF drift) {
+    // ms times the samples per millisecond, rounded to float. Where that factor is a float (48
+    // and 96 kHz) the double product of two floats is exact, so its rounding is the float
+    // product's. Elsewhere the fast renderers split the factor where the processor fuses.
+    HWY_INLINE static VF product(VF ms, const VoiceLanes& v) {
         const DF df;
-        const float r4 = v.random * 0.25f;
+        if (v.floatFactor)
+            return hn::Mul(ms, hn::Set(df, v.factorHigh));
+        if constexpr (kVectorMath && HWY_NATIVE_FMA)
+            return splitProduct(ms, v.factorHigh, v.factorLow);
+        else
+            return doubleProduct(ms, v.samplesPerMs);
+    }
+
+    HWY_INLINE static VF panAngles(const VoiceLanes& v, VF drift) {
+        const DF df;
         if constexpr (kVectorMath) {
             // pi (2 drift r4 - r4 + 0.25) in one multiply-add: a float ulp or so of the angle,
             // a ten-millionth of a gain.
-            return hn::MulAdd(drift, hn::Set(df, static_cast<float>(2.0 * kPi * r4)),
-                              hn::Set(df, static_cast<float>(kPi * (0.25 - r4))));
+            return hn::MulAdd(drift, hn::Set(df, v.angleScale), hn::Set(df, v.angleOffset));
         } else {
             // 2 drift is exact, so (2 drift) r4 is drift (2 r4).
-            const VF a = hn::Add(hn::Sub(hn::Mul(drift, hn::Set(df, 2.0f * r4)), hn::Set(df, r4)),
-                                 hn::Set(df, 0.25f));
+            const VF a =
+                hn::Add(hn::Sub(hn::Mul(drift, hn::Set(df, 2.0f * v.r4)), hn::Set(df, v.r4)),
+                        hn::Set(df, 0.25f));
             return doubleProduct(a, kPi);
         }
     }
