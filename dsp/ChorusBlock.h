@@ -56,8 +56,9 @@ private:
     // Read positions are rounded in single precision; these slots of margin keep a stretch
     // clear of the slots it writes whatever the rounding.
     static constexpr int kStretchMargin = 3;
-    // Write indices and read positions must be exact in single precision and in int.
-    static constexpr std::size_t kMaxLength = std::size_t{1} << 24;
+    // Write indices and read positions must be exact in single precision and in int, and whole
+    // positions below 2^23 for the vector passes' conversions (lines of up to 170 seconds).
+    static constexpr std::size_t kMaxLength = std::size_t{1} << 23;
 
     using Tap = ChorusPasses::Tap;
     using Filters = ChorusPasses::Filters;

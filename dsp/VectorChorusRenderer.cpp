@@ -564,30 +564,71 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     }
 
     // The four voices' panned taps summed and spread for the frames n .. n + lanes - 1.
-    HWY_INLINE static void wetGroup(const Tap (&voices)[kNumVoices], int n, float spread,
+    // A delay line's constants as vectors, once a stretch: the write index after each of the
+    // first lanes' writes (unwrapped), and whether the stretch's writes stay before the line's
+    // end, so no lane's index wraps.
+    struct TapLanes {
+        VF firstWriteF;
+        hn::Vec<DI> firstWrite;
+        hn::Vec<DI> length;
+        hn::Vec<DI> last;
+        VF lengthF;
+        bool inside;
+    };
+
+    static TapLanes tapLanes(const Tap& v, int count) {
+        const DF df;
+        const DI di;
+        const auto first = hn::Add(hn::Set(di, v.writeIndex + 1), hn::Iota(di, 0));
+        return TapLanes{hn::ConvertTo(df, first),
+                        first,
+                        hn::Set(di, v.length),
+                        hn::Set(di, v.length - 1),
+                        hn::Set(df, static_cast<float>(v.length)),
+                        v.writeIndex + count <= v.length - 1};
+    }
+
+    // The integer of a whole float below 2^23, without a conversion's range fix-up: its bits
+    // as the mantissa of 2^23 plus it.
+    HWY_INLINE static hn::Vec<DI> wholeToInt(VF whole) {
+        const DF df;
+        const DI di;
+        return hn::Sub(hn::BitCast(di, hn::Add(whole, hn::Set(df, 0x1p23f))),
+                       hn::BitCast(di, hn::Set(df, 0x1p23f)));
+    }
+
+    // The four voices' panned taps summed and spread for the frames n .. n + lanes - 1.
+    HWY_INLINE static void wetGroup(const Tap (&voices)[kNumVoices],
+                                    const TapLanes (&lanes)[kNumVoices], int n, float spread,
                                     float* wetL, float* wetR) {
         const DF df;
         const DI di;
         const VF zero = hn::Zero(df);
-        const auto iota = hn::Iota(di, 0);
         VF sumL = zero;
         VF sumR = zero;
-        for (const Tap& v : voices) {
+#pragma GCC unroll 4
+        for (int voice = 0; voice < kNumVoices; ++voice) {
+            const Tap& v = voices[voice];
+            const TapLanes& c = lanes[voice];
             // The write index after each frame's write; a stretch wraps at most once.
-            auto w = hn::Add(hn::Set(di, v.writeIndex + 1 + n), iota);
-            w = hn::IfThenElse(hn::Gt(w, hn::Set(di, v.length - 1)),
-                               hn::Sub(w, hn::Set(di, v.length)), w);
+            VF w;
+            if (c.inside) {
+                w = hn::Add(c.firstWriteF, hn::Set(df, static_cast<float>(n)));
+            } else {
+                auto wi = hn::Add(c.firstWrite, hn::Set(di, n));
+                wi = hn::IfThenElse(hn::Gt(wi, c.last), hn::Sub(wi, c.length), wi);
+                w = hn::ConvertTo(df, wi);
+            }
             // Positions before the line's start wrap round, and one that rounds up to the
             // length reads slot 0. No position at or past the start reaches the length.
-            const VF lengthF = hn::Set(df, static_cast<float>(v.length));
-            VF r = hn::Sub(hn::ConvertTo(df, w), hn::LoadU(df, v.delay + n));
-            r = hn::Add(r, hn::IfThenElseZero(hn::Lt(r, zero), lengthF));
-            r = hn::IfThenElseZero(hn::Lt(r, lengthF), r);
-            const auto i0 = hn::ConvertTo(di, r);
-            const VF frac = hn::Sub(r, hn::Trunc(r));
+            VF r = hn::Sub(w, hn::LoadU(df, v.delay + n));
+            r = hn::Add(r, hn::IfThenElseZero(hn::Lt(r, zero), c.lengthF));
+            r = hn::IfThenElseZero(hn::Lt(r, c.lengthF), r);
+            const VF whole = hn::Trunc(r);
+            const VF frac = hn::Sub(r, whole);
             VF b0;
             VF b1;
-            readPairs(v, i0, b0, b1);
+            readPairs(v, wholeToInt(whole), b0, b1);
             const VF tap = hn::Add(b0, hn::Mul(frac, hn::Sub(b1, b0)));
             sumL = hn::Add(sumL, hn::Mul(hn::LoadU(df, v.gainL + n), tap));
             sumR = hn::Add(sumR, hn::Mul(hn::LoadU(df, v.gainR + n), tap));
@@ -612,10 +653,13 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         if constexpr (!kStereo)
             lanes.lane[1] = Biquad{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
         FilterLanes l = loadLanes(lanes);
+        TapLanes taps[kNumVoices];
+        for (int v = 0; v < kNumVoices; ++v)
+            taps[v] = tapLanes(voices[v], count);
         const int step = static_cast<int>(hn::Lanes(DF()));
         int n = 0;
         for (; n + step <= count; n += step) {
-            wetGroup(voices, n, spread, wetL, wetR);
+            wetGroup(voices, taps, n, spread, wetL, wetR);
             for (int j = n; j < n + step; j += 4)
                 filterFour<kStereo>(l, inL, inR, wetL, wetR, dryL, dryR, feedbackL, feedbackR, j);
         }
