@@ -44,6 +44,11 @@ struct ChorusScratch {
     bool prepared() const { return !storage.empty(); }
     void prepare() {
         storage.assign(kFrameArrays * kStride + 2 * kRowsLength + kPhaseRowsLength, 0.0f);
+        restart();
+    }
+
+    // Forgets the chunk and the recurrence, so the next call computes its own.
+    void restart() {
         recurrence = {};
         next = 0;
         available = 0;

@@ -41,7 +41,12 @@ public:
     // The implementation the two processing calls run; by default the fastest one for this
     // processor. Every renderer gives the output of ChorusReference.
     const ChorusRenderer& renderer() const { return *renderer_; }
-    void setRenderer(const ChorusRenderer& renderer) { renderer_ = &renderer; }
+    // Another renderer starts its own modulation rather than using what this one computed.
+    void setRenderer(const ChorusRenderer& renderer) {
+        if (&renderer != renderer_)
+            scratch_.restart();
+        renderer_ = &renderer;
+    }
 
     // Parameters, written directly by the effect component and kept as written.
     float rate = 1.0f;

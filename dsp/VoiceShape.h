@@ -9,8 +9,6 @@ struct VoiceShape {
     float depth = 0.0f;
     float random = 0.0f;
     float maxDelay = 0.0f; // buffer length - 2
-
-    bool operator==(const VoiceShape&) const = default;
 };
 
 } // namespace Quavelle

@@ -293,6 +293,32 @@ INSTANTIATE_TEST_SUITE_P(Matrix, RendererMatchesReference, ::testing::ValuesIn(m
                              return info.param.name;
                          });
 
+// A renderer set mid-stream computes its own modulation: the exact ones give the reference's
+// output from the first call after taking over from their fast sibling.
+TEST(RendererSwitch, ExactRendererTakesOverExactly) {
+    const std::vector<ChorusRenderer>& renderers = ChorusRenderer::vectorRenderers();
+    for (std::size_t i = 0; i + 1 < renderers.size(); i += 2) {
+        SCOPED_TRACE(renderers[i].name);
+        ASSERT_TRUE(!renderers[i].exact && renderers[i + 1].exact);
+        const std::vector<float> inL = variedMaterial(1200, 48000.0, 0);
+        const std::vector<float> inR = variedMaterial(1200, 48000.0, 1);
+        QuavelleDSP dsp = preparedEngine(48000.0, kExtremes);
+        dsp.setRenderer(renderers[i]);
+        Output got{std::vector<float>(inL.size()), std::vector<float>(inL.size())};
+        Output expected = got;
+        dsp.processStereo(inL.data(), inR.data(), got.left.data(), got.right.data(), 300);
+        QuavelleDSP reference = dsp;
+        dsp.setRenderer(renderers[i + 1]);
+        dsp.processStereo(&inL[300], &inR[300], &got.left[300], &got.right[300], 900);
+        ChorusReference::processStereo(reference, &inL[300], &inR[300], &expected.left[300],
+                                       &expected.right[300], 900);
+        EXPECT_TRUE(
+            std::equal(got.left.begin() + 300, got.left.end(), expected.left.begin() + 300));
+        EXPECT_TRUE(
+            std::equal(got.right.begin() + 300, got.right.end(), expected.right.begin() + 300));
+    }
+}
+
 // The voices' own copies of the settings, written directly rather than derived by
 // updateParameters: a depth whose delays are too short for stretches, a sweep too fast to
 // step, pan angles past a quarter turn. The renderers follow the reference there too.
