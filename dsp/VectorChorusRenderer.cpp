@@ -16,6 +16,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstddef>
@@ -24,6 +25,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 HWY_BEFORE_NAMESPACE();
@@ -588,6 +590,13 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
                         v.writeIndex + count <= v.length - 1};
     }
 
+    // Built whole: vector records have no default construction on every target.
+    template <std::size_t... v>
+    static std::array<TapLanes, kNumVoices> allTapLanes(const Tap (&voices)[kNumVoices], int count,
+                                                        std::index_sequence<v...>) {
+        return {tapLanes(voices[v], count)...};
+    }
+
     // The integer of a whole float below 2^23, without a conversion's range fix-up: its bits
     // as the mantissa of 2^23 plus it.
     HWY_INLINE static hn::Vec<DI> wholeToInt(VF whole) {
@@ -599,8 +608,8 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
 
     // The four voices' panned taps summed and spread for the frames n .. n + lanes - 1.
     HWY_INLINE static void wetGroup(const Tap (&voices)[kNumVoices],
-                                    const TapLanes (&lanes)[kNumVoices], int n, float spread,
-                                    float* wetL, float* wetR) {
+                                    const std::array<TapLanes, kNumVoices>& lanes, int n,
+                                    float spread, float* wetL, float* wetR) {
         const DF df;
         const DI di;
         const VF zero = hn::Zero(df);
@@ -653,9 +662,8 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         if constexpr (!kStereo)
             lanes.lane[1] = Biquad{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
         FilterLanes l = loadLanes(lanes);
-        TapLanes taps[kNumVoices];
-        for (int v = 0; v < kNumVoices; ++v)
-            taps[v] = tapLanes(voices[v], count);
+        const std::array<TapLanes, kNumVoices> taps =
+            allTapLanes(voices, count, std::make_index_sequence<kNumVoices>{});
         const int step = static_cast<int>(hn::Lanes(DF()));
         int n = 0;
         for (; n + step <= count; n += step) {
