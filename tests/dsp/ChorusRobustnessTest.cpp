@@ -110,6 +110,20 @@ std::string pathCaseName(const ::testing::TestParamInfo<PathCase>& info) {
     return pathSuffix(info.param.path, info.param.stereo);
 }
 
+// Every path with every row of a table, named by the row and the path.
+using PathAndRow = std::tuple<PathCase, std::size_t>;
+
+template <class Row, std::size_t kRows> auto pathsAndRows(const Row (&)[kRows]) {
+    return ::testing::Combine(::testing::ValuesIn(pathCases()),
+                              ::testing::Range(std::size_t{0}, kRows));
+}
+
+template <const auto& kTable>
+std::string rowAndPathName(const ::testing::TestParamInfo<PathAndRow>& info) {
+    const PathCase& c = std::get<0>(info.param);
+    return std::string(kTable[std::get<1>(info.param)].name) + "_" + pathSuffix(c.path, c.stereo);
+}
+
 constexpr int kFrames = 9600;
 constexpr int kBlock = 64; // 1.3 ms at 48 kHz
 
@@ -164,7 +178,7 @@ const Spike kSpikes[] = {
     {"beyondTheLimit", 2e31f, true, true},
 };
 
-class AbsurdInput : public ::testing::TestWithParam<std::tuple<PathCase, std::size_t>> {};
+class AbsurdInput : public ::testing::TestWithParam<PathAndRow> {};
 
 // From the block after the spike on, the output is exactly that of an engine that heard only
 // silence up to then: the block that broke the state cleared it.
@@ -194,15 +208,7 @@ TEST_P(AbsurdInput, RecoversByTheNextBlock) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, AbsurdInput,
-    ::testing::Combine(::testing::ValuesIn(pathCases()),
-                       ::testing::Range(std::size_t{0}, std::size(kSpikes))),
-    [](const ::testing::TestParamInfo<std::tuple<PathCase, std::size_t>>& info) {
-        const PathCase& c = std::get<0>(info.param);
-        return std::string(kSpikes[std::get<1>(info.param)].name) + "_" +
-               pathSuffix(c.path, c.stereo);
-    });
+INSTANTIATE_TEST_SUITE_P(Paths, AbsurdInput, pathsAndRows(kSpikes), rowAndPathName<kSpikes>);
 
 // A stored value and the value the engine must use in its place: the range's nearer end,
 // and the minimum for NaN.
@@ -238,7 +244,7 @@ const OutOfRange kOutOfRange[] = {
     {"randomNaN", &Params::random, &QuavelleDSP::random, kNaN, 0.0f},
 };
 
-class ParameterOutOfRange : public ::testing::TestWithParam<std::tuple<PathCase, std::size_t>> {};
+class ParameterOutOfRange : public ::testing::TestWithParam<PathAndRow> {};
 
 // Against an engine given the clamped value, over a quarter second: the same bits, so bounded
 // output, while the field keeps what was stored.
@@ -261,15 +267,8 @@ TEST_P(ParameterOutOfRange, IsUsedClampedAndKeptAsStored) {
     EXPECT_TRUE(std::memcmp(&kept, &row.stored, sizeof(float)) == 0) << "kept " << kept;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, ParameterOutOfRange,
-    ::testing::Combine(::testing::ValuesIn(pathCases()),
-                       ::testing::Range(std::size_t{0}, std::size(kOutOfRange))),
-    [](const ::testing::TestParamInfo<std::tuple<PathCase, std::size_t>>& info) {
-        const PathCase& c = std::get<0>(info.param);
-        return std::string(kOutOfRange[std::get<1>(info.param)].name) + "_" +
-               pathSuffix(c.path, c.stereo);
-    });
+INSTANTIATE_TEST_SUITE_P(Paths, ParameterOutOfRange, pathsAndRows(kOutOfRange),
+                         rowAndPathName<kOutOfRange>);
 
 } // namespace
 } // namespace Quavelle::Test
