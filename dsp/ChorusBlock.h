@@ -1,28 +1,29 @@
 #pragma once
 
 #include "dsp/ChorusConstants.h"
+#include "dsp/ChorusMixing.h"
 #include "dsp/ChorusPasses.h"
 #include "dsp/ChorusReference.h"
 #include "dsp/ChorusScratch.h"
 #include "dsp/QuavelleDSP.h"
+#include "dsp/SignalGuard.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 namespace Quavelle {
 
 // The sample loop reorganised for speed, on the passes of Passes (ChorusPasses or a vector
 // version of it). The modulation does not depend on the signal, so for a chunk of frames all
-// oscillators, delays and pan gains come first. A voice only reads samples written at least
-// its delay ago, so within a stretch shorter than the smallest delay every tap can be read
-// before any of the stretch's inputs is written; then only the filters run frame by frame.
-// Where a delay is too short for that (low sample rates, parameters out of range) the chunk
-// runs in the per-sample order on the same modulation.
+// oscillators, delays and pan gains come first, and last as many calls as the chunk does while
+// the parameters stay. A voice only reads samples written at least its delay ago, so within a
+// stretch shorter than the smallest delay every tap can be read before any of the stretch's
+// inputs is written; then only the filters run frame by frame. Where a delay is too short for
+// that (low sample rates) the frames run in the per-sample order on the same modulation.
 template <class Passes> class ChorusBlock {
 public:
     static void processStereo(QuavelleDSP& dsp, ChorusScratch& scratch, const float* inL,
@@ -34,6 +35,7 @@ public:
             return;
         }
         render<true>(dsp, scratch, inL, inR, outL, outR, frames);
+        SignalGuard::afterCall(dsp, frames, &Passes::withinLimit);
     }
 
     static void process(QuavelleDSP& dsp, ChorusScratch& scratch, const float* in, float* outL,
@@ -45,27 +47,29 @@ public:
             return;
         }
         render<false>(dsp, scratch, in, nullptr, outL, outR, frames);
+        SignalGuard::afterCall(dsp, frames, &Passes::withinLimit);
     }
 
 private:
-    static constexpr int kVoices = QuavelleDSP::kNumVoices;
     // Below this a stretch buys nothing over the per-sample order.
     static constexpr int kMinStretch = 16;
     // Read positions are rounded in single precision; these slots of margin keep a stretch
     // clear of the slots it writes whatever the rounding.
     static constexpr int kStretchMargin = 3;
-    // Write indices and read positions must be exact in single precision and in int.
-    static constexpr std::size_t kMaxLength = std::size_t{1} << 24;
+    // Write indices and read positions must be exact in single precision and in int, and whole
+    // positions below 2^23 for the vector passes' conversions (lines of up to 170 seconds).
+    static constexpr std::size_t kMaxLength = std::size_t{1} << 23;
 
     using Tap = ChorusPasses::Tap;
     using Filters = ChorusPasses::Filters;
+    using Oscillators = ChorusPasses::Oscillators;
 
     static bool ready(const QuavelleDSP& dsp, const ChorusScratch& scratch) {
         if (!scratch.prepared())
             return false;
         for (const ChorusVoice& v : dsp.voices) {
             const std::size_t length = v.delay.buffer.size();
-            if (length < 4 || length > kMaxLength || v.delay.writeIndex >= length)
+            if (length < kDelayGuardSamples || length > kMaxLength || v.delay.writeIndex >= length)
                 return false;
         }
         return true;
@@ -74,75 +78,119 @@ private:
     template <bool kStereo>
     static void render(QuavelleDSP& dsp, ChorusScratch& scratch, const float* inL, const float* inR,
                        float* outL, float* outR, int frames) {
-        // The loudness factor depends on mix alone, which no frame changes.
-        const float g = std::sin(dsp.mix * kPiSingle) * 0.4f;
+        const ChorusMixing m = ChorusMixing::of(dsp, scratch.loudness);
+        Oscillators osc = oscillators(dsp, kEachOscillator);
+        VoiceShape shapes[kNumVoices];
+        for (int v = 0; v < kNumVoices; ++v)
+            shapes[v] = shape(dsp.voices[v]);
         for (int done = 0; done < frames;) {
-            const int count = std::min(frames - done, ChorusScratch::kChunk);
-            const float smallestDelay = modulate(dsp, scratch, count);
-            const int stretch = static_cast<int>(
-                std::min(std::floor(smallestDelay) - static_cast<float>(kStretchMargin),
-                         static_cast<float>(ChorusScratch::kChunk)));
-            if (stretch >= kMinStretch) {
-                for (int k = 0; k < count;) {
-                    const int length = std::min(stretch, count - k);
-                    renderStretch<kStereo>(dsp, scratch, k, length, inL + done + k,
-                                           kStereo ? inR + done + k : nullptr, outL + done + k,
-                                           outR + done + k, g);
-                    k += length;
-                }
-            } else {
-                renderPerSample<kStereo>(dsp, scratch, count, inL + done,
-                                         kStereo ? inR + done : nullptr, outL + done, outR + done,
-                                         g);
+            if (!continues(scratch, osc, shapes)) {
+                // A new start computes what this call needs; a chunk that runs on, a whole one.
+                const int needed = std::min(frames - done, ChorusScratch::kChunk);
+                modulate(scratch, osc, shapes, roundUpToGroup(needed));
+            } else if (scratch.next == scratch.available) {
+                modulate(scratch, osc, shapes, ChorusScratch::kChunk);
             }
+            const int first = scratch.next;
+            const int count = std::min(frames - done, scratch.available - first);
+            renderFrames<kStereo>(dsp, scratch, first, count, inL + done,
+                                  kStereo ? inR + done : nullptr, outL + done, outR + done, m);
+            scratch.next = first + count;
+            const float* const phases = scratch.phaseRows() + kNumOscillators * scratch.next;
+            std::copy(phases, phases + kNumOscillators, osc.phase);
             done += count;
+        }
+        for (int k = 0; k < kNumOscillators; ++k)
+            oscillator(dsp, k).phase = osc.phase[k];
+    }
+
+    static int roundUpToGroup(int frames) {
+        return (frames + ChorusScratch::kGroup - 1) / ChorusScratch::kGroup * ChorusScratch::kGroup;
+    }
+
+    // Whether the chunk in the scratch goes on from where the oscillators and voices are now.
+    // Compared bit for bit, which is stricter than by value only for zeros of either sign.
+    static bool continues(ChorusScratch& scratch, const Oscillators& osc,
+                          const VoiceShape (&shapes)[kNumVoices]) {
+        static_assert(sizeof(VoiceShape) == sizeof(double) + 4 * sizeof(float), "no padding");
+        constexpr std::size_t kLanes = sizeof(float) * kNumOscillators;
+        return scratch.available != 0 &&
+               std::memcmp(scratch.phaseRows() + kNumOscillators * scratch.next, osc.phase,
+                           kLanes) == 0 &&
+               std::memcmp(scratch.increment, osc.increment, kLanes) == 0 &&
+               std::memcmp(scratch.offset, osc.offset, kLanes) == 0 &&
+               std::memcmp(scratch.shape, shapes, sizeof(shapes)) == 0;
+    }
+
+    // Computes count frames of modulation from the oscillators' present phases.
+    static void modulate(ChorusScratch& scratch, const Oscillators& osc,
+                         const VoiceShape (&shapes)[kNumVoices], int count) {
+        Oscillators stepped = osc;
+        scratch.smallestDelay =
+            Passes::modulation(stepped, shapes, modulationArrays(scratch, kEachVoice), count);
+        std::copy(osc.increment, osc.increment + kNumOscillators, scratch.increment);
+        std::copy(osc.offset, osc.offset + kNumOscillators, scratch.offset);
+        std::copy(shapes, shapes + kNumVoices, scratch.shape);
+        scratch.next = 0;
+        scratch.available = count;
+    }
+
+    // Frames first .. first + count - 1 of the chunk, in stretches where the delays allow.
+    template <bool kStereo>
+    static void renderFrames(QuavelleDSP& dsp, ChorusScratch& scratch, int first, int count,
+                             const float* inL, const float* inR, float* outL, float* outR,
+                             const ChorusMixing& m) {
+        const int stretch = static_cast<int>(
+            std::min(std::floor(scratch.smallestDelay) - static_cast<float>(kStretchMargin),
+                     static_cast<float>(ChorusScratch::kChunk)));
+        if (stretch < kMinStretch) {
+            renderPerSample<kStereo>(dsp, scratch, first, count, inL, inR, outL, outR, m);
+            return;
+        }
+        // Stretches of even length in whole groups, so no stretch is a short remainder.
+        const int stretches = (count + stretch - 1) / stretch;
+        int even = roundUpToGroup((count + stretches - 1) / stretches);
+        if (even > stretch)
+            even = stretch / ChorusScratch::kGroup * ChorusScratch::kGroup;
+        for (int k = 0; k < count;) {
+            const int length = std::min(even, count - k);
+            renderStretch<kStereo>(dsp, scratch, first + k, length, inL + k,
+                                   kStereo ? inR + k : nullptr, outL + k, outR + k, m);
+            k += length;
         }
     }
 
-    // Advances all oscillators by count frames and leaves each voice's delays and pan gains in
-    // the scratch. Returns the smallest delay of the chunk.
-    static float modulate(QuavelleDSP& dsp, ChorusScratch& scratch, int count) {
-        constexpr auto kEach = std::make_index_sequence<ChorusPasses::kOscillators>{};
-        ChorusPasses::Oscillators osc = oscillators(dsp, kEach);
-        const ChorusPasses::VoiceShape shapes[kVoices] = {
-            shape(dsp.voices[0]), shape(dsp.voices[1]), shape(dsp.voices[2]), shape(dsp.voices[3])};
-        const float smallest =
-            Passes::modulation(osc, shapes, modulationArrays(scratch, kEach), count);
-        for (int k = 0; k < ChorusPasses::kOscillators; ++k)
-            oscillator(dsp, k).phase = osc.phase[k];
-        return smallest;
-    }
+    static constexpr auto kEachOscillator = std::make_index_sequence<kNumOscillators>{};
+    static constexpr auto kEachVoice = std::make_index_sequence<kNumVoices>{};
 
-    // Oscillator k: the delay sweep of voice k for k < 4, else the pan drift of voice k - 4.
+    // Oscillator k: the delay sweep of voice k for k < kNumVoices, else the pan drift of voice
+    // k - kNumVoices.
     static Lfo& oscillator(QuavelleDSP& dsp, std::size_t k) {
-        ChorusVoice& v = dsp.voices[k % kVoices];
-        return k < kVoices ? v.lfo : v.drift;
+        ChorusVoice& v = dsp.voices[k % kNumVoices];
+        return k < kNumVoices ? v.lfo : v.drift;
     }
 
     // The pass records are built whole: filling them field by field after their default
     // initialisation costs more than a short block's processing.
     template <std::size_t... k>
-    static ChorusPasses::Oscillators oscillators(QuavelleDSP& dsp, std::index_sequence<k...>) {
-        return ChorusPasses::Oscillators{{oscillator(dsp, k).phase...},
-                                         {oscillator(dsp, k).increment...},
-                                         {oscillator(dsp, k).phaseOffset...}};
+    static Oscillators oscillators(QuavelleDSP& dsp, std::index_sequence<k...>) {
+        return Oscillators{{oscillator(dsp, k).phase...},
+                           {oscillator(dsp, k).increment...},
+                           {oscillator(dsp, k).phaseOffset...}};
     }
 
-    static ChorusPasses::VoiceShape shape(const ChorusVoice& v) {
-        return ChorusPasses::VoiceShape{v.baseDelayMs, v.depth, v.random,
-                                        v.delay.sampleRate * 0.001,
-                                        static_cast<float>(v.delay.buffer.size() - 2)};
+    static VoiceShape shape(const ChorusVoice& v) {
+        return VoiceShape{v.delay.sampleRate * kSecondsPerMs, v.baseDelayMs, v.depth, v.random,
+                          static_cast<float>(v.delay.buffer.size() - 2)};
     }
 
-    template <std::size_t... k>
+    template <std::size_t... v>
     static ChorusPasses::Modulation modulationArrays(ChorusScratch& scratch,
-                                                     std::index_sequence<k...>) {
-        return ChorusPasses::Modulation{
-            {scratch.delay(0), scratch.delay(1), scratch.delay(2), scratch.delay(3)},
-            {scratch.gainL(0), scratch.gainL(1), scratch.gainL(2), scratch.gainL(3)},
-            {scratch.gainR(0), scratch.gainR(1), scratch.gainR(2), scratch.gainR(3)},
-            {scratch.phaseSums(k)...},
-            &scratch.recurrence};
+                                                     std::index_sequence<v...>) {
+        return ChorusPasses::Modulation{{scratch.delay(v)...}, {scratch.gainL(v)...},
+                                        {scratch.gainR(v)...}, scratch.sweepRows(),
+                                        scratch.driftRows(),   scratch.phaseRows(),
+                                        &scratch.recurrence};
     }
 
     static Tap tap(const DelayLine& line, ChorusScratch& scratch, int voice, int first) {
@@ -152,6 +200,12 @@ private:
                    scratch.delay(voice) + first,
                    scratch.gainL(voice) + first,
                    scratch.gainR(voice) + first};
+    }
+
+    template <std::size_t... v>
+    static void taps(QuavelleDSP& dsp, ChorusScratch& scratch, int first, Tap (&out)[kNumVoices],
+                     std::index_sequence<v...>) {
+        ((out[v] = tap(dsp.voices[v].delay, scratch, static_cast<int>(v), first)), ...);
     }
 
     // A filter lane with nothing to do: zero in, zero out, zero state.
@@ -182,22 +236,24 @@ private:
     template <bool kStereo>
     static void renderStretch(QuavelleDSP& dsp, ChorusScratch& scratch, int first, int length,
                               const float* inL, const float* inR, float* outL, float* outR,
-                              float g) {
-        const Tap taps[kVoices] = {tap(dsp.voices[0].delay, scratch, 0, first),
-                                   tap(dsp.voices[1].delay, scratch, 1, first),
-                                   tap(dsp.voices[2].delay, scratch, 2, first),
-                                   tap(dsp.voices[3].delay, scratch, 3, first)};
+                              const ChorusMixing& m) {
+        Tap voices[kNumVoices];
+        taps(dsp, scratch, first, voices, kEachVoice);
         float* const wetL = scratch.wetL();
         float* const wetR = scratch.wetR();
-        Passes::wetSignal(taps, dsp.spread, wetL, wetR, length);
-
         float* const feedbackL = scratch.feedbackL();
         float* const feedbackR = scratch.feedbackR();
         feedbackL[0] = dsp.feedbackL;
         feedbackR[0] = dsp.feedbackR;
         Filters filters = loadFilters(dsp);
-        const bool settledL = settledInSilence(dsp.highPassL, inL, length);
-        const bool settledR = kStereo && settledInSilence(dsp.highPassR, inR, length);
+        // The exact renderers skip a high-pass settled in silence, whose state is subnormal;
+        // the others flush such states instead, a change far below their accuracy bound.
+        bool settledL = false;
+        bool settledR = false;
+        if constexpr (Passes::kExact) {
+            settledL = settledInSilence(dsp.highPassL, inL, length);
+            settledR = kStereo && settledInSilence(dsp.highPassR, inR, length);
+        }
         if (settledL)
             filters.lane[0] = kInert;
         if (settledR)
@@ -205,12 +261,10 @@ private:
         float* const dryL = scratch.dryL();
         float* const dryR = kStereo ? scratch.dryR() : dryL;
         float* const input = scratch.delayInput();
-        if constexpr (kStereo)
-            Passes::filterStereo(filters, inL, inR, wetL, wetR, dryL, dryR, feedbackL + 1,
-                                 feedbackR + 1, length);
-        else
-            Passes::filterMono(filters, inL, wetL, wetR, dryL, feedbackL + 1, feedbackR + 1,
-                               length);
+        Passes::template wetAndFilters<kStereo>(voices, m.spread, filters, inL, inR, wetL, wetR,
+                                                dryL, dryR, feedbackL + 1, feedbackR + 1, length);
+        if constexpr (!Passes::kExact)
+            flushTinyStates(filters);
         if (settledL)
             std::fill(dryL, dryL + length, static_cast<float>(dsp.highPassL.output(0.0)));
         else
@@ -220,9 +274,9 @@ private:
                 std::fill(dryR, dryR + length, static_cast<float>(dsp.highPassR.output(0.0)));
             else
                 dsp.highPassR = filters.lane[1];
-            Passes::delayInputStereo(dryL, dryR, feedbackL, feedbackR, dsp.feedback, input, length);
+            Passes::delayInputStereo(dryL, dryR, feedbackL, feedbackR, m.feedback, input, length);
         } else {
-            Passes::delayInputMono(dryL, feedbackL, feedbackR, dsp.feedback, input, length);
+            Passes::delayInputMono(dryL, feedbackL, feedbackR, m.feedback, input, length);
         }
         dsp.lowPassL = filters.lane[2];
         dsp.lowPassR = filters.lane[3];
@@ -232,9 +286,19 @@ private:
         for (ChorusVoice& v : dsp.voices)
             writeInputs(v.delay, input, length);
 
-        Passes::mixOutput(dryL, wetL, dsp.mix, g, outL, length);
-        Passes::mixOutput(dryR, wetR, dsp.mix, g, outR, length);
+        Passes::mixOutput(dryL, wetL, m.mix, m.loudness, outL, length);
+        Passes::mixOutput(dryR, wetR, m.mix, m.loudness, outR, length);
     }
+
+    // Filter states this small only decay further, into subnormal values on which the
+    // processor's arithmetic is slowest; what they add to the output is far below any bound.
+    static void flushTinyStates(Filters& filters) {
+        for (Biquad& f : filters.lane) {
+            if (std::fabs(f.z1) < kTinyState && std::fabs(f.z2) < kTinyState)
+                f.z1 = f.z2 = 0.0;
+        }
+    }
+    static constexpr double kTinyState = 0x1p-500;
 
     // The stretch's delay inputs into the circular buffer; a stretch is shorter than the line.
     static void writeInputs(DelayLine& line, const float* input, int length) {
@@ -250,11 +314,12 @@ private:
 
     // The per-sample order of the reference, on the modulation already in the scratch.
     template <bool kStereo>
-    static void renderPerSample(QuavelleDSP& dsp, ChorusScratch& scratch, int count,
+    static void renderPerSample(QuavelleDSP& dsp, ChorusScratch& scratch, int first, int count,
                                 const float* inL, const float* inR, float* outL, float* outR,
-                                float g) {
+                                const ChorusMixing& m) {
         for (int n = 0; n < count; ++n) {
-            const double xL = inL[n];
+            const int frame = first + n;
+            const double xL = SignalGuard::input(inL[n]);
             const double yL = dsp.highPassL.output(xL);
             const float dryL = static_cast<float>(yL);
             double xR = 0.0;
@@ -262,25 +327,26 @@ private:
             float dryR = dryL;
             float input = 0.0f;
             if constexpr (kStereo) {
-                xR = inR[n];
+                xR = SignalGuard::input(inR[n]);
                 yR = dsp.highPassR.output(xR);
                 dryR = static_cast<float>(yR);
-                input = ((dryL + dryR) + dsp.feedback * (dsp.feedbackL + dsp.feedbackR)) * 0.5f;
+                input = ((dryL + dryR) + m.feedback * (dsp.feedbackL + dsp.feedbackR)) * 0.5f;
             } else {
-                input = dryL + (dsp.feedbackL + dsp.feedbackR) * (0.5f * dsp.feedback);
+                input = dryL + (dsp.feedbackL + dsp.feedbackR) * (0.5f * m.feedback);
             }
+            input = Passes::lineInput(input);
 
             float sumL = 0.0f;
             float sumR = 0.0f;
-            for (int v = 0; v < kVoices; ++v) {
+            for (int v = 0; v < kNumVoices; ++v) {
                 DelayLine& line = dsp.voices[v].delay;
                 const std::size_t size = line.buffer.size();
                 line.buffer[line.writeIndex] = input;
                 line.writeIndex = line.writeIndex + 1 >= size ? 0 : line.writeIndex + 1;
                 const float tap = ChorusPasses::readTap(line.buffer.data(), size, line.writeIndex,
-                                                        scratch.delay(v)[n]);
-                sumL = sumL + scratch.gainL(v)[n] * tap;
-                sumR = sumR + scratch.gainR(v)[n] * tap;
+                                                        scratch.delay(v)[frame]);
+                sumL = sumL + scratch.gainL(v)[frame] * tap;
+                sumR = sumR + scratch.gainR(v)[frame] * tap;
             }
 
             dsp.highPassL.advance(xL, yL);
@@ -289,11 +355,11 @@ private:
 
             float wetL = 0.0f;
             float wetR = 0.0f;
-            ChorusPasses::spreadWet(sumL, sumR, dsp.spread, wetL, wetR);
+            ChorusPasses::spreadWet(sumL, sumR, m.spread, wetL, wetR);
             dsp.feedbackL = ChorusPasses::filterStep(dsp.lowPassL, wetL);
             dsp.feedbackR = ChorusPasses::filterStep(dsp.lowPassR, wetR);
-            outL[n] = ChorusPasses::mixSample(dryL, wetL, dsp.mix, g);
-            outR[n] = ChorusPasses::mixSample(dryR, wetR, dsp.mix, g);
+            outL[n] = ChorusPasses::mixSample(dryL, wetL, m.mix, m.loudness);
+            outR[n] = ChorusPasses::mixSample(dryR, wetR, m.mix, m.loudness);
         }
     }
 };

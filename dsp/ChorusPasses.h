@@ -2,7 +2,10 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/ChorusConstants.h"
+#include "dsp/ChorusOscillators.h"
+#include "dsp/SignalGuard.h"
 #include "dsp/SineRecurrence.h"
+#include "dsp/VoiceShape.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,21 +19,10 @@ namespace Quavelle {
 // a renderer built on them gives the reference's output bit for bit. Vector versions derive
 // from this and fall back to it for their tails.
 struct ChorusPasses {
-    static constexpr int kOscillators = 8; // delay sweeps of voices 0-3, then pan drifts 0-3
+    using Oscillators = ChorusOscillators;
 
-    struct Oscillators {
-        float phase[kOscillators] = {};
-        float increment[kOscillators] = {};
-        float offset[kOscillators] = {};
-    };
-
-    struct VoiceShape {
-        float baseDelayMs = 0.0f;
-        float depth = 0.0f;
-        float random = 0.0f;
-        double samplesPerMs = 0.0; // the delay line's sampleRate x 0.001
-        float maxDelay = 0.0f;     // buffer length - 2
-    };
+    // Whether the passes give the reference's output bit for bit.
+    static constexpr bool kExact = true;
 
     // One voice as the tap pass sees it; writeIndex is the slot the stretch's first frame writes.
     struct Tap {
@@ -44,38 +36,47 @@ struct ChorusPasses {
 
     // High-pass left and right, low-pass left and right; mono leaves lane 1 alone.
     struct Filters {
-        Biquad lane[4];
+        Biquad lane[kNumFilters];
     };
 
-    // Where the modulation pass leaves each voice's delays and pan gains; sums are working
-    // arrays, one per oscillator. Renderers that step the sines keep their state in recurrence.
+    // Where the modulation pass leaves each voice's delays and pan gains, the frame-major rows
+    // of unit sweep and drift values it works through and the oscillators' phases before each
+    // frame. Renderers that step the sines keep their state in recurrence.
     struct Modulation {
-        float* delay[4] = {};
-        float* gainL[4] = {};
-        float* gainR[4] = {};
-        float* sums[kOscillators] = {};
+        float* delay[kNumVoices] = {};
+        float* gainL[kNumVoices] = {};
+        float* gainR[kNumVoices] = {};
+        float* sweepRows = nullptr;
+        float* driftRows = nullptr;
+        float* phaseRows = nullptr;
         SineRecurrence* recurrence = nullptr;
     };
 
-    // Advances the oscillators by count frames and writes every voice's clamped delay in
-    // samples and pan gains per frame. Returns the smallest delay.
-    static float modulation(Oscillators& osc, const VoiceShape (&voices)[4], const Modulation& out,
-                            int count) {
-        for (int k = 0; k < kOscillators; ++k) {
-            float p = osc.phase[k];
-            for (int n = 0; n < count; ++n) {
-                out.sums[k][n] = osc.offset[k] + p;
-                p = advancePhase(p, osc.increment[k]);
+    // Advances the oscillators by count frames (a multiple of ChorusScratch::kGroup) and
+    // writes every voice's clamped delay in samples and pan gains per frame. Returns the
+    // smallest delay.
+    static float modulation(Oscillators& osc, const VoiceShape (&voices)[kNumVoices],
+                            const Modulation& out, int count) {
+        for (int n = 0; n < count; ++n) {
+            for (int k = 0; k < kNumOscillators; ++k) {
+                out.phaseRows[kNumOscillators * n + k] = osc.phase[k];
+                const float sine = unitSine(osc.offset[k] + osc.phase[k]);
+                if (k < kNumVoices)
+                    out.sweepRows[kNumVoices * n + k] = sine;
+                else
+                    out.driftRows[kNumVoices * n + k - kNumVoices] = sine;
+                osc.phase[k] = advancePhase(osc.phase[k], osc.increment[k]);
             }
-            osc.phase[k] = p;
         }
+        for (int k = 0; k < kNumOscillators; ++k)
+            out.phaseRows[kNumOscillators * count + k] = osc.phase[k];
         float smallest = std::numeric_limits<float>::infinity();
-        for (int v = 0; v < 4; ++v) {
+        for (int v = 0; v < kNumVoices; ++v) {
             for (int n = 0; n < count; ++n) {
-                const float delay = delaySamples(voices[v], unitSine(out.sums[v][n]));
+                const float delay = delaySamples(voices[v], out.sweepRows[kNumVoices * n + v]);
                 out.delay[v][n] = delay;
                 smallest = std::min(smallest, delay);
-                const float angle = panAngle(voices[v], unitSine(out.sums[4 + v][n]));
+                const float angle = panAngle(voices[v], out.driftRows[kNumVoices * n + v]);
                 ::sincosf(angle, &out.gainR[v][n], &out.gainL[v][n]);
             }
         }
@@ -94,7 +95,7 @@ struct ChorusPasses {
     }
 
     static float delaySamples(const VoiceShape& v, float sweep) {
-        const float delayMs = v.baseDelayMs + v.depth * (sweep * 6.0f - 3.0f);
+        const float delayMs = v.baseDelayMs + v.depth * (sweep * kSweepSpanMs - kSweepHalfSpanMs);
         float samples = static_cast<float>(v.samplesPerMs * static_cast<double>(delayMs));
         if (!(samples >= 1.0f))
             samples = 1.0f;
@@ -133,13 +134,14 @@ struct ChorusPasses {
 
     // The four voices' panned taps summed and spread, for frames that only read samples
     // written before the first of them.
-    static void wetSignal(const Tap (&voices)[4], float spread, float* wetL, float* wetR,
+    static void wetSignal(const Tap (&voices)[kNumVoices], float spread, float* wetL, float* wetR,
                           int count) {
         for (int n = 0; n < count; ++n)
             wetFrame(voices, n, spread, wetL[n], wetR[n]);
     }
 
-    static void wetFrame(const Tap (&voices)[4], int n, float spread, float& wetL, float& wetR) {
+    static void wetFrame(const Tap (&voices)[kNumVoices], int n, float spread, float& wetL,
+                         float& wetR) {
         float sumL = 0.0f;
         float sumR = 0.0f;
         for (const Tap& v : voices) {
@@ -162,6 +164,19 @@ struct ChorusPasses {
         return static_cast<float>(y);
     }
 
+    // The wet signal of a stretch, then the filters over it.
+    template <bool kStereo>
+    static void wetAndFilters(const Tap (&voices)[kNumVoices], float spread, Filters& f,
+                              const float* inL, const float* inR, float* wetL, float* wetR,
+                              float* dryL, float* dryR, float* feedbackL, float* feedbackR,
+                              int count) {
+        wetSignal(voices, spread, wetL, wetR, count);
+        if constexpr (kStereo)
+            filterStereo(f, inL, inR, wetL, wetR, dryL, dryR, feedbackL, feedbackR, count);
+        else
+            filterMono(f, inL, wetL, wetR, dryL, feedbackL, feedbackR, count);
+    }
+
     // Input high-passes and feedback low-passes, the only strictly sequential work.
     static void filterStereo(Filters& f, const float* inL, const float* inR, const float* wetL,
                              const float* wetR, float* dryL, float* dryR, float* feedbackL,
@@ -171,8 +186,8 @@ struct ChorusPasses {
         Biquad ll = f.lane[2];
         Biquad lr = f.lane[3];
         for (int n = 0; n < count; ++n) {
-            dryL[n] = filterStep(hl, inL[n]);
-            dryR[n] = filterStep(hr, inR[n]);
+            dryL[n] = filterStep(hl, SignalGuard::input(inL[n]));
+            dryR[n] = filterStep(hr, SignalGuard::input(inR[n]));
             feedbackL[n] = filterStep(ll, wetL[n]);
             feedbackR[n] = filterStep(lr, wetR[n]);
         }
@@ -188,7 +203,7 @@ struct ChorusPasses {
         Biquad ll = f.lane[2];
         Biquad lr = f.lane[3];
         for (int n = 0; n < count; ++n) {
-            dry[n] = filterStep(h, in[n]);
+            dry[n] = filterStep(h, SignalGuard::input(in[n]));
             feedbackL[n] = filterStep(ll, wetL[n]);
             feedbackR[n] = filterStep(lr, wetR[n]);
         }
@@ -209,6 +224,15 @@ struct ChorusPasses {
         const float share = 0.5f * feedback;
         for (int n = 0; n < count; ++n)
             input[n] = dry[n] + (previousL[n] + previousR[n]) * share;
+    }
+
+    // What a delay input becomes on its way into the lines; renderers may flush values far
+    // below their accuracy bound.
+    static float lineInput(float x) { return x; }
+
+    // Whether count samples all lie within kStateLimit.
+    static bool withinLimit(const float* x, std::size_t count) {
+        return SignalGuard::within(x, count);
     }
 
     // count samples from one array to another that does not overlap it.

@@ -1,7 +1,9 @@
 #include "dsp/ChorusReference.h"
 
 #include "dsp/ChorusConstants.h"
+#include "dsp/ChorusMixing.h"
 #include "dsp/QuavelleDSP.h"
+#include "dsp/SignalGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,9 +34,9 @@ void runVoice(ChorusVoice& v, float input, float& wetL, float& wetR) {
         line.writeIndex = w;
 
         const float sweep = unitSine(v.lfo.phaseOffset, sweepPhase);
-        const float delayMs = v.baseDelayMs + v.depth * (sweep * 6.0f - 3.0f);
+        const float delayMs = v.baseDelayMs + v.depth * (sweep * kSweepSpanMs - kSweepHalfSpanMs);
         float delaySamples =
-            static_cast<float>((line.sampleRate * 0.001) * static_cast<double>(delayMs));
+            static_cast<float>((line.sampleRate * kSecondsPerMs) * static_cast<double>(delayMs));
         if (!(delaySamples >= 1.0f))
             delaySamples = 1.0f;
         delaySamples = std::min(delaySamples, static_cast<float>(n - 2));
@@ -86,11 +88,6 @@ Wet spreadAndCapture(float sumL, float sumR, float spread, Biquad& lowL, Biquad&
     return wet;
 }
 
-// The crossfade's loudness bump, largest at mid mix; mix is constant within a call.
-float loudnessFactor(float mix) {
-    return std::sin(mix * kPiSingle) * 0.4f;
-}
-
 float mixOutput(float dry, float wet, float mix, float g) {
     const float m = dry + mix * (wet - dry);
     return m + g * m;
@@ -100,16 +97,18 @@ float mixOutput(float dry, float wet, float mix, float g) {
 
 void ChorusReference::processStereo(QuavelleDSP& dsp, const float* inL, const float* inR,
                                     float* outL, float* outR, int frames) {
-    const float g = loudnessFactor(dsp.mix);
+    if (frames < 1)
+        return;
+    const ChorusMixing m = ChorusMixing::of(dsp);
     for (int i = 0; i < frames; ++i) {
-        const double xL = inL[i];
-        const double xR = inR[i];
+        const double xL = SignalGuard::input(inL[i]);
+        const double xR = SignalGuard::input(inR[i]);
         const double yL = dsp.highPassL.output(xL);
         const double yR = dsp.highPassR.output(xR);
         const float dryL = static_cast<float>(yL);
         const float dryR = static_cast<float>(yR);
 
-        const float s = (dryL + dryR) + dsp.feedback * (dsp.feedbackL + dsp.feedbackR);
+        const float s = (dryL + dryR) + m.feedback * (dsp.feedbackL + dsp.feedbackR);
         const float input = s * 0.5f;
 
         float sumL = 0.0f;
@@ -120,22 +119,25 @@ void ChorusReference::processStereo(QuavelleDSP& dsp, const float* inL, const fl
         dsp.highPassL.advance(xL, yL);
         dsp.highPassR.advance(xR, yR);
 
-        const Wet wet = spreadAndCapture(sumL, sumR, dsp.spread, dsp.lowPassL, dsp.lowPassR,
+        const Wet wet = spreadAndCapture(sumL, sumR, m.spread, dsp.lowPassL, dsp.lowPassR,
                                          dsp.feedbackL, dsp.feedbackR);
-        outL[i] = mixOutput(dryL, wet.left, dsp.mix, g);
-        outR[i] = mixOutput(dryR, wet.right, dsp.mix, g);
+        outL[i] = mixOutput(dryL, wet.left, m.mix, m.loudness);
+        outR[i] = mixOutput(dryR, wet.right, m.mix, m.loudness);
     }
+    SignalGuard::afterCall(dsp, frames);
 }
 
 void ChorusReference::process(QuavelleDSP& dsp, const float* in, float* outL, float* outR,
                               int frames) {
-    const float g = loudnessFactor(dsp.mix);
+    if (frames < 1)
+        return;
+    const ChorusMixing m = ChorusMixing::of(dsp);
     for (int i = 0; i < frames; ++i) {
-        const double x = in[i];
+        const double x = SignalGuard::input(in[i]);
         const double y = dsp.highPassL.output(x);
         const float dry = static_cast<float>(y);
 
-        const float input = dry + (dsp.feedbackL + dsp.feedbackR) * (0.5f * dsp.feedback);
+        const float input = dry + (dsp.feedbackL + dsp.feedbackR) * (0.5f * m.feedback);
 
         float sumL = 0.0f;
         float sumR = 0.0f;
@@ -144,11 +146,12 @@ void ChorusReference::process(QuavelleDSP& dsp, const float* in, float* outL, fl
 
         dsp.highPassL.advance(x, y);
 
-        const Wet wet = spreadAndCapture(sumL, sumR, dsp.spread, dsp.lowPassL, dsp.lowPassR,
+        const Wet wet = spreadAndCapture(sumL, sumR, m.spread, dsp.lowPassL, dsp.lowPassR,
                                          dsp.feedbackL, dsp.feedbackR);
-        outL[i] = mixOutput(dry, wet.left, dsp.mix, g);
-        outR[i] = mixOutput(dry, wet.right, dsp.mix, g);
+        outL[i] = mixOutput(dry, wet.left, m.mix, m.loudness);
+        outR[i] = mixOutput(dry, wet.right, m.mix, m.loudness);
     }
+    SignalGuard::afterCall(dsp, frames);
 }
 
 } // namespace Quavelle

@@ -3,7 +3,10 @@
 namespace Quavelle {
 
 const ChorusRenderer& ChorusRenderer::fastest() {
-    static const ChorusRenderer& chosen = avx2(true) != nullptr ? *avx2(true) : portable();
+    static const ChorusRenderer& chosen = []() -> const ChorusRenderer& {
+        const std::vector<ChorusRenderer>& vector = vectorRenderers();
+        return vector.empty() ? portable() : vector.front();
+    }();
     return chosen;
 }
 

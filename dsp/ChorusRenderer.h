@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace Quavelle {
 
 class QuavelleDSP;
@@ -17,13 +19,15 @@ struct ChorusRenderer {
     const char* name = "";
     StereoFunction processStereo = nullptr;
     MonoFunction process = nullptr;
+    bool exact = true; // gives ChorusReference's output bit for bit
 
     // Block renderer in portable C++ with the platform's scalar sines; runs anywhere.
     static const ChorusRenderer& portable();
-    // Block renderer in AVX2 with the C library's scalar sines, or (vectorMath) with stepped
-    // rotations for the sweep and drift sines and polynomial pan sines (the library's vector
-    // sines where they do not apply); null where the build or the processor has no AVX2 and FMA.
-    static const ChorusRenderer* avx2(bool vectorMath);
+    // The vector block renderers this build has for the instruction sets this processor runs,
+    // best first, two a set: one with stepped rotations for the sweep and drift sines and
+    // polynomial pan sines (named after the set, e.g. "avx2"), then one with the platform's
+    // scalar sines ("avx2-scalar-sines"), which is exact. Built on first use.
+    static const std::vector<ChorusRenderer>& vectorRenderers();
     // The fastest one this processor runs, chosen once.
     static const ChorusRenderer& fastest();
 };

@@ -14,12 +14,12 @@ namespace {
 
 // 50 ms of samples plus four, with a product that is negative or not a number giving 0.
 std::size_t delayBufferLength(double sampleRate) {
-    const double samples = sampleRate * 0.05;
+    const double samples = sampleRate * kDelaySeconds;
     if (!(samples > 0.0))
-        return 4;
+        return kDelayGuardSamples;
     if (samples >= 0x1p63) // beyond any memory; let the resize fail as an allocation would
         return std::numeric_limits<std::size_t>::max();
-    return static_cast<std::size_t>(samples) + 4;
+    return static_cast<std::size_t>(samples) + kDelayGuardSamples;
 }
 
 float incrementFor(float rateHz, double sampleRate) {
@@ -37,10 +37,10 @@ SineCosine cornerSineCosine(double w) {
     return sc;
 }
 
-// Audio EQ Cookbook sections with Q = 0.707; coefficients are scaled by 1/a0 by multiplication.
-Biquad designHighPass(double sampleRate) {
-    const double w = kHighPassOmegaTimesRate / sampleRate;
-    const auto [s, c] = cornerSineCosine(w);
+// Audio EQ Cookbook sections with Q = 0.707 for a corner of omega radians a sample;
+// coefficients are scaled by 1/a0 by multiplication.
+Biquad designHighPass(double omega) {
+    const auto [s, c] = cornerSineCosine(omega);
     const double alpha = s * kAlphaPerSine;
     const double inv = 1.0 / (1.0 + alpha);
     Biquad f;
@@ -52,9 +52,8 @@ Biquad designHighPass(double sampleRate) {
     return f;
 }
 
-Biquad designLowPass(double sampleRate) {
-    const double w = kLowPassOmegaTimesRate / sampleRate;
-    const auto [s, c] = cornerSineCosine(w);
+Biquad designLowPass(double omega) {
+    const auto [s, c] = cornerSineCosine(omega);
     const double alpha = s * kAlphaPerSine;
     const double inv = 1.0 / (1.0 + alpha);
     Biquad f;
@@ -66,6 +65,28 @@ Biquad designLowPass(double sampleRate) {
     return f;
 }
 
+// Both poles strictly inside the unit circle (the stability triangle of a second-order section).
+bool stable(const Biquad& f) {
+    return std::fabs(f.a2) < 1.0 && std::fabs(f.a1) < 1.0 + f.a2;
+}
+
+// The section for the filter's own corner where that corner lies below the Nyquist frequency
+// and its rounded coefficients are stable, else for kFallbackOmega. The cutoff rule matters at
+// low rates: the 8 kHz low-pass needs more than 16 kHz. At exactly 16 kHz its corner is the
+// Nyquist frequency, and the rounded section has a pole at -1.0000000105, just outside the
+// circle: its state grows e-fold every 1.6 hours, reaching the signal's level after about
+// 17 hours, and overflows in days. So 16 kHz itself falls back; every rate above keeps the
+// design it always had, bit for bit. The 10 Hz high-pass falls back below 20 Hz.
+template <class Design>
+Biquad designBelowNyquist(double omegaTimesRate, double sampleRate, Design design) {
+    const double omega = omegaTimesRate / sampleRate;
+    if (omega < kPi) {
+        const Biquad f = design(omega);
+        if (stable(f))
+            return f;
+    }
+    return design(kFallbackOmega);
+}
 } // namespace
 
 QuavelleDSP::QuavelleDSP() {
@@ -93,9 +114,9 @@ void QuavelleDSP::setSampleRate(double sampleRate) {
         v.drift.sampleRate = sampleRate;
     }
     if (valid) {
-        highPassL = designHighPass(sampleRate);
+        highPassL = designBelowNyquist(kHighPassOmegaTimesRate, sampleRate, designHighPass);
         highPassR.copyCoefficientsFrom(highPassL);
-        lowPassL = designLowPass(sampleRate);
+        lowPassL = designBelowNyquist(kLowPassOmegaTimesRate, sampleRate, designLowPass);
         lowPassR.copyCoefficientsFrom(lowPassL);
     }
     scratch_.prepare();
@@ -103,17 +124,20 @@ void QuavelleDSP::setSampleRate(double sampleRate) {
 }
 
 void QuavelleDSP::updateParameters() {
-    const float driftBase = 0.05f + 0.45f * random;
+    const float rateHz = kRateRange.clamp(rate);
+    const float voiceDepth = kDepthRange.clamp(depth);
+    const float voiceRandom = kRandomRange.clamp(random);
+    const float driftBase = kDriftBaseHz + kDriftSpanHz * voiceRandom;
     for (int i = 0; i < kNumVoices; ++i) {
         ChorusVoice& v = voices[i];
-        v.lfo.rateHz = rate;
+        v.lfo.rateHz = rateHz;
         if (v.lfo.sampleRate > 0.0)
-            v.lfo.increment = incrementFor(rate, v.lfo.sampleRate);
-        v.depth = depth;
+            v.lfo.increment = incrementFor(rateHz, v.lfo.sampleRate);
+        v.depth = voiceDepth;
         v.drift.rateHz = driftBase * kDriftRateFactor[i];
         if (v.drift.sampleRate > 0.0)
             v.drift.increment = incrementFor(v.drift.rateHz, v.drift.sampleRate);
-        v.random = random;
+        v.random = voiceRandom;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/ChorusConstants.h"
 #include "dsp/ChorusRenderer.h"
 #include "dsp/ChorusScratch.h"
 #include "dsp/ChorusVoice.h"
@@ -14,7 +15,7 @@ namespace Quavelle {
 // No operation may overlap another on the same engine.
 class QuavelleDSP {
 public:
-    static constexpr int kNumVoices = 4;
+    static constexpr int kNumVoices = Quavelle::kNumVoices;
 
     QuavelleDSP();
 
@@ -23,23 +24,31 @@ public:
     // than 0 leaves increments and coefficients as they were.
     void setSampleRate(double sampleRate);
 
-    // Derives the per-voice settings from rate, depth and random. Must run after changing any
-    // of them and before the next processing call.
+    // Derives the per-voice settings from rate, depth and random, each clamped to its range
+    // (ChorusConstants.h). Must run after changing any of them and before the next processing
+    // call.
     void updateParameters();
 
     // Silences delay buffers, phases, filter states and feedback; keeps every setting.
     void clearState();
 
-    // Real-time: one block of frames. Outputs may alias the inputs.
+    // Real-time: one block of frames. Outputs may alias the inputs. mix, spread and feedback
+    // are read clamped to their ranges; a non-finite input sample is taken as 0, and a call that
+    // leaves the signal memory non-finite or runaway clears it (SignalGuard.h).
     void processStereo(const float* inL, const float* inR, float* outL, float* outR, int frames);
     void process(const float* in, float* outL, float* outR, int frames);
 
     // The implementation the two processing calls run; by default the fastest one for this
     // processor. Every renderer gives the output of ChorusReference.
     const ChorusRenderer& renderer() const { return *renderer_; }
-    void setRenderer(const ChorusRenderer& renderer) { renderer_ = &renderer; }
+    // Another renderer starts its own modulation rather than using what this one computed.
+    void setRenderer(const ChorusRenderer& renderer) {
+        if (&renderer != renderer_)
+            scratch_.restart();
+        renderer_ = &renderer;
+    }
 
-    // Parameters, written directly by the effect component.
+    // Parameters, written directly by the effect component and kept as written.
     float rate = 1.0f;
     float depth = 0.5f;
     float random = 0.5f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/ChorusConstants.h"
+
 namespace Quavelle {
 
 // The state of the rotation recurrences that stand in for the double sines of the eight
@@ -8,7 +10,7 @@ namespace Quavelle {
 // not move them. A call re-anchors all lanes when any oscillator's phase, increment or offset
 // is not the one the recurrence expects.
 struct SineRecurrence {
-    static constexpr int kLanes = 8;
+    static constexpr int kLanes = kNumOscillators;
     static constexpr int kSpan = 256; // frames from one anchor to the next
 
     bool valid = false;
@@ -24,7 +26,7 @@ struct SineRecurrence {
     // 0.5 sin and pi cos of 2 pi times it, as the unit sine and its slope use them
     double halfSine[kLanes] = {};
     double piCosine[kLanes] = {};
-    // sin and cos of 2 pi increment: the rotation from one frame to the next
+    // sin and cos of 2 pi increment x the lane's step: the rotation from one step to the next
     double stepSine[kLanes] = {};
     double stepCosine[kLanes] = {};
 };

@@ -9,9 +9,13 @@ packages=(
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
   libplist-dev libsndfile1-dev libcli11-dev
   sox
+  libhwy-dev
   # The LV2 bundle and the real hosts its tests run it in.
   lv2-dev libx11-dev sordi lilv-utils lv2proc ffmpeg jackd2 jalv xvfb xdotool
   imagemagick ardour mda-lv2
+  # The engine's cross stage for 64-bit Arm (scripts/test-aarch64.sh).
+  g++-aarch64-linux-gnu qemu-user-static
+  libhwy-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
 )
 
 missing=()
@@ -26,9 +30,11 @@ done
 if [ "$(id -u)" -eq 0 ]; then
   echo "setup: installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
+  # The :arm64 packages come from Debian's multiarch archive.
+  dpkg --print-foreign-architectures | grep -qx arm64 || dpkg --add-architecture arm64
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 else
-  echo "setup: missing packages; run: sudo apt-get install -y ${missing[*]}" >&2
+  echo "setup: missing packages; run: sudo dpkg --add-architecture arm64 && sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
   exit 1
 fi

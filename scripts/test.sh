@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the format, then builds everything and runs the whole suite: the normal build, then
 # AddressSanitizer + UndefinedBehaviorSanitizer, then the thread-crossing tests under
-# ThreadSanitizer and short fuzzing runs.
+# ThreadSanitizer and short fuzzing runs, then the engine's tests cross-built for 64-bit Arm
+# under emulation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -19,3 +20,5 @@ run_preset default
 run_preset sanitize
 run_preset tsan
 run_preset fuzz
+echo "== aarch64 =="
+scripts/test-aarch64.sh

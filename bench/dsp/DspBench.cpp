@@ -1,6 +1,10 @@
-// Engine throughput at 48 kHz in 512-frame blocks, per core: the fast path the engine runs,
-// the other block renderers, and the per-sample reference, on music-like input and on the
-// silent tail after loud input with feedback at 0.5.
+// Engine throughput per core: every renderer this processor runs (or the ones named with
+// --target=NAME[,NAME...], e.g. --target=sse4), the portable block renderer and the per-sample
+// reference, at the block sizes hosts use, on music-like input, silence, the silent tail after
+// loud input with feedback 0.5 and music with every parameter at its extreme, at 48 and 44.1
+// kHz. Ends with a table of the medians in ns per frame and the speed-up over the reference.
+//
+//   taskset -c 3 build/bench/dsp/dsp_bench --benchmark_repetitions=7
 #include "dsp/ChorusReference.h"
 #include "dsp/ChorusRenderer.h"
 #include "dsp/QuavelleDSP.h"
@@ -11,7 +15,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <numbers>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,176 +29,263 @@ using Quavelle::ChorusReference;
 using Quavelle::ChorusRenderer;
 using Quavelle::QuavelleDSP;
 
-constexpr double kSampleRate = 48000.0;
-constexpr int kBlock = 512;
+constexpr int kBlocks[] = {16, 32, 128, 512};
+constexpr int kReferenceBlock = 512; // the per-sample loop does not care
+constexpr double kRates[] = {48000.0, 44100.0};
 // Long enough that the delay lines see varied material, short enough to stay in cache.
-constexpr int kMaterialFrames = 64 * kBlock;
+constexpr int kMaterialFrames = 32768;
 
-struct Setting {
+struct Input {
     const char* name;
     float rate;
     float depth;
     float random;
     float feedback;
-    bool silentTail;
+    bool music;      // else silence
+    bool silentTail; // silence after a second of loud input
 };
 
-constexpr Setting kSettings[] = {
-    {"defaults", 1.0f, 0.5f, 0.5f, 0.0f, false},
-    {"extremes", 10.0f, 1.0f, 1.0f, 0.5f, false},
-    {"silent-tail", 1.0f, 0.5f, 0.5f, 0.5f, true},
+constexpr Input kInputs[] = {
+    {"music", 1.0f, 0.5f, 0.5f, 0.0f, true, false},
+    {"zeros", 1.0f, 0.5f, 0.5f, 0.0f, false, false},
+    {"silent-tail", 1.0f, 0.5f, 0.5f, 0.5f, false, true},
+    {"extremes", 10.0f, 1.0f, 1.0f, 0.5f, true, false},
 };
 
-std::vector<float> musicLike(int channel) {
+std::vector<float> musicLike(int channel, double sampleRate) {
     std::vector<float> out(kMaterialFrames);
     std::uint32_t state = 12345u + static_cast<std::uint32_t>(channel);
     for (int i = 0; i < kMaterialFrames; ++i) {
         state = state * 1664525u + 1013904223u;
         const double noise = static_cast<double>(state >> 8) * 0x1p-24 - 0.5;
-        const double t = i / kSampleRate;
-        out[i] = static_cast<float>(0.3 * std::sin(2 * M_PI * (196.0 + channel) * t) +
-                                    0.2 * std::sin(2 * M_PI * 587.3 * t) +
-                                    0.1 * std::sin(2 * M_PI * 2349.0 * t) + 0.02 * noise);
+        const double t = i / sampleRate;
+        out[i] =
+            static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * (196.0 + channel) * t) +
+                               0.2 * std::sin(2 * std::numbers::pi * 587.3 * t) +
+                               0.1 * std::sin(2 * std::numbers::pi * 2349.0 * t) + 0.02 * noise);
     }
     return out;
 }
 
 // How a benchmark processes: through the engine with a chosen renderer, or the reference.
 struct Path {
-    const char* name;
+    std::string name;
     const ChorusRenderer* renderer; // null: ChorusReference
 };
 
 void runBlock(QuavelleDSP& dsp, const Path& path, bool stereo, const float* inL, const float* inR,
-              float* outL, float* outR) {
+              float* outL, float* outR, int frames) {
     if (path.renderer == nullptr) {
         if (stereo)
-            ChorusReference::processStereo(dsp, inL, inR, outL, outR, kBlock);
+            ChorusReference::processStereo(dsp, inL, inR, outL, outR, frames);
         else
-            ChorusReference::process(dsp, inL, outL, outR, kBlock);
+            ChorusReference::process(dsp, inL, outL, outR, frames);
     } else if (stereo) {
-        dsp.processStereo(inL, inR, outL, outR, kBlock);
+        dsp.processStereo(inL, inR, outL, outR, frames);
     } else {
-        dsp.process(inL, outL, outR, kBlock);
+        dsp.process(inL, outL, outR, frames);
     }
 }
 
-void engineRun(benchmark::State& state, Path path, bool stereo, Setting setting) {
-    QuavelleDSP dsp;
-    dsp.rate = setting.rate;
-    dsp.depth = setting.depth;
-    dsp.random = setting.random;
-    dsp.feedback = setting.feedback;
-    dsp.setSampleRate(kSampleRate);
-    dsp.clearState();
-    if (path.renderer != nullptr)
-        dsp.setRenderer(*path.renderer);
+struct Case {
+    Path path;
+    Input input;
+    double sampleRate;
+    int block;
+    bool stereo;
+};
 
-    const std::vector<float> musicL = musicLike(0);
-    const std::vector<float> musicR = musicLike(1);
+void engineRun(benchmark::State& state, Case c) {
+    QuavelleDSP dsp;
+    dsp.rate = c.input.rate;
+    dsp.depth = c.input.depth;
+    dsp.random = c.input.random;
+    dsp.feedback = c.input.feedback;
+    dsp.setSampleRate(c.sampleRate);
+    dsp.clearState();
+    if (c.path.renderer != nullptr)
+        dsp.setRenderer(*c.path.renderer);
+
+    const std::vector<float> musicL = musicLike(0, c.sampleRate);
+    const std::vector<float> musicR = musicLike(1, c.sampleRate);
     const std::vector<float> silence(kMaterialFrames, 0.0f);
-    std::vector<float> outL(kBlock);
-    std::vector<float> outR(kBlock);
-    if (setting.silentTail) {
+    std::vector<float> outL(static_cast<std::size_t>(c.block));
+    std::vector<float> outR(static_cast<std::size_t>(c.block));
+    if (c.input.silentTail) {
         // A second of loud input, then twenty of silence: by then the feedback loop and the
         // filters have settled into their smallest values, subnormal ones, and stay there.
-        for (int i = 0; i < kMaterialFrames / kBlock; ++i)
-            runBlock(dsp, path, stereo, musicL.data() + i * kBlock, musicR.data() + i * kBlock,
-                     outL.data(), outR.data());
-        for (int i = 0; i < 20 * static_cast<int>(kSampleRate) / kBlock; ++i)
-            runBlock(dsp, path, stereo, silence.data(), silence.data(), outL.data(), outR.data());
+        const int loud = static_cast<int>(c.sampleRate);
+        for (int i = 0; i + c.block <= loud; i += c.block)
+            runBlock(dsp, c.path, c.stereo, musicL.data() + i % (kMaterialFrames - c.block),
+                     musicR.data() + i % (kMaterialFrames - c.block), outL.data(), outR.data(),
+                     c.block);
+        for (int i = 0; i < 20 * loud; i += c.block)
+            runBlock(dsp, c.path, c.stereo, silence.data(), silence.data(), outL.data(),
+                     outR.data(), c.block);
     }
-    const std::vector<float>& inL = setting.silentTail ? silence : musicL;
-    const std::vector<float>& inR = setting.silentTail ? silence : musicR;
+    const std::vector<float>& inL = c.input.music ? musicL : silence;
+    const std::vector<float>& inR = c.input.music ? musicR : silence;
 
     int offset = 0;
     for (auto _ : state) {
-        runBlock(dsp, path, stereo, inL.data() + offset, inR.data() + offset, outL.data(),
-                 outR.data());
+        runBlock(dsp, c.path, c.stereo, inL.data() + offset, inR.data() + offset, outL.data(),
+                 outR.data(), c.block);
         benchmark::DoNotOptimize(outL.data());
         benchmark::DoNotOptimize(outR.data());
         benchmark::ClobberMemory();
-        offset = (offset + kBlock) % kMaterialFrames;
+        offset += c.block;
+        if (offset + c.block > kMaterialFrames)
+            offset = 0;
     }
-    // Rates are per CPU second, so per core.
-    const double frames = static_cast<double>(state.iterations()) * kBlock;
+    const double frames = static_cast<double>(state.iterations()) * c.block;
     state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-    state.counters["xRealTime"] =
-        benchmark::Counter(frames / kSampleRate, benchmark::Counter::kIsRate);
 }
 
-std::vector<Path> paths() {
-    std::vector<Path> list{{"fast", &ChorusRenderer::fastest()},
-                           {"portable", &ChorusRenderer::portable()}};
-    if (const ChorusRenderer* avx2 = ChorusRenderer::avx2(false))
-        list.push_back({"avx2-scalar-sines", avx2});
+std::string caseName(const Case& c) {
+    std::ostringstream s;
+    s << c.path.name << '/' << (c.stereo ? "stereo" : "mono") << '/' << c.input.name << '/'
+      << static_cast<int>(c.sampleRate) << '/' << c.block;
+    return s.str();
+}
+
+// Every renderer unless --target=NAME[,NAME...] names some; the reference always.
+std::vector<Path> paths(const std::vector<std::string>& wanted) {
+    std::vector<Path> list;
+    const auto chosen = [&](const std::string& name) {
+        return wanted.empty() || std::find(wanted.begin(), wanted.end(), name) != wanted.end();
+    };
+    for (const ChorusRenderer& r : ChorusRenderer::vectorRenderers())
+        if (chosen(r.name))
+            list.push_back({r.name, &r});
+    if (chosen("portable"))
+        list.push_back({"portable", &ChorusRenderer::portable()});
     list.push_back({"reference", nullptr});
     return list;
 }
 
-void registerAll() {
-    for (const Path& path : paths())
-        for (bool stereo : {true, false})
-            for (const Setting& setting : kSettings) {
-                const std::string name =
-                    std::string(path.name) + "/" + (stereo ? "stereo/" : "mono/") + setting.name;
-                benchmark::RegisterBenchmark(name.c_str(), engineRun, path, stereo, setting);
+std::vector<Case> cases(const std::vector<Path>& list) {
+    std::vector<Case> all;
+    for (const Path& path : list)
+        for (const Input& input : kInputs)
+            for (double rate : kRates) {
+                // 44.1 kHz against 48 on music alone.
+                if (rate != kRates[0] && std::strcmp(input.name, "music") != 0)
+                    continue;
+                for (int block : kBlocks) {
+                    if (path.renderer == nullptr && block != kReferenceBlock)
+                        continue;
+                    all.push_back({path, input, rate, block, true});
+                }
             }
+    for (const Path& path : list)
+        all.push_back({path, kInputs[0], kRates[0], kReferenceBlock, false});
+    return all;
 }
 
-// Collects ns/frame per run (the fastest of any repetitions, the least disturbed by other
-// load) and prints the fast path against the reference once all have finished.
+// Collects ns/frame per case (the median of the repetitions, or the one run) and prints the
+// table once all have finished.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
+    explicit SummaryReporter(std::vector<Case> all)
+        : ConsoleReporter(OO_Tabular), cases_(std::move(all)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            if (run.error_occurred)
                 continue;
-            const double ns =
-                run.cpu_accumulated_time * 1e9 / (static_cast<double>(run.iterations) * kBlock);
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && run.run_type != Run::RT_Iteration)
+                continue;
             const std::string name = run.run_name.function_name;
-            auto [it, added] = nsPerFrame_.emplace(name, ns);
-            if (!added)
-                it->second = std::min(it->second, ns);
+            const Case* c = find(name);
+            if (c == nullptr)
+                continue;
+            const double ns = run.GetAdjustedCPUTime() / c->block; // the time unit is ns
+            if (median || medians_.count(name) == 0)
+                nsPerFrame_[name] = ns;
+            if (median)
+                medians_.insert(name);
         }
     }
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\nPer core, 48 kHz, 512-frame blocks; fast path: %s\n",
+        std::printf("\nns per frame, one core, median of the repetitions; speed-up over the "
+                    "per-sample reference on the same input and rate. Fastest: %s\n",
                     ChorusRenderer::fastest().name);
-        std::printf("%-20s %12s %10s %12s %10s %8s\n", "", "fast ns/fr", "x realtime", "ref ns/fr",
-                    "x realtime", "speedup");
-        for (bool stereo : {true, false})
-            for (const Setting& setting : kSettings) {
-                const std::string row = std::string(stereo ? "stereo/" : "mono/") + setting.name;
-                const auto fast = nsPerFrame_.find("fast/" + row);
-                const auto ref = nsPerFrame_.find("reference/" + row);
-                if (fast == nsPerFrame_.end() || ref == nsPerFrame_.end())
-                    continue;
-                std::printf("%-20s %12.2f %10.0f %12.2f %10.0f %7.1fx\n", row.c_str(), fast->second,
-                            realTime(fast->second), ref->second, realTime(ref->second),
-                            ref->second / fast->second);
+        std::printf("%-20s %-12s %6s", "renderer", "input", "kHz");
+        for (int block : kBlocks)
+            std::printf(" %8d", block);
+        std::printf(" %9s\n", "speed-up");
+        for (const Case& c : cases_) {
+            if (c.block != kReferenceBlock)
+                continue;
+            std::printf("%-20s %-12s %6.1f", c.path.name.c_str(),
+                        (std::string(c.input.name) + (c.stereo ? "" : " mono")).c_str(),
+                        c.sampleRate / 1000.0);
+            for (int block : kBlocks) {
+                Case sized = c;
+                sized.block = block;
+                const auto it = nsPerFrame_.find(caseName(sized));
+                if (it == nsPerFrame_.end() || (!c.stereo && block != kReferenceBlock))
+                    std::printf(" %8s", "");
+                else
+                    std::printf(" %8.2f", it->second);
             }
+            Case reference = c;
+            reference.path = {"reference", nullptr};
+            const auto ref = nsPerFrame_.find(caseName(reference));
+            const auto own = nsPerFrame_.find(caseName(c));
+            if (ref != nsPerFrame_.end() && own != nsPerFrame_.end())
+                std::printf(" %8.1fx", ref->second / own->second);
+            std::printf("\n");
+        }
     }
 
 private:
-    static double realTime(double nsPerFrame) { return 1e9 / nsPerFrame / kSampleRate; }
+    const Case* find(const std::string& name) const {
+        for (const Case& c : cases_)
+            if (caseName(c) == name)
+                return &c;
+        return nullptr;
+    }
 
+    std::vector<Case> cases_;
     std::map<std::string, double> nsPerFrame_;
+    std::set<std::string> medians_;
 };
+
+// Takes --target=NAME[,NAME...] out of the arguments.
+std::vector<std::string> takeTargets(int& argc, char** argv) {
+    std::vector<std::string> targets;
+    const std::string flag = "--target=";
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i > 0 && arg.rfind(flag, 0) == 0) {
+            std::istringstream list(arg.substr(flag.size()));
+            for (std::string name; std::getline(list, name, ',');)
+                targets.push_back(name);
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return targets;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> targets = takeTargets(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    registerAll();
-    SummaryReporter reporter;
+    const std::vector<Case> all = cases(paths(targets));
+    for (const Case& c : all)
+        benchmark::RegisterBenchmark(caseName(c).c_str(), engineRun, c)->MinTime(0.05);
+    SummaryReporter reporter(all);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

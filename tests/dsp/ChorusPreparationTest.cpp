@@ -7,6 +7,7 @@
 #include <complex>
 #include <cstdlib>
 #include <limits>
+#include <numbers>
 
 namespace Quavelle::Test {
 namespace {
@@ -36,12 +37,12 @@ INSTANTIATE_TEST_SUITE_P(Rates, DelayBufferLength,
 
 TEST(ChorusConstruction, DrawsTheFourDriftPhasesFromRandInVoiceOrder) {
     std::srand(20261218);
-    float expected[4];
+    float expected[kNumVoices];
     for (float& e : expected)
         e = static_cast<float>(std::rand()) * 0x1p-31f;
     std::srand(20261218);
     QuavelleDSP dsp;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kNumVoices; ++i) {
         EXPECT_EQ(dsp.voices[i].drift.phase, expected[i]) << "voice " << i;
         EXPECT_EQ(dsp.voices[i].lfo.phase, 0.0f);
         EXPECT_TRUE(dsp.voices[i].delay.buffer.empty());
@@ -50,9 +51,9 @@ TEST(ChorusConstruction, DrawsTheFourDriftPhasesFromRandInVoiceOrder) {
 
 TEST(ChorusConstruction, HasTheVoiceTableAndPassThroughFilters) {
     QuavelleDSP dsp;
-    const float base[4] = {7.0f, 12.0f, 18.0f, 25.0f};
-    const float offset[4] = {0.0f, 0.25f, 0.5f, 0.75f};
-    for (int i = 0; i < 4; ++i) {
+    const float base[kNumVoices] = {7.0f, 12.0f, 18.0f, 25.0f};
+    const float offset[kNumVoices] = {0.0f, 0.25f, 0.5f, 0.75f};
+    for (int i = 0; i < kNumVoices; ++i) {
         EXPECT_EQ(dsp.voices[i].baseDelayMs, base[i]);
         EXPECT_EQ(dsp.voices[i].lfo.phaseOffset, offset[i]);
         EXPECT_EQ(dsp.voices[i].drift.phaseOffset, 0.0f);
@@ -71,8 +72,8 @@ TEST(ChorusPreparation, RoundsIncrementsToSinglePrecision) {
     dsp.random = 1.0f;
     dsp.setSampleRate(44100.0);
     // The drift factors are 0.85 + 0.1 i in single precision, not the nearest floats.
-    const float factor[4] = {0.85f, 0.95000005f, 1.0500001f, 1.1500001f};
-    for (int i = 0; i < 4; ++i) {
+    const float factor[kNumVoices] = {0.85f, 0.95000005f, 1.0500001f, 1.1500001f};
+    for (int i = 0; i < kNumVoices; ++i) {
         EXPECT_EQ(dsp.voices[i].lfo.increment, static_cast<float>(1.0 / 44100.0));
         const float driftRate = 0.5f * factor[i];
         EXPECT_EQ(dsp.voices[i].drift.rateHz, driftRate);
@@ -95,7 +96,7 @@ TEST(ChorusPreparation, InvalidRateKeepsIncrementsAndCoefficients) {
     dsp.setSampleRate(48000.0);
     const QuavelleDSP before = dsp;
     dsp.setSampleRate(0.0);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kNumVoices; ++i) {
         EXPECT_EQ(dsp.voices[i].lfo.increment, before.voices[i].lfo.increment);
         EXPECT_EQ(dsp.voices[i].drift.increment, before.voices[i].drift.increment);
         EXPECT_EQ(dsp.voices[i].delay.sampleRate, 0.0);
@@ -130,7 +131,7 @@ TEST(ChorusClearing, SilencesMemoryAndKeepsSettingsIdempotently) {
     dsp.clearState();
     const QuavelleDSP once = dsp;
     dsp.clearState();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kNumVoices; ++i) {
         const ChorusVoice& v = dsp.voices[i];
         EXPECT_EQ(v.delay.buffer, once.voices[i].delay.buffer);
         EXPECT_EQ(v.delay.buffer.size(), 2404u);
@@ -150,7 +151,8 @@ TEST(ChorusClearing, SilencesMemoryAndKeepsSettingsIdempotently) {
 
 // Magnitude in dB of a biquad at frequency f.
 double responseDb(const Biquad& f, double frequency, double sampleRate) {
-    const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * frequency / sampleRate);
+    const std::complex<double> z1 =
+        std::polar(1.0, -2.0 * std::numbers::pi * frequency / sampleRate);
     const std::complex<double> h =
         (f.b0 + f.b1 * z1 + f.b2 * z1 * z1) / (1.0 + f.a1 * z1 + f.a2 * z1 * z1);
     return 20.0 * std::log10(std::abs(h));
@@ -175,6 +177,57 @@ TEST(ChorusFilters, LowPassCornerNearEightKilohertzAndFlatBelow) {
         EXPECT_NEAR(responseDb(dsp.lowPassL, 8000.0, rate), -3.0, 0.05) << rate;
         EXPECT_NEAR(responseDb(dsp.lowPassL, 200.0, rate), 0.0, 0.001) << rate;
         EXPECT_LT(responseDb(dsp.lowPassR, 20000.0, rate), -10.0) << rate;
+    }
+}
+
+// Both poles strictly inside the unit circle.
+bool stable(const Biquad& f) {
+    return std::fabs(f.a2) < 1.0 && std::fabs(f.a1) < 1.0 + f.a2;
+}
+
+TEST(ChorusFilters, AreStableAtEveryRate) {
+    for (double rate : {1.0, 10.0, 19.0, 21.0, 100.0, 8000.0, 12000.0, 15999.0, 16000.0, 16001.0,
+                        22050.0, 44100.0, 3'000'000.0}) {
+        QuavelleDSP dsp;
+        dsp.setSampleRate(rate);
+        for (const Biquad* f : {&dsp.highPassL, &dsp.highPassR, &dsp.lowPassL, &dsp.lowPassR})
+            EXPECT_TRUE(stable(*f)) << rate << " Hz: a1 " << f->a1 << ", a2 " << f->a2;
+    }
+}
+
+// Where a corner is not below the Nyquist frequency (the low-pass from 16 kHz down, the
+// high-pass from 20 Hz down) it moves to 0.45 of the rate, where the section is -3 dB.
+TEST(ChorusFilters, CornersAtOrAboveNyquistMoveBelowIt) {
+    for (double rate : {16000.0, 11025.0, 8000.0, 20.0, 1.0}) {
+        QuavelleDSP dsp;
+        dsp.setSampleRate(rate);
+        EXPECT_NEAR(responseDb(dsp.lowPassL, 0.45 * rate, rate), -3.0, 0.05) << rate;
+        if (rate <= 20.0)
+            EXPECT_NEAR(responseDb(dsp.highPassL, 0.45 * rate, rate), -3.0, 0.05) << rate;
+        else
+            EXPECT_NEAR(responseDb(dsp.highPassL, 10.0, rate), -3.0, 0.05) << rate;
+    }
+    QuavelleDSP above;
+    above.setSampleRate(16001.0);
+    EXPECT_NEAR(responseDb(above.lowPassL, 8000.0, 16001.0), -3.0, 0.05);
+}
+
+// updateParameters derives the voices from the clamped values; the fields keep what was set.
+TEST(ChorusPreparation, DerivesVoicesFromClampedParameters) {
+    QuavelleDSP dsp;
+    dsp.rate = 50.0f;
+    dsp.depth = -1.0f;
+    dsp.random = std::numeric_limits<float>::quiet_NaN();
+    dsp.setSampleRate(48000.0);
+    EXPECT_EQ(dsp.rate, 50.0f);
+    EXPECT_EQ(dsp.depth, -1.0f);
+    EXPECT_TRUE(std::isnan(dsp.random));
+    for (int i = 0; i < kNumVoices; ++i) {
+        EXPECT_EQ(dsp.voices[i].lfo.rateHz, 10.0f);
+        EXPECT_EQ(dsp.voices[i].lfo.increment, static_cast<float>(10.0 / 48000.0));
+        EXPECT_EQ(dsp.voices[i].depth, 0.0f);
+        EXPECT_EQ(dsp.voices[i].random, 0.0f);
+        EXPECT_EQ(dsp.voices[i].drift.rateHz, 0.05f * kDriftRateFactor[i]);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace Quavelle::Test {
 namespace {
@@ -64,7 +65,7 @@ TEST(ChorusDelays, DepthZeroReadsEveryVoiceAtItsBaseDelay) {
     in[0] = 1.0f;
     const std::vector<float> u = highPassed(dsp.highPassL, in); // the delay input
     const Stereo out = runStereo(dsp, in, in);
-    const float gain = 0.65f * std::cos(static_cast<float>(M_PI / 4));
+    const float gain = kWetScale * std::cos(std::numbers::pi_v<float> / 4);
     for (int n = 0; n < 1400; ++n) {
         float expected = 0.0f;
         for (int delay : {336, 576, 864, 1200})
@@ -86,7 +87,7 @@ TEST(ChorusDelays, FractionalDelayInterpolatesLinearly) {
     in[0] = 1.0f;
     const std::vector<float> u = highPassed(dsp.highPassL, in);
     const Stereo out = runStereo(dsp, in, in);
-    const float gain = 0.65f * std::cos(static_cast<float>(M_PI / 4));
+    const float gain = kWetScale * std::cos(std::numbers::pi_v<float> / 4);
     for (int n = 0; n < 520; ++n) {
         const float older = n >= 308 ? u[n - 308] : 0.0f;
         const float newer = n >= 307 ? u[n - 307] : 0.0f;
@@ -145,11 +146,12 @@ TEST(ChorusSilence, ClearedEngineOutputsExactZeros) {
 // Peak of the fed-back signal relative to the peak of the wet signal for a sine at f.
 double feedbackToWetRatio(double frequency) {
     QuavelleDSP dsp = preparedEngine(48000.0, {.random = 0.0f, .mix = 1.0f, .spread = 1.0f});
-    const float loud = 1.0f + std::sin(3.1415927f) * 0.4f;
+    const float loud = 1.0f + std::sin(kPiSingle) * kLoudnessBump;
     float peakWet = 0.0f;
     float peakFeedback = 0.0f;
     for (int i = 0; i < 9600; ++i) {
-        const float x = static_cast<float>(0.5 * std::sin(2 * M_PI * frequency * i / 48000.0));
+        const float x =
+            static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * frequency * i / 48000.0));
         float outL = 0.0f;
         float outR = 0.0f;
         dsp.processStereo(&x, &x, &outL, &outR, 1);

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iomanip>
+#include <numbers>
+#include <sstream>
 #include <string>
 
 namespace Quavelle::Test {
@@ -27,7 +30,8 @@ std::vector<float> variedMaterial(int frames, double sampleRate, int channel) {
         const double t = i / sampleRate;
         phase += (180.0 + 40.0 * channel + 900.0 * std::fmod(t, 0.7)) / sampleRate;
         const double section = std::fmod(t, 1.3);
-        double x = 0.45 * std::sin(2 * M_PI * phase) + 0.1 * std::sin(2 * M_PI * 3100.0 * t);
+        double x = 0.45 * std::sin(2 * std::numbers::pi * phase) +
+                   0.1 * std::sin(2 * std::numbers::pi * 3100.0 * t);
         if (section > 0.9 && section < 1.0)
             x = 0.0;
         else if (section >= 1.0 && section < 1.05)
@@ -161,7 +165,7 @@ Difference compare(const Output& a, const Output& b) {
 
 // Everything a processing call may change, compared bit for bit.
 void expectSameState(const QuavelleDSP& a, const QuavelleDSP& b) {
-    for (int v = 0; v < QuavelleDSP::kNumVoices; ++v) {
+    for (int v = 0; v < kNumVoices; ++v) {
         EXPECT_EQ(a.voices[v].delay.buffer, b.voices[v].delay.buffer) << "voice " << v;
         EXPECT_EQ(a.voices[v].delay.writeIndex, b.voices[v].delay.writeIndex) << "voice " << v;
         EXPECT_EQ(a.voices[v].lfo.phase, b.voices[v].lfo.phase) << "voice " << v;
@@ -176,24 +180,6 @@ void expectSameState(const QuavelleDSP& a, const QuavelleDSP& b) {
     EXPECT_EQ(a.feedbackR, b.feedbackR);
 }
 
-enum class Renderer { portable, avx2ScalarSines, avx2 };
-
-const ChorusRenderer* rendererFor(Renderer r) {
-    switch (r) {
-    case Renderer::portable:
-        return &ChorusRenderer::portable();
-    case Renderer::avx2ScalarSines:
-        return ChorusRenderer::avx2(false);
-    case Renderer::avx2:
-        return ChorusRenderer::avx2(true);
-    }
-    return nullptr;
-}
-
-bool exact(Renderer r) {
-    return r != Renderer::avx2;
-}
-
 // Vector and stepped sines differ from the scalar ones in the last bit or few of a double or
 // float; that moves a delay time by one float ulp now and then, and pan gains, whose angles are
 // computed in fewer roundings, by about a ten-millionth. Over ten seconds this machine shows a
@@ -202,37 +188,48 @@ bool exact(Renderer r) {
 constexpr double kMaxDifference = 1e-5;
 constexpr double kRmsDifference = 1e-7;
 
-void checkAgainstReference(Renderer which, const Scenario& s, const std::vector<int>& blockSizes) {
-    const ChorusRenderer* renderer = rendererFor(which);
-    if (renderer == nullptr)
-        GTEST_SKIP() << "this processor has no AVX2 and FMA";
+// The largest measured difference, in the test report (--gtest_output), for the figures the
+// README quotes.
+void recordDifference(const Difference& d) {
+    std::ostringstream text;
+    text << std::scientific << std::setprecision(2) << d.max << " max, " << d.rms << " RMS";
+    ::testing::Test::RecordProperty("difference", text.str());
+}
+
+void checkAgainstReference(const RenderPath& path, const Scenario& s,
+                           const std::vector<int>& blockSizes) {
     const std::vector<float> inL = variedMaterial(s.frames, s.sampleRate, 0);
     const std::vector<float> inR = s.stereo ? variedMaterial(s.frames, s.sampleRate, 1) : inL;
     QuavelleDSP reference = preparedEngine(s.sampleRate, s.first);
     const Output expected = runReference(s, inL, inR, reference);
+    Difference worst;
     for (int blockSize : blockSizes) {
         for (bool inPlace : {false, true}) {
             SCOPED_TRACE(::testing::Message()
                          << "block " << blockSize << (inPlace ? " in place" : " out of place"));
             QuavelleDSP dsp = preparedEngine(s.sampleRate, s.first);
-            dsp.setRenderer(*renderer);
+            dsp.setRenderer(*path.renderer);
             const Output got = runRenderer(s, inL, inR, dsp, blockSize, inPlace);
             const Difference d = compare(expected, got);
-            if (exact(which)) {
+            if (path.exact) {
                 EXPECT_TRUE(d.identical) << "max difference " << d.max;
                 expectSameState(reference, dsp);
             } else {
                 EXPECT_LE(d.max, kMaxDifference);
                 EXPECT_LE(d.rms, kRmsDifference);
+                worst.max = std::max(worst.max, d.max);
+                worst.rms = std::max(worst.rms, d.rms);
             }
         }
     }
+    if (!path.exact)
+        recordDifference(worst);
 }
 
 const std::vector<int> kBlockSizes = {1, 7, 64, 512, 1156};
 
 struct MatrixCase {
-    Renderer renderer;
+    RenderPath path;
     std::string name;
     Params first;
     Params second;
@@ -247,7 +244,7 @@ TEST_P(RendererMatchesReference, OverEveryBlockSizeInAndOutOfPlace) {
     const MatrixCase& c = GetParam();
     const Scenario s{c.first, c.second, c.sampleRate, c.stereo,
                      std::max(800, static_cast<int>(c.sampleRate * 0.1))};
-    checkAgainstReference(c.renderer, s, kBlockSizes);
+    checkAgainstReference(c.path, s, kBlockSizes);
 }
 
 constexpr Params kExtremes{.rate = 10.0f, .depth = 1.0f, .random = 1.0f, .feedback = 0.5f};
@@ -271,34 +268,22 @@ const EdgeRow kEdgeRows[] = {
     {"randomBeyondRange", {.random = 6.0f, .spread = 1.0f}, 48000.0},
 };
 
-const char* rendererName(Renderer r) {
-    switch (r) {
-    case Renderer::portable:
-        return "portable";
-    case Renderer::avx2ScalarSines:
-        return "avx2ScalarSines";
-    case Renderer::avx2:
-        return "avx2";
-    }
-    return "";
-}
-
 std::vector<MatrixCase> matrix() {
     std::vector<MatrixCase> cases;
     const int settings = static_cast<int>(std::size(kSettings));
-    for (Renderer r : {Renderer::portable, Renderer::avx2ScalarSines, Renderer::avx2})
+    for (const RenderPath& r : everyRenderer())
         for (bool stereo : {true, false}) {
             const std::string suffix = stereo ? "_stereo" : "_mono";
             for (int i = 0; i < settings; ++i)
                 for (double rate : {44100.0, 48000.0, 96000.0})
                     cases.push_back({r,
-                                     std::string(rendererName(r)) + "_" + kSettings[i].name + "_" +
+                                     r.name + "_" + kSettings[i].name + "_" +
                                          std::to_string(static_cast<int>(rate)) + suffix,
                                      kSettings[i].params, kSettings[(i + 1) % settings].params,
                                      rate, stereo});
             for (const EdgeRow& e : kEdgeRows)
-                cases.push_back({r, std::string(rendererName(r)) + "_" + e.name + suffix, e.params,
-                                 Params{}, e.sampleRate, stereo});
+                cases.push_back(
+                    {r, r.name + "_" + e.name + suffix, e.params, Params{}, e.sampleRate, stereo});
         }
     return cases;
 }
@@ -307,6 +292,90 @@ INSTANTIATE_TEST_SUITE_P(Matrix, RendererMatchesReference, ::testing::ValuesIn(m
                          [](const ::testing::TestParamInfo<MatrixCase>& info) {
                              return info.param.name;
                          });
+
+// A renderer set mid-stream computes its own modulation: the exact ones give the reference's
+// output from the first call after taking over from their fast sibling.
+TEST(RendererSwitch, ExactRendererTakesOverExactly) {
+    const std::vector<ChorusRenderer>& renderers = ChorusRenderer::vectorRenderers();
+    for (std::size_t i = 0; i + 1 < renderers.size(); i += 2) {
+        SCOPED_TRACE(renderers[i].name);
+        ASSERT_TRUE(!renderers[i].exact && renderers[i + 1].exact);
+        const std::vector<float> inL = variedMaterial(1200, 48000.0, 0);
+        const std::vector<float> inR = variedMaterial(1200, 48000.0, 1);
+        QuavelleDSP dsp = preparedEngine(48000.0, kExtremes);
+        dsp.setRenderer(renderers[i]);
+        Output got{std::vector<float>(inL.size()), std::vector<float>(inL.size())};
+        Output expected = got;
+        dsp.processStereo(inL.data(), inR.data(), got.left.data(), got.right.data(), 300);
+        QuavelleDSP reference = dsp;
+        dsp.setRenderer(renderers[i + 1]);
+        dsp.processStereo(&inL[300], &inR[300], &got.left[300], &got.right[300], 900);
+        ChorusReference::processStereo(reference, &inL[300], &inR[300], &expected.left[300],
+                                       &expected.right[300], 900);
+        EXPECT_TRUE(
+            std::equal(got.left.begin() + 300, got.left.end(), expected.left.begin() + 300));
+        EXPECT_TRUE(
+            std::equal(got.right.begin() + 300, got.right.end(), expected.right.begin() + 300));
+    }
+}
+
+// The voices' own copies of the settings, written directly rather than derived by
+// updateParameters: a depth whose delays are too short for stretches, a sweep too fast to
+// step, pan angles past a quarter turn. The renderers follow the reference there too.
+struct VoiceWrite {
+    const char* name;
+    void (*write)(ChorusVoice&);
+};
+
+const VoiceWrite kVoiceWrites[] = {
+    {"depthBeyondRange", [](ChorusVoice& v) { v.depth = 2.5f; }},
+    {"sweepTooFastToStep", [](ChorusVoice& v) { v.lfo.increment = 0.02f; }},
+    {"panPastAQuarterTurn", [](ChorusVoice& v) { v.random = 6.0f; }},
+};
+
+class VoicesWrittenDirectly
+    : public ::testing::TestWithParam<std::tuple<RenderPath, std::size_t, bool>> {};
+
+TEST_P(VoicesWrittenDirectly, GiveTheReferenceOutput) {
+    const auto [path, row, stereo] = GetParam();
+    const Scenario s{kExtremes, kExtremes, 48000.0, stereo, 4800};
+    const std::vector<float> inL = variedMaterial(s.frames, s.sampleRate, 0);
+    const std::vector<float> inR = variedMaterial(s.frames, s.sampleRate, 1);
+    QuavelleDSP reference = preparedEngine(s.sampleRate, s.first);
+    for (ChorusVoice& v : reference.voices)
+        kVoiceWrites[row].write(v);
+    QuavelleDSP dsp = reference;
+    dsp.setRenderer(*path.renderer);
+    Output expected{std::vector<float>(inL.size()), std::vector<float>(inL.size())};
+    Output got = expected;
+    for (int i = 0; i < s.frames; i += 64) {
+        if (stereo) {
+            ChorusReference::processStereo(reference, &inL[i], &inR[i], &expected.left[i],
+                                           &expected.right[i], 64);
+            dsp.processStereo(&inL[i], &inR[i], &got.left[i], &got.right[i], 64);
+        } else {
+            ChorusReference::process(reference, &inL[i], &expected.left[i], &expected.right[i], 64);
+            dsp.process(&inL[i], &got.left[i], &got.right[i], 64);
+        }
+    }
+    const Difference d = compare(expected, got);
+    if (path.exact) {
+        EXPECT_TRUE(d.identical) << "max difference " << d.max;
+    } else {
+        EXPECT_LE(d.max, kMaxDifference);
+        EXPECT_LE(d.rms, kRmsDifference);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderers, VoicesWrittenDirectly,
+    ::testing::Combine(::testing::ValuesIn(everyRenderer()),
+                       ::testing::Range(std::size_t{0}, std::size(kVoiceWrites)),
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<RenderPath, std::size_t, bool>>& info) {
+        return std::get<0>(info.param).name + "_" + kVoiceWrites[std::get<1>(info.param)].name +
+               (std::get<2>(info.param) ? "_stereo" : "_mono");
+    });
 
 // Runs a high-pass on silence until a step leaves its state as it is; from a loud state that
 // takes some seventeen seconds of samples and ends on subnormal values.
@@ -322,14 +391,12 @@ void settleOnSilence(Biquad& f) {
     FAIL() << "the high-pass did not settle";
 }
 
-class SilentTail : public ::testing::TestWithParam<Renderer> {};
+class SilentTail : public ::testing::TestWithParam<RenderPath> {};
 
 // The tail after loud input with the high-passes settled: silence, then one small sample on
 // the left only (which unsettles that filter alone), then silence again.
 TEST_P(SilentTail, GivesTheReferenceOutput) {
-    const ChorusRenderer* renderer = rendererFor(GetParam());
-    if (renderer == nullptr)
-        GTEST_SKIP() << "this processor has no AVX2 and FMA";
+    const RenderPath& path = GetParam();
     for (bool stereo : {true, false}) {
         SCOPED_TRACE(stereo ? "stereo" : "mono");
         QuavelleDSP settled = preparedEngine(48000.0, {.feedback = 0.5f});
@@ -348,11 +415,11 @@ TEST_P(SilentTail, GivesTheReferenceOutput) {
         const Scenario s{{.feedback = 0.5f}, {.feedback = 0.5f}, 48000.0, stereo, 9600};
         QuavelleDSP reference = settled;
         QuavelleDSP dsp = settled;
-        dsp.setRenderer(*renderer);
+        dsp.setRenderer(*path.renderer);
         const Output expected = runReference(s, inL, inR, reference);
         const Output got = runRenderer(s, inL, inR, dsp, 512, false);
         const Difference d = compare(expected, got);
-        if (exact(GetParam())) {
+        if (path.exact) {
             EXPECT_TRUE(d.identical) << "max difference " << d.max;
             expectSameState(reference, dsp);
         } else {
@@ -362,15 +429,14 @@ TEST_P(SilentTail, GivesTheReferenceOutput) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, SilentTail,
-                         ::testing::Values(Renderer::portable, Renderer::avx2ScalarSines,
-                                           Renderer::avx2),
-                         [](const ::testing::TestParamInfo<Renderer>& info) {
-                             return std::string(rendererName(info.param));
+INSTANTIATE_TEST_SUITE_P(Renderers, SilentTail, ::testing::ValuesIn(everyRenderer()),
+                         [](const ::testing::TestParamInfo<RenderPath>& info) {
+                             return info.param.name;
                          });
 
 struct LongCase {
-    const char* name;
+    std::string name;
+    RenderPath path;
     Params params;
     double sampleRate;
     bool stereo;
@@ -383,7 +449,7 @@ TEST_P(VectorSinesOverTenSeconds, StayWithinTheBound) {
     const LongCase& c = GetParam();
     const Scenario s{c.params, c.params, c.sampleRate, c.stereo,
                      static_cast<int>(c.sampleRate * 10.0)};
-    checkAgainstReference(Renderer::avx2, s, {c.blockSize});
+    checkAgainstReference(c.path, s, {c.blockSize});
 }
 
 // Call sizes, repeated until a segment is done. The vector renderer steps its sines from
@@ -428,21 +494,18 @@ Output runSliced(const Scenario& s, const std::vector<float>& inL, const std::ve
 }
 
 class SlicingKeepsTheOutput
-    : public ::testing::TestWithParam<std::tuple<Renderer, std::size_t, bool>> {};
+    : public ::testing::TestWithParam<std::tuple<RenderPath, std::size_t, bool>> {};
 
 // Every renderer, the vector one included, gives the same bits however a block is split, across
 // a rate change and clearState.
 TEST_P(SlicingKeepsTheOutput, BitForBit) {
-    const auto [which, slicingIndex, stereo] = GetParam();
-    const ChorusRenderer* renderer = rendererFor(which);
-    if (renderer == nullptr)
-        GTEST_SKIP() << "this processor has no AVX2 and FMA";
+    const auto [path, slicingIndex, stereo] = GetParam();
     const Slicing& slicing = kSlicings[slicingIndex];
     const Scenario s{kExtremes, slicing.second, 48000.0, stereo, 6000};
     const std::vector<float> inL = variedMaterial(s.frames, s.sampleRate, 0);
     const std::vector<float> inR = variedMaterial(s.frames, s.sampleRate, 1);
     QuavelleDSP whole = preparedEngine(s.sampleRate, s.first);
-    whole.setRenderer(*renderer);
+    whole.setRenderer(*path.renderer);
     QuavelleDSP sliced = whole;
     const Output expected = runRenderer(s, inL, inR, whole, s.frames, false);
     const Output got = runSliced(s, inL, inR, sliced, slicing);
@@ -452,27 +515,48 @@ TEST_P(SlicingKeepsTheOutput, BitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Renderers, SlicingKeepsTheOutput,
-    ::testing::Combine(::testing::Values(Renderer::portable, Renderer::avx2ScalarSines,
-                                         Renderer::avx2),
+    ::testing::Combine(::testing::ValuesIn(everyRenderer()),
                        ::testing::Range(std::size_t{0}, std::size(kSlicings)), ::testing::Bool()),
-    [](const ::testing::TestParamInfo<std::tuple<Renderer, std::size_t, bool>>& info) {
-        return std::string(rendererName(std::get<0>(info.param))) + "_" +
-               kSlicings[std::get<1>(info.param)].name +
+    [](const ::testing::TestParamInfo<std::tuple<RenderPath, std::size_t, bool>>& info) {
+        return std::get<0>(info.param).name + "_" + kSlicings[std::get<1>(info.param)].name +
                (std::get<2>(info.param) ? "_stereo" : "_mono");
     });
 
-INSTANTIATE_TEST_SUITE_P(
-    Long, VectorSinesOverTenSeconds,
-    ::testing::Values(LongCase{"defaultsStereo48k", {}, 48000.0, true, 512},
-                      LongCase{"extremesStereo44k", kExtremes, 44100.0, true, 1156},
-                      LongCase{"extremesMono96k", kExtremes, 96000.0, false, 64},
-                      LongCase{"slowestStereo96k", {.rate = 0.1f, .depth = 1.0f}, 96000.0, true, 7},
-                      LongCase{"slowestFullStereo48k",
-                               {.rate = 0.1f, .depth = 1.0f, .random = 1.0f, .feedback = 0.5f},
-                               48000.0,
-                               true,
-                               1}),
-    [](const ::testing::TestParamInfo<LongCase>& info) { return info.param.name; });
+struct LongRow {
+    const char* name;
+    Params params;
+    double sampleRate;
+    bool stereo;
+    int blockSize;
+};
+
+const LongRow kLongRows[] = {
+    {"defaultsStereo48k", {}, 48000.0, true, 512},
+    {"extremesStereo44k", kExtremes, 44100.0, true, 1156},
+    {"extremesMono96k", kExtremes, 96000.0, false, 64},
+    {"slowestStereo96k", {.rate = 0.1f, .depth = 1.0f}, 96000.0, true, 7},
+    {"slowestFullStereo48k",
+     {.rate = 0.1f, .depth = 1.0f, .random = 1.0f, .feedback = 0.5f},
+     48000.0,
+     true,
+     1},
+};
+
+// Every renderer with vector sines over every row.
+std::vector<LongCase> longCases() {
+    std::vector<LongCase> cases;
+    for (const RenderPath& path : everyRenderer())
+        if (!path.exact)
+            for (const LongRow& row : kLongRows)
+                cases.push_back({path.name + "_" + row.name, path, row.params, row.sampleRate,
+                                 row.stereo, row.blockSize});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Long, VectorSinesOverTenSeconds, ::testing::ValuesIn(longCases()),
+                         [](const ::testing::TestParamInfo<LongCase>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace
 } // namespace Quavelle::Test

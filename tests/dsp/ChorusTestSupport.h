@@ -1,9 +1,15 @@
 #pragma once
 
+#include "dsp/ChorusConstants.h"
+#include "dsp/ChorusReference.h"
+#include "dsp/ChorusRenderer.h"
 #include "dsp/QuavelleDSP.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
+#include <string>
 #include <vector>
 
 namespace Quavelle::Test {
@@ -47,9 +53,10 @@ inline std::vector<float> material(int frames, int channel) {
         state = state * 1664525u + 1013904223u;
         const float noise = static_cast<float>(state >> 8) * 0x1p-24f - 0.5f;
         const double t = i / 48000.0;
-        out[i] = static_cast<float>(0.4 * std::sin(2 * M_PI * (220.0 + 3 * channel) * t) +
-                                    0.2 * std::sin(2 * M_PI * 1375.0 * t)) +
-                 0.05f * noise;
+        out[i] =
+            static_cast<float>(0.4 * std::sin(2 * std::numbers::pi * (220.0 + 3 * channel) * t) +
+                               0.2 * std::sin(2 * std::numbers::pi * 1375.0 * t)) +
+            0.05f * noise;
     }
     return out;
 }
@@ -70,6 +77,63 @@ inline Stereo runStereo(QuavelleDSP& dsp, const std::vector<float>& inL,
 inline Stereo runMono(QuavelleDSP& dsp, const std::vector<float>& in) {
     Stereo out{std::vector<float>(in.size()), std::vector<float>(in.size())};
     dsp.process(in.data(), out.left.data(), out.right.data(), static_cast<int>(in.size()));
+    return out;
+}
+
+// One way of running the engine: the literal per-sample loop (renderer null) or a renderer.
+// exact: it gives the reference's output bit for bit.
+struct RenderPath {
+    std::string name;
+    const ChorusRenderer* renderer = nullptr;
+    bool exact = true;
+};
+
+// The reference and every renderer this build has and this processor runs, named for test
+// names (letters, digits and underscores).
+inline std::vector<RenderPath> everyRenderPath() {
+    std::vector<RenderPath> paths{{"reference", nullptr, true},
+                                  {"portable", &ChorusRenderer::portable(), true}};
+    for (const ChorusRenderer& r : ChorusRenderer::vectorRenderers()) {
+        std::string name = r.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        paths.push_back({name, &r, r.exact});
+    }
+    return paths;
+}
+
+// The renderers alone, without the reference.
+inline std::vector<RenderPath> everyRenderer() {
+    std::vector<RenderPath> paths = everyRenderPath();
+    paths.erase(paths.begin());
+    return paths;
+}
+
+// One call of the path on the engine, stereo or mono (mono reads inL).
+inline void renderBlock(QuavelleDSP& dsp, const RenderPath& path, bool stereo, const float* inL,
+                        const float* inR, float* outL, float* outR, int frames) {
+    if (path.renderer == nullptr) {
+        if (stereo)
+            ChorusReference::processStereo(dsp, inL, inR, outL, outR, frames);
+        else
+            ChorusReference::process(dsp, inL, outL, outR, frames);
+        return;
+    }
+    dsp.setRenderer(*path.renderer);
+    if (stereo)
+        dsp.processStereo(inL, inR, outL, outR, frames);
+    else
+        dsp.process(inL, outL, outR, frames);
+}
+
+// The whole input through the path in blocks of blockSize frames.
+inline Stereo renderInBlocks(QuavelleDSP& dsp, const RenderPath& path, bool stereo,
+                             const std::vector<float>& inL, const std::vector<float>& inR,
+                             int blockSize) {
+    Stereo out{std::vector<float>(inL.size()), std::vector<float>(inL.size())};
+    const int frames = static_cast<int>(inL.size());
+    for (int i = 0; i < frames; i += blockSize)
+        renderBlock(dsp, path, stereo, inL.data() + i, inR.data() + i, out.left.data() + i,
+                    out.right.data() + i, std::min(blockSize, frames - i));
     return out;
 }
 

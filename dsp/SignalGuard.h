@@ -1,0 +1,72 @@
+#pragma once
+
+#include "dsp/Biquad.h"
+#include "dsp/ChorusConstants.h"
+#include "dsp/QuavelleDSP.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace Quavelle {
+
+// Keeps one bad sample from silencing the engine for good. A non-finite input sample enters as
+// silence, and a processing call that leaves any state non-finite or beyond kStateLimit (a
+// finite but absurd input can get it there) clears the signal memory at its end: delay lines,
+// filter states and feedback. The oscillators run on, so the next call sounds exactly like an
+// engine that has heard nothing but silence.
+class SignalGuard {
+public:
+    static float input(float x) { return std::isfinite(x) ? x : 0.0f; }
+
+    static bool within(double x) { return std::fabs(x) <= static_cast<double>(kStateLimit); }
+
+    // Whether count floats stay within the limit; NaN does not.
+    static bool within(const float* x, std::size_t count) {
+        bool inside = true;
+        for (std::size_t n = 0; n < count; ++n)
+            inside &= std::fabs(x[n]) <= kStateLimit;
+        return inside;
+    }
+
+    // After a call of frames frames. Every delay line is written the same delay inputs, so the
+    // slots this call wrote into voice 0's line stand for all four; the rest of each line was
+    // checked by the calls that wrote it. withinRun(samples, count) checks a run of floats.
+    template <class Within> static void afterCall(QuavelleDSP& dsp, int frames, Within withinRun) {
+        if (!sound(dsp, frames, withinRun))
+            clearSignal(dsp);
+    }
+
+    static void afterCall(QuavelleDSP& dsp, int frames) {
+        afterCall(dsp, frames, [](const float* x, std::size_t count) { return within(x, count); });
+    }
+
+private:
+    template <class Within>
+    static bool sound(const QuavelleDSP& dsp, int frames, Within withinRun) {
+        bool inside = within(dsp.feedbackL) && within(dsp.feedbackR);
+        for (const Biquad* f : {&dsp.highPassL, &dsp.highPassR, &dsp.lowPassL, &dsp.lowPassR})
+            inside = inside && within(f->z1) && within(f->z2);
+        const std::vector<float>& line = dsp.voices[0].delay.buffer;
+        const std::size_t length = line.size();
+        const std::size_t end = dsp.voices[0].delay.writeIndex;
+        const std::size_t count = std::min(static_cast<std::size_t>(frames), length);
+        if (count <= end)
+            return withinRun(line.data() + end - count, count) && inside;
+        return withinRun(line.data(), end) &&
+               withinRun(line.data() + length - (count - end), count - end) && inside;
+    }
+
+    static void clearSignal(QuavelleDSP& dsp) {
+        for (ChorusVoice& v : dsp.voices)
+            std::fill(v.delay.buffer.begin(), v.delay.buffer.end(), 0.0f);
+        dsp.highPassL.clear();
+        dsp.highPassR.clear();
+        dsp.lowPassL.clear();
+        dsp.lowPassR.clear();
+        dsp.feedbackL = 0.0f;
+        dsp.feedbackR = 0.0f;
+    }
+};
+
+} // namespace Quavelle
