@@ -3,6 +3,8 @@
 // the cost of the effect and of the host's own reading, slicing and writing are both visible.
 // Asserts nothing: run it by hand.
 
+#include "tests/support/TestSignal.h"
+
 #include <sndfile.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,11 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -36,16 +36,17 @@ void writeInput(const std::string& path) {
         std::fprintf(stderr, "host_bench: cannot write %s\n", path.c_str());
         std::exit(1);
     }
-    std::vector<float> frames(2 * kRate);
-    for (int second = 0; second < kSeconds; ++second) {
-        for (int i = 0; i < kRate; ++i) {
-            const double t = second + static_cast<double>(i) / kRate;
-            frames[2 * i] = static_cast<float>(0.4 * std::sin(2 * std::numbers::pi * 220.0 * t));
-            frames[2 * i + 1] =
-                static_cast<float>(0.4 * std::sin(2 * std::numbers::pi * 277.2 * t));
-        }
-        sf_writef_float(file, frames.data(), kRate);
+    const std::size_t frames = std::size_t{kSeconds} * kRate;
+    const std::vector<float> left =
+        Quavelle::Test::partialsWithNoise(frames, {{0.4, 220.0 / kRate}});
+    const std::vector<float> right =
+        Quavelle::Test::partialsWithNoise(frames, {{0.4, 277.2 / kRate}});
+    std::vector<float> interleaved(2 * frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        interleaved[2 * i] = left[i];
+        interleaved[2 * i + 1] = right[i];
     }
+    sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(frames));
     sf_close(file);
 }
 

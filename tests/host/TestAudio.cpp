@@ -1,10 +1,9 @@
 #include "TestAudio.h"
 
+#include "tests/support/TestSignal.h"
+
 #include <sndfile.h>
 
-#include <cmath>
-#include <numbers>
-#include <random>
 #include <stdexcept>
 
 namespace Quavelle::Host {
@@ -78,16 +77,11 @@ std::vector<std::vector<int>> readIntegerSamples(const std::filesystem::path& pa
 }
 
 Channels testSignal(int channels, std::size_t frames, double sampleRate, float amplitude) {
-    std::mt19937 noise(12345);
-    std::uniform_real_distribution<float> spread(-0.05f, 0.05f);
-    Channels signal(static_cast<std::size_t>(channels), std::vector<float>(frames));
+    Channels signal;
     for (int c = 0; c < channels; ++c)
-        for (std::size_t i = 0; i < frames; ++i)
-            signal[c][i] =
-                amplitude *
-                (0.9f * static_cast<float>(std::sin(2.0 * std::numbers::pi * (220.0 + 110.0 * c) *
-                                                    i / sampleRate)) +
-                 spread(noise));
+        signal.push_back(
+            Test::partialsWithNoise(frames, {{0.9 * amplitude, (220.0 + 110.0 * c) / sampleRate}},
+                                    0.05 * amplitude, 12345u + static_cast<std::uint32_t>(c)));
     return signal;
 }
 
