@@ -111,19 +111,13 @@ CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex numValues,
 }
 
 CFArrayRef CFArrayCreateCopy(CFAllocatorRef, CFArrayRef theArray) {
-    const Array* source = cast<Array>(theArray);
-    if (source == nullptr) {
-        return nullptr;
-    }
-    if (!source->isMutable()) {
-        source->retain();
-        return theArray;
-    }
-    Array* array = Array::create(&source->callBacks(), false);
-    for (const void* value : source->values()) {
-        array->insert(array->count(), value);
-    }
-    return array;
+    return copyImmutable<Array>(theArray, [](const Array& source) -> CFArrayRef {
+        Array* array = Array::create(&source.callBacks(), false);
+        for (const void* value : source.values()) {
+            array->insert(array->count(), value);
+        }
+        return array;
+    });
 }
 
 CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex, const CFArrayCallBacks* callBacks) {

@@ -54,15 +54,8 @@ CFDataRef CFDataCreate(CFAllocatorRef, const UInt8* bytes, CFIndex length) {
 }
 
 CFDataRef CFDataCreateCopy(CFAllocatorRef, CFDataRef theData) {
-    const Data* data = cast<Data>(theData);
-    if (data == nullptr) {
-        return nullptr;
-    }
-    if (!data->isMutable()) {
-        data->retain();
-        return theData;
-    }
-    return Data::create(data->bytes(), false);
+    return copyImmutable<Data>(
+        theData, [](const Data& data) -> CFDataRef { return Data::create(data.bytes(), false); });
 }
 
 CFMutableDataRef CFDataCreateMutable(CFAllocatorRef, CFIndex capacity) {

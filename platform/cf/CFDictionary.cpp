@@ -171,15 +171,9 @@ CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void
 }
 
 CFDictionaryRef CFDictionaryCreateCopy(CFAllocatorRef, CFDictionaryRef theDict) {
-    const Dictionary* source = cast<Dictionary>(theDict);
-    if (source == nullptr) {
-        return nullptr;
-    }
-    if (!source->isMutable()) {
-        source->retain();
-        return theDict;
-    }
-    return Dictionary::createCopy(*source, false);
+    return copyImmutable<Dictionary>(theDict, [](const Dictionary& source) -> CFDictionaryRef {
+        return Dictionary::createCopy(source, false);
+    });
 }
 
 CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex,

@@ -185,15 +185,11 @@ CFStringRef CFURLGetString(CFURLRef anURL) {
 }
 
 CFURLRef CFURLCopyAbsoluteURL(CFURLRef relativeURL) {
-    const Url* url = cast<Url>(relativeURL);
-    if (url == nullptr) {
-        return nullptr;
-    }
-    if (!url->isRelative()) {
-        url->retain();
-        return relativeURL;
-    }
-    return Url::create(url->absolutePath(), url->isDirectory());
+    return copyOrShare<Url>(
+        relativeURL, [](const Url& url) { return !url.isRelative(); },
+        [](const Url& url) -> CFURLRef {
+            return Url::create(url.absolutePath(), url.isDirectory());
+        });
 }
 
 Boolean CFURLHasDirectoryPath(CFURLRef anURL) {

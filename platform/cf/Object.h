@@ -76,4 +76,24 @@ template <class T> T* castMutable(CFTypeRef ref) noexcept {
     return const_cast<T*>(cast<T>(ref));
 }
 
+// A copy of `ref` under the Create rule, for a T whose `shareable` instances may stand for
+// their own copies (the immutable ones): such an object comes back retained, any other as
+// `copy` makes it. Null when `ref` is not a T.
+template <class T, class Ref, class Shareable, class Copy>
+Ref copyOrShare(Ref ref, Shareable shareable, Copy copy) {
+    const T* object = cast<T>(ref);
+    if (object == nullptr)
+        return nullptr;
+    if (shareable(*object)) {
+        object->retain();
+        return ref;
+    }
+    return copy(*object);
+}
+
+template <class T, class Ref, class Copy> Ref copyImmutable(Ref ref, Copy copy) {
+    return copyOrShare<T>(
+        ref, [](const T& object) { return !object.isMutable(); }, copy);
+}
+
 } // namespace Quavelle::CF
