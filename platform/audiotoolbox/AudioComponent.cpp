@@ -8,6 +8,20 @@
 using Quavelle::Platform::ComponentRegistry;
 using Quavelle::Platform::InstanceTable;
 
+namespace {
+
+// Writes what `read` takes from the component through `out`; both must be given.
+template <class Value, class Read>
+OSStatus answer(AudioComponent component, Value* out, Read read) noexcept {
+    if (component == nullptr || out == nullptr) {
+        return kAudio_ParamError;
+    }
+    *out = read(*component);
+    return noErr;
+}
+
+} // namespace
+
 extern "C" {
 
 AudioComponent AudioComponentRegister(const AudioComponentDescription* inDesc, CFStringRef inName,
@@ -46,28 +60,20 @@ UInt32 AudioComponentCount(const AudioComponentDescription* inDesc) {
 }
 
 OSStatus AudioComponentCopyName(AudioComponent inComponent, CFStringRef* outName) {
-    if (inComponent == nullptr || outName == nullptr) {
-        return kAudio_ParamError;
-    }
-    *outName = static_cast<CFStringRef>(CFRetain(inComponent->name));
-    return noErr;
+    return answer(inComponent, outName, [](const OpaqueAudioComponent& component) {
+        return static_cast<CFStringRef>(CFRetain(component.name));
+    });
 }
 
 OSStatus AudioComponentGetDescription(AudioComponent inComponent,
                                       AudioComponentDescription* outDesc) {
-    if (inComponent == nullptr || outDesc == nullptr) {
-        return kAudio_ParamError;
-    }
-    *outDesc = inComponent->description;
-    return noErr;
+    return answer(inComponent, outDesc,
+                  [](const OpaqueAudioComponent& component) { return component.description; });
 }
 
 OSStatus AudioComponentGetVersion(AudioComponent inComponent, UInt32* outVersion) {
-    if (inComponent == nullptr || outVersion == nullptr) {
-        return kAudio_ParamError;
-    }
-    *outVersion = inComponent->version;
-    return noErr;
+    return answer(inComponent, outVersion,
+                  [](const OpaqueAudioComponent& component) { return component.version; });
 }
 
 OSStatus AudioComponentInstanceNew(AudioComponent inComponent,

@@ -26,19 +26,11 @@ CATransform3D CATransform3DMakeRotation(CGFloat angle, CGFloat x, CGFloat y, CGF
 }
 
 CATransform3D CATransform3DMakeTranslation(CGFloat tx, CGFloat ty, CGFloat tz) {
-    CATransform3D r;
-    r.m41 = tx;
-    r.m42 = ty;
-    r.m43 = tz;
-    return r;
+    return {.m41 = tx, .m42 = ty, .m43 = tz};
 }
 
 CATransform3D CATransform3DMakeScale(CGFloat sx, CGFloat sy, CGFloat sz) {
-    CATransform3D r;
-    r.m11 = sx;
-    r.m22 = sy;
-    r.m33 = sz;
-    return r;
+    return {.m11 = sx, .m22 = sy, .m33 = sz};
 }
 
 CATransform3D CATransform3DConcat(const CATransform3D& a, const CATransform3D& b) {
