@@ -40,36 +40,37 @@ AudioFileWriter::~AudioFileWriter() {
         sf_close(file_);
 }
 
+template <class Sample, class Convert>
+void AudioFileWriter::interleave(std::vector<Sample>& out, const float* const* channelBuffers,
+                                 std::size_t frames, Convert convert) {
+    out.resize(frames * static_cast<std::size_t>(channelCount_));
+    for (std::size_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channelCount_; ++c)
+            out[f * channelCount_ + c] = convert(channelBuffers[c][f]);
+}
+
 void AudioFileWriter::write(const float* const* channelBuffers, std::size_t frames) {
-    const std::size_t samples = frames * static_cast<std::size_t>(channelCount_);
     for (int c = 0; c < channelCount_; ++c)
         notANumber_ += static_cast<std::uint64_t>(std::count_if(
             channelBuffers[c], channelBuffers[c] + frames, [](float x) { return std::isnan(x); }));
     sf_count_t written = 0;
+    const auto count = static_cast<sf_count_t>(frames);
     switch (format_.sampleFormat) {
     case SampleFormat::Float32:
-        floats_.resize(samples);
-        for (std::size_t f = 0; f < frames; ++f)
-            for (int c = 0; c < channelCount_; ++c)
-                floats_[f * channelCount_ + c] = channelBuffers[c][f];
-        written = sf_writef_float(file_, floats_.data(), static_cast<sf_count_t>(frames));
+        interleave(floats_, channelBuffers, frames, [](float x) { return x; });
+        written = sf_writef_float(file_, floats_.data(), count);
         break;
     case SampleFormat::Int16:
-        shorts_.resize(samples);
-        for (std::size_t f = 0; f < frames; ++f)
-            for (int c = 0; c < channelCount_; ++c)
-                shorts_[f * channelCount_ + c] =
-                    static_cast<short>(quantizer_->quantize(channelBuffers[c][f]));
-        written = sf_writef_short(file_, shorts_.data(), static_cast<sf_count_t>(frames));
+        interleave(shorts_, channelBuffers, frames,
+                   [this](float x) { return static_cast<short>(quantizer_->quantize(x)); });
+        written = sf_writef_short(file_, shorts_.data(), count);
         break;
     case SampleFormat::Int24:
         // libsndfile's int samples span 32 bits and keep the top 24.
-        ints_.resize(samples);
-        for (std::size_t f = 0; f < frames; ++f)
-            for (int c = 0; c < channelCount_; ++c)
-                ints_[f * channelCount_ + c] = static_cast<int>(
-                    static_cast<unsigned>(quantizer_->quantize(channelBuffers[c][f])) << 8);
-        written = sf_writef_int(file_, ints_.data(), static_cast<sf_count_t>(frames));
+        interleave(ints_, channelBuffers, frames, [this](float x) {
+            return static_cast<int>(static_cast<unsigned>(quantizer_->quantize(x)) << 8);
+        });
+        written = sf_writef_int(file_, ints_.data(), count);
         break;
     }
     if (written != static_cast<sf_count_t>(frames))

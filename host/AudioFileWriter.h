@@ -37,6 +37,11 @@ public:
     std::uint64_t notANumberSamples() const { return notANumber_; }
 
 private:
+    // Frame by frame into `out`, each sample through `convert`.
+    template <class Sample, class Convert>
+    void interleave(std::vector<Sample>& out, const float* const* channelBuffers,
+                    std::size_t frames, Convert convert);
+
     SNDFILE* file_ = nullptr;
     OutputFormat format_;
     int channelCount_;

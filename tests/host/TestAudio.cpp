@@ -41,38 +41,44 @@ void writeTruncatedTestAudio(const std::filesystem::path& path, const Channels& 
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - dropped);
 }
 
-TestAudio readTestAudio(const std::filesystem::path& path) {
-    SF_INFO info{};
+namespace {
+
+// A file's samples per channel, as libsndfile's `read` for T gives them, and its header.
+template <class T, class Read>
+std::vector<std::vector<T>> readChannels(const std::filesystem::path& path, SF_INFO& info,
+                                         Read read) {
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file)
         throw std::runtime_error("cannot read " + path.string() + ": " + sf_strerror(nullptr));
-    std::vector<float> interleaved(static_cast<std::size_t>(info.frames * info.channels));
-    sf_readf_float(file, interleaved.data(), info.frames);
+    const auto frames = static_cast<std::size_t>(info.frames);
+    std::vector<T> interleaved(frames * static_cast<std::size_t>(info.channels));
+    read(file, interleaved.data(), info.frames);
     sf_close(file);
+    std::vector<std::vector<T>> channels(static_cast<std::size_t>(info.channels),
+                                         std::vector<T>(frames));
+    for (std::size_t f = 0; f < frames; ++f)
+        for (std::size_t c = 0; c < channels.size(); ++c)
+            channels[c][f] = interleaved[f * channels.size() + c];
+    return channels;
+}
+
+} // namespace
+
+TestAudio readTestAudio(const std::filesystem::path& path) {
+    SF_INFO info{};
     TestAudio audio;
+    audio.channels = readChannels<float>(path, info, sf_readf_float);
     audio.sampleRate = info.samplerate;
     audio.format = info.format;
-    audio.channels.assign(static_cast<std::size_t>(info.channels),
-                          std::vector<float>(static_cast<std::size_t>(info.frames)));
-    for (std::size_t f = 0; f < static_cast<std::size_t>(info.frames); ++f)
-        for (std::size_t c = 0; c < audio.channels.size(); ++c)
-            audio.channels[c][f] = interleaved[f * audio.channels.size() + c];
     return audio;
 }
 
 std::vector<std::vector<int>> readIntegerSamples(const std::filesystem::path& path, int bits) {
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file)
-        throw std::runtime_error("cannot read " + path.string() + ": " + sf_strerror(nullptr));
-    std::vector<int> interleaved(static_cast<std::size_t>(info.frames * info.channels));
-    sf_readf_int(file, interleaved.data(), info.frames);
-    sf_close(file);
-    std::vector<std::vector<int>> channels(static_cast<std::size_t>(info.channels),
-                                           std::vector<int>(static_cast<std::size_t>(info.frames)));
-    for (std::size_t f = 0; f < static_cast<std::size_t>(info.frames); ++f)
-        for (std::size_t c = 0; c < channels.size(); ++c)
-            channels[c][f] = interleaved[f * channels.size() + c] >> (32 - bits);
+    std::vector<std::vector<int>> channels = readChannels<int>(path, info, sf_readf_int);
+    for (auto& channel : channels)
+        for (int& sample : channel)
+            sample >>= 32 - bits;
     return channels;
 }
 
