@@ -26,10 +26,12 @@ XvfbServer::XvfbServer(const std::string& screen) {
         return;
     }
     fcntl(pipeFds[0], F_SETFD, FD_CLOEXEC);
-    // The server writes the display number it chose, and a newline, to this descriptor.
+    // The server writes the display number it chose, and a newline, to this descriptor. It
+    // must not reset when its last client leaves: a test that opens a second editor after
+    // closing the first would find the server mid-reset.
     const std::string displayFd = std::to_string(pipeFds[1]);
-    std::vector<std::string> arguments = {"Xvfb", "-displayfd", displayFd,   "-screen",
-                                          "0",    screen,       "-nolisten", "tcp"};
+    std::vector<std::string> arguments = {"Xvfb", "-displayfd", displayFd, "-screen", "0",
+                                          screen, "-nolisten",  "tcp",     "-noreset"};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

@@ -31,7 +31,8 @@ install_bundle() {
 start_xvfb() {
   local fifo="$work/display"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp 3>"$fifo" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp -noreset 3>"$fifo" \
+    >"$work/xvfb.log" 2>&1 &
   started+=($!)
   local number
   read -r -t 20 number <"$fifo" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
