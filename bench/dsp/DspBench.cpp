@@ -8,16 +8,15 @@
 #include "dsp/ChorusReference.h"
 #include "dsp/ChorusRenderer.h"
 #include "dsp/QuavelleDSP.h"
+#include "tests/support/TestSignal.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -53,18 +52,11 @@ constexpr Input kInputs[] = {
 };
 
 std::vector<float> musicLike(int channel, double sampleRate) {
-    std::vector<float> out(kMaterialFrames);
-    std::uint32_t state = 12345u + static_cast<std::uint32_t>(channel);
-    for (int i = 0; i < kMaterialFrames; ++i) {
-        state = state * 1664525u + 1013904223u;
-        const double noise = static_cast<double>(state >> 8) * 0x1p-24 - 0.5;
-        const double t = i / sampleRate;
-        out[i] =
-            static_cast<float>(0.3 * std::sin(2 * std::numbers::pi * (196.0 + channel) * t) +
-                               0.2 * std::sin(2 * std::numbers::pi * 587.3 * t) +
-                               0.1 * std::sin(2 * std::numbers::pi * 2349.0 * t) + 0.02 * noise);
-    }
-    return out;
+    return Quavelle::Test::partialsWithNoise(kMaterialFrames,
+                                             {{0.3, (196.0 + channel) / sampleRate},
+                                              {0.2, 587.3 / sampleRate},
+                                              {0.1, 2349.0 / sampleRate}},
+                                             0.01, 12345u + static_cast<std::uint32_t>(channel));
 }
 
 // How a benchmark processes: through the engine with a chosen renderer, or the reference.

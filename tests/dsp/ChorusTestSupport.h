@@ -4,11 +4,10 @@
 #include "dsp/ChorusReference.h"
 #include "dsp/ChorusRenderer.h"
 #include "dsp/QuavelleDSP.h"
+#include "tests/support/TestSignal.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -47,18 +46,9 @@ inline QuavelleDSP preparedEngine(double sampleRate, const Params& p = {}) {
 
 // Deterministic test material: two detuned tones plus a little noise, different per channel.
 inline std::vector<float> material(int frames, int channel) {
-    std::vector<float> out(frames);
-    std::uint32_t state = 0x9e3779b9u + static_cast<std::uint32_t>(channel);
-    for (int i = 0; i < frames; ++i) {
-        state = state * 1664525u + 1013904223u;
-        const float noise = static_cast<float>(state >> 8) * 0x1p-24f - 0.5f;
-        const double t = i / 48000.0;
-        out[i] =
-            static_cast<float>(0.4 * std::sin(2 * std::numbers::pi * (220.0 + 3 * channel) * t) +
-                               0.2 * std::sin(2 * std::numbers::pi * 1375.0 * t)) +
-            0.05f * noise;
-    }
-    return out;
+    return partialsWithNoise(static_cast<std::size_t>(frames),
+                             {{0.4, (220.0 + 3 * channel) / 48000.0}, {0.2, 1375.0 / 48000.0}},
+                             0.025, 0x9e3779b9u + static_cast<std::uint32_t>(channel));
 }
 
 struct Stereo {
