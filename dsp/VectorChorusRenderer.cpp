@@ -194,20 +194,29 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     }
 
     // Advances the oscillators by count frames and leaves delays and pan gains per frame; the
-    // sweep and drift sines from stepped rotations where the oscillators allow, else from the
-    // sine routines.
+    // sweep sines, and the drift sines at the pan knots, from stepped rotations where the
+    // oscillators allow, else every sine from the sine routines.
     static float modulation(Oscillators& osc, const VoiceShape (&voices)[kNumVoices],
                             const Modulation& out, int count) {
         bool stepped = false;
         if constexpr (kVectorMath)
-            stepped = steppedSines(osc, out, count);
+            stepped = panWithinQuarterTurns(voices) && steppedSines(osc, out, count);
         if (!stepped) {
             out.recurrence->valid = false;
             phaseSums(osc, out, count);
             unitSines(out.sweepRows, kNumVoices * count);
             unitSines(out.driftRows, kNumVoices * count);
         }
-        return voiceModulation(voices, out, count);
+        return voiceModulation(voices, out, count, stepped);
+    }
+
+    // Pan angles swept over more than a quarter turn (a random beyond its range) bend too
+    // much between knots for straight lines.
+    static bool panWithinQuarterTurns(const VoiceShape (&voices)[kNumVoices]) {
+        for (const VoiceShape& v : voices)
+            if (!(v.random >= 0.0f && v.random <= 1.0f))
+                return false;
+        return true;
     }
 
     // The four sweeps in one vector, the four drifts in another.
@@ -251,17 +260,20 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     }
 
     // The recurrence assumes phases that stay in 0..1 and sums that move by well under a cycle
-    // a frame; the drifts' first-order correction between steps stays far below a float ulp
-    // for increments below 2^-15 a frame. Anything else takes the sine routines.
+    // a frame. Drifts below 2^-16 a frame (every in-range setting from 44.1 kHz up) turn the
+    // pan angles slowly enough for straight lines between knots to stay within about 4e-7 of
+    // the gains. Anything else takes the sine routines.
     static bool steppable(float phase, float increment, float offset, float limit) {
         return phase >= 0.0f && phase < 1.0f && increment >= 0.0f && increment < limit &&
                offset >= 0.0f && offset <= 1.0f;
     }
 
-    // The drifts' recurrence steps every kDriftStep frames; the frame between takes a
-    // first-order correction from the step's start.
-    static constexpr int kDriftStep = 2;
-    static_assert(SineRecurrence::kSpan % kDriftStep == 0);
+    // With stepped sines the pan gains are worked out at knots kKnot frames apart, counted
+    // from the recurrence's anchor so that block splitting does not move them, and
+    // interpolated between; the drifts' recurrence steps from knot to knot. A modulation
+    // pass starts on a knot, as it covers whole groups from an anchor.
+    static constexpr int kKnot = ChorusScratch::kGroup;
+    static_assert(SineRecurrence::kSpan % kKnot == 0);
 
     // The moving state of the recurrence for four lanes, scaled as the unit sine and its slope
     // use it, and its constants for one step.
@@ -318,7 +330,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
 
     static void setSteps(SineRecurrence& r, const float* increment) {
         for (int lane = 0; lane < kNumOscillators; lane += kNumVoices) {
-            const int step = lane == 0 ? 1 : kDriftStep;
+            const int step = lane == 0 ? 1 : kKnot;
             const Quad angle = widen(hn::LoadU(D4(), increment + lane)) *
                                splat(kTwoPi * static_cast<double>(step));
             storeQuad(map([](VD x) { return hn::CallSin(DD(), x); }, angle), r.stepSine + lane);
@@ -359,7 +371,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     static bool steppedSines(Oscillators& osc, const Modulation& out, int count) {
         for (int k = 0; k < kNumOscillators; ++k)
             if (!steppable(osc.phase[k], osc.increment[k], osc.offset[k],
-                           k < kNumVoices ? 0x1p-6f : 0x1p-15f))
+                           k < kNumVoices ? 0x1p-6f : 0x1p-16f))
                 return false;
         SineRecurrence& r = *out.recurrence;
         restart(r, osc);
@@ -367,32 +379,37 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         const D4 d;
         OscillatorLanes o = oscillatorLanes(osc);
         Rotation sweeps = loadRotation(r, 0, 1);
-        Rotation drifts = loadRotation(r, kNumVoices, kDriftStep);
+        Rotation drifts = loadRotation(r, kNumVoices, kKnot);
         int frame = r.frame;
         // Local copies the loop's stores cannot alias.
         float* const phaseRows = out.phaseRows;
         float* const sweepRows = out.sweepRows;
-        float* const driftRows = out.driftRows;
-        // Two frames at a time, the second ending a drift step: every compute starts at an
-        // even frame from the anchor (anchors are kSpan apart, computes whole groups).
-        static_assert(kDriftStep == 2 && ChorusScratch::kGroup % 2 == 0);
+        float* const driftKnots = out.driftRows;
+        // Two frames at a time: every pass starts at an even frame from the anchor (anchors
+        // are kSpan apart, passes cover whole groups), so knots fall on a pair's first frame.
+        static_assert(kKnot % 2 == 0 && ChorusScratch::kGroup % 2 == 0);
         for (int n = 0; n < count; n += 2, frame += 2) {
             hn::StoreU(o.sweep, d, phaseRows + kNumOscillators * n);
             hn::StoreU(o.drift, d, phaseRows + kNumOscillators * n + kNumVoices);
             hn::Mask<D4> sweepStays[2];
             hn::Mask<D4> driftStays[2];
             V4 sweepSums[2];
-            V4 driftSums[2];
             sweepSums[0] = stepPhases(o.sweep, o.sweepIncrement, o.sweepOffset, sweepStays[0]);
-            driftSums[0] = stepPhases(o.drift, o.driftIncrement, o.driftOffset, driftStays[0]);
+            const V4 driftSums =
+                stepPhases(o.drift, o.driftIncrement, o.driftOffset, driftStays[0]);
             hn::StoreU(o.sweep, d, phaseRows + kNumOscillators * (n + 1));
             hn::StoreU(o.drift, d, phaseRows + kNumOscillators * (n + 1) + kNumVoices);
             sweepSums[1] = stepPhases(o.sweep, o.sweepIncrement, o.sweepOffset, sweepStays[1]);
-            driftSums[1] = stepPhases(o.drift, o.driftIncrement, o.driftOffset, driftStays[1]);
+            stepPhases(o.drift, o.driftIncrement, o.driftOffset, driftStays[1]);
             if (HWY_UNLIKELY(frame == SineRecurrence::kSpan)) {
                 anchor(sweeps, sweepSums[0]);
-                anchor(drifts, driftSums[0]);
+                anchor(drifts, driftSums);
                 frame = 0;
+            }
+            if (frame % kKnot == 0) {
+                hn::StoreU(unitSinesStepped<false>(drifts, driftSums), d,
+                           driftKnots + kNumVoices * (n / kKnot));
+                rotate(drifts);
             }
             // Phases wrap once a cycle; the pair checks once whether any did.
             const bool wraps = !hn::AllTrue(d, hn::And(hn::And(sweepStays[0], sweepStays[1]),
@@ -400,17 +417,14 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
             for (int k = 0; k < 2; ++k) {
                 hn::StoreU(unitSinesStepped<true>(sweeps, sweepSums[k]), d,
                            sweepRows + kNumVoices * (n + k));
-                hn::StoreU(unitSinesStepped<false>(drifts, driftSums[k]), d,
-                           driftRows + kNumVoices * (n + k));
                 rotate(sweeps);
-                if (k == 1)
-                    rotate(drifts);
                 if (HWY_UNLIKELY(wraps)) {
                     followWraps(sweeps, sweepStays[k]);
                     followWraps(drifts, driftStays[k]);
                 }
             }
         }
+        endKnot(drifts, o, frame, driftKnots + kNumVoices * (count / kKnot));
         storeRotation(sweeps, r, 0);
         storeRotation(drifts, r, kNumVoices);
         r.frame = frame;
@@ -419,8 +433,15 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         return true;
     }
 
-    // Delays and pan gains of every voice from the rows, frames side by side. Returns the
-    // smallest delay.
+    // The knot after a pass's last frame, as the next pass would compute it as its first.
+    static void endKnot(const Rotation& drifts, const OscillatorLanes& o, int frame, float* knot) {
+        const V4 sums = hn::Add(o.driftOffset, o.drift);
+        Rotation t = drifts;
+        if (frame == SineRecurrence::kSpan)
+            anchor(t, sums);
+        hn::StoreU(unitSinesStepped<false>(t, sums), D4(), knot);
+    }
+
     // A voice's constants for the modulation, worked out once a pass rather than once a
     // group of frames.
     struct VoiceLanes {
@@ -456,7 +477,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     // Delays and pan gains of every voice from the rows, frames side by side. Returns the
     // smallest delay.
     static float voiceModulation(const VoiceShape (&voices)[kNumVoices], const Modulation& out,
-                                 int count) {
+                                 int count, bool knotted) {
         const DF df;
         const int step = static_cast<int>(hn::Lanes(df));
         VoiceLanes lanes[kNumVoices];
@@ -465,24 +486,73 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         VF smallest = hn::Set(df, std::numeric_limits<float>::infinity());
         for (int n = 0; n < count; n += step) {
             VF sweep[kNumVoices];
-            VF drift[kNumVoices];
             hn::LoadInterleaved4(df, out.sweepRows + kNumVoices * n, sweep[0], sweep[1], sweep[2],
                                  sweep[3]);
-            hn::LoadInterleaved4(df, out.driftRows + kNumVoices * n, drift[0], drift[1], drift[2],
-                                 drift[3]);
 #pragma GCC unroll 4
             for (int v = 0; v < kNumVoices; ++v) {
                 const VF delay = delaySamples(lanes[v], sweep[v]);
                 smallest = hn::Min(smallest, delay);
                 hn::StoreU(delay, df, out.delay[v] + n);
+            }
+        }
+        if (knotted)
+            interpolatedPanGains(lanes, out, count);
+        else
+            panGainsEachFrame(lanes, out.driftRows, out.gainL, out.gainR, count);
+        return hn::GetLane(hn::MinOfLanes(df, smallest));
+    }
+
+    // Pan gains from count frame-major rows of drift values, each voice's into its own array.
+    static void panGainsEachFrame(const VoiceLanes (&lanes)[kNumVoices], const float* driftRows,
+                                  float* const (&gainL)[kNumVoices],
+                                  float* const (&gainR)[kNumVoices], int count) {
+        const DF df;
+        const int step = static_cast<int>(hn::Lanes(df));
+        for (int n = 0; n < count; n += step) {
+            VF drift[kNumVoices];
+            hn::LoadInterleaved4(df, driftRows + kNumVoices * n, drift[0], drift[1], drift[2],
+                                 drift[3]);
+#pragma GCC unroll 4
+            for (int v = 0; v < kNumVoices; ++v) {
                 VF sine;
                 VF cosine;
                 panGains(panAngles(lanes[v], drift[v]), lanes[v].quarterTurn, sine, cosine);
-                hn::StoreU(cosine, df, out.gainL[v] + n);
-                hn::StoreU(sine, df, out.gainR[v] + n);
+                hn::StoreU(cosine, df, gainL[v] + n);
+                hn::StoreU(sine, df, gainR[v] + n);
             }
         }
-        return hn::GetLane(hn::MinOfLanes(df, smallest));
+    }
+
+    // Knots one beyond a whole chunk's, rounded up to whole groups for the gains pass.
+    static constexpr int kKnots = ChorusScratch::kChunk / kKnot + ChorusScratch::kGroup;
+
+    // The gains at the knots, then straight lines between them.
+    static void interpolatedPanGains(const VoiceLanes (&lanes)[kNumVoices], const Modulation& out,
+                                     int count) {
+        HWY_ALIGN float knotL[kNumVoices][kKnots];
+        HWY_ALIGN float knotR[kNumVoices][kKnots];
+        float* const toL[kNumVoices] = {knotL[0], knotL[1], knotL[2], knotL[3]};
+        float* const toR[kNumVoices] = {knotR[0], knotR[1], knotR[2], knotR[3]};
+        const int segments = count / kKnot;
+        panGainsEachFrame(lanes, out.driftRows, toL, toR, segments + 1);
+        for (int v = 0; v < kNumVoices; ++v) {
+            interpolate(knotL[v], out.gainL[v], segments);
+            interpolate(knotR[v], out.gainR[v], segments);
+        }
+    }
+
+    static void interpolate(const float* knots, float* gains, int segments) {
+        const DF df;
+        const int step = static_cast<int>(hn::Lanes(df));
+        const VF perFrame = hn::Set(df, 1.0f / static_cast<float>(kKnot));
+        for (int j = 0; j < segments; ++j) {
+            const VF start = hn::Set(df, knots[j]);
+            const VF rise = hn::Set(df, knots[j + 1] - knots[j]);
+            for (int k = 0; k < kKnot; k += step) {
+                const VF t = hn::Mul(hn::Iota(df, static_cast<float>(k)), perFrame);
+                hn::StoreU(hn::MulAdd(t, rise, start), df, gains + kKnot * j + k);
+            }
+        }
     }
 
     HWY_INLINE static VF delaySamples(const VoiceLanes& v, VF sweep) {
@@ -713,9 +783,11 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         b1 = hn::GatherIndex(df, v.buffer, i1);
     }
 
-    // The four filters side by side: one dependency chain per frame.
+    // The four filters side by side: one dependency chain per frame. u1 and u2 weigh the
+    // input in the next state: b1 and b2 for the exact step; b1 - a1 b0 and b2 - a2 b0 for the
+    // fused one, which takes the output out of the state's chain.
     struct FilterLanes {
-        Quad b0, b1, b2, a1, a2, z1, z2;
+        Quad b0, u1, u2, a1, a2, z1, z2;
     };
 
     static FilterLanes loadLanes(const Filters& f) {
@@ -723,8 +795,8 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         for (int i = 0; i < kNumFilters; ++i) {
             const Biquad& q = f.lane[i];
             c[0][i] = q.b0;
-            c[1][i] = q.b1;
-            c[2][i] = q.b2;
+            c[1][i] = kVectorMath ? q.b1 - q.a1 * q.b0 : q.b1;
+            c[2][i] = kVectorMath ? q.b2 - q.a2 * q.b0 : q.b2;
             c[3][i] = q.a1;
             c[4][i] = q.a2;
             c[5][i] = q.z1;
@@ -747,12 +819,24 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         }
     }
 
+    // The fast renderers' step is the same section with the output substituted into the
+    // state's update: z1 goes from one frame to the next through one multiply-add instead of
+    // an add, a multiply and a subtraction, so the filters, the one strictly sequential work,
+    // wait less. The same operations every frame, so block splitting still does not show.
     HWY_INLINE static V4 filterStep(FilterLanes& l, V4 input) {
         const Quad x = widen(input);
-        const Quad y = l.b0 * x + l.z1;
-        l.z1 = (l.b1 * x + l.z2) - l.a1 * y;
-        l.z2 = l.b2 * x - l.a2 * y;
-        return narrow(y);
+        if constexpr (kVectorMath) {
+            const Quad y = mulAdd(l.b0, x, l.z1);
+            const Quad z1 = l.z1;
+            l.z1 = negMulAdd(l.a1, z1, l.z2 + l.u1 * x);
+            l.z2 = negMulAdd(l.a2, z1, l.u2 * x);
+            return narrow(y);
+        } else {
+            const Quad y = l.b0 * x + l.z1;
+            l.z1 = (l.u1 * x + l.z2) - l.a1 * y;
+            l.z2 = l.u2 * x - l.a2 * y;
+            return narrow(y);
+        }
     }
 
     HWY_INLINE static V4 finiteOnly(V4 x) {
