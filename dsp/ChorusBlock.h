@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace Quavelle {
@@ -128,11 +129,29 @@ private:
         Oscillators stepped = osc;
         scratch.smallestDelay =
             Passes::modulation(stepped, shapes, modulationArrays(scratch, kEachVoice), count);
+        scratch.delayStep = delayStep(osc, shapes);
         std::copy(osc.increment, osc.increment + kNumOscillators, scratch.increment);
         std::copy(osc.offset, osc.offset + kNumOscillators, scratch.offset);
         std::copy(shapes, shapes + kNumVoices, scratch.shape);
         scratch.next = 0;
         scratch.available = count;
+    }
+
+    // A bound on how far any voice's delay moves in a frame: its sweep's steepest slope, with
+    // room for the roundings of delays and sines; infinite for oscillators that are not finite.
+    static float delayStep(const Oscillators& osc, const VoiceShape (&shapes)[kNumVoices]) {
+        float steepest = 0.0f;
+        for (int v = 0; v < kNumVoices; ++v) {
+            // d delay / d phase is samplesPerMs depth kSweepSpanMs pi cos(...).
+            const double slope = shapes[v].samplesPerMs * std::fabs(shapes[v].depth) *
+                                 kSweepSpanMs * kPi * std::fabs(osc.increment[v]);
+            const float rounding = 0.01f + shapes[v].maxDelay * 0x1p-21f;
+            const float bound = static_cast<float>(slope * 1.01) + rounding;
+            if (!std::isfinite(bound))
+                return std::numeric_limits<float>::infinity();
+            steepest = std::max(steepest, bound);
+        }
+        return steepest;
     }
 
     // Frames first .. first + count - 1 of the chunk, in stretches where the delays allow.
@@ -199,7 +218,8 @@ private:
                    static_cast<int>(line.writeIndex),
                    scratch.delay(voice) + first,
                    scratch.gainL(voice) + first,
-                   scratch.gainR(voice) + first};
+                   scratch.gainR(voice) + first,
+                   scratch.delayStep};
     }
 
     template <std::size_t... v>

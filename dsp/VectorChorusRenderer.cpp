@@ -637,8 +637,9 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
 
     // The four voices' panned taps summed and spread for the frames n .. n + lanes - 1.
     // A delay line's constants as vectors, once a stretch: the write index after each of the
-    // first lanes' writes (unwrapped), and whether the stretch's writes stay before the line's
-    // end, so no lane's index wraps.
+    // first lanes' writes (unwrapped); whether the stretch's writes stay before the line's
+    // end, so no lane's index wraps; and whether every group's reads fall in its window inside
+    // the line, so no group needs a check.
     struct TapLanes {
         VF firstWriteF;
         hn::Vec<DI> firstWrite;
@@ -646,18 +647,33 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         hn::Vec<DI> last;
         VF lengthF;
         bool inside;
+        bool windowed;
     };
 
     static TapLanes tapLanes(const Tap& v, int count) {
         const DF df;
         const DI di;
         const auto first = hn::Add(hn::Set(di, v.writeIndex + 1), hn::Iota(di, 0));
+        const bool inside = v.writeIndex + count <= v.length - 1;
         return TapLanes{hn::ConvertTo(df, first),
                         first,
                         hn::Set(di, v.length),
                         hn::Set(di, v.length - 1),
                         hn::Set(df, static_cast<float>(v.length)),
-                        v.writeIndex + count <= v.length - 1};
+                        inside,
+                        inside && readsInWindows(v, count)};
+    }
+
+    // A group's read positions start at least the first one's less a slot and grow by 1 +- the
+    // delay step a frame, and positions never pass the write index. Where the delay moves by
+    // at most half a slot a frame (any sweep in range: a fifth of a slot at most) they stay in
+    // the window; where the stretch's first read is at least the window's lead past the line's
+    // start, and its last writes are a window short of its end, every window lies inside.
+    static bool readsInWindows(const Tap& v, int count) {
+        const int step = static_cast<int>(hn::Lanes(DF()));
+        return v.delayStep <= 0.5f &&
+               static_cast<float>(v.writeIndex + 1) - v.delay[0] >= static_cast<float>(kBack + 2) &&
+               v.writeIndex + count + 2 * step + 2 <= v.length;
     }
 
     // Built whole: vector records have no default construction on every target.
@@ -681,7 +697,6 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
                                     const std::array<TapLanes, kNumVoices>& lanes, int n,
                                     float spread, float* wetL, float* wetR) {
         const DF df;
-        const DI di;
         const VF zero = hn::Zero(df);
         VF sumL = zero;
         VF sumR = zero;
@@ -689,26 +704,11 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         for (int voice = 0; voice < kNumVoices; ++voice) {
             const Tap& v = voices[voice];
             const TapLanes& c = lanes[voice];
-            // The write index after each frame's write; a stretch wraps at most once.
-            VF w;
-            if (c.inside) {
-                w = hn::Add(c.firstWriteF, hn::Set(df, static_cast<float>(n)));
-            } else {
-                auto wi = hn::Add(c.firstWrite, hn::Set(di, n));
-                wi = hn::IfThenElse(hn::Gt(wi, c.last), hn::Sub(wi, c.length), wi);
-                w = hn::ConvertTo(df, wi);
-            }
-            // Positions before the line's start wrap round, and one that rounds up to the
-            // length reads slot 0. No position at or past the start reaches the length.
-            VF r = hn::Sub(w, hn::LoadU(df, v.delay + n));
-            r = hn::Add(r, hn::IfThenElseZero(hn::Lt(r, zero), c.lengthF));
-            r = hn::IfThenElseZero(hn::Lt(r, c.lengthF), r);
-            const VF whole = hn::Trunc(r);
-            const VF frac = hn::Sub(r, whole);
-            VF b0;
-            VF b1;
-            readPairs(v, wholeToInt(whole), b0, b1);
-            const VF tap = hn::Add(b0, hn::Mul(frac, hn::Sub(b1, b0)));
+            VF tap;
+            if (c.windowed)
+                tap = windowedTap(v, c, n);
+            else
+                tap = checkedTap(v, c, n);
             sumL = hn::Add(sumL, hn::Mul(hn::LoadU(df, v.gainL + n), tap));
             sumR = hn::Add(sumR, hn::Mul(hn::LoadU(df, v.gainR + n), tap));
         }
@@ -720,29 +720,82 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         hn::StoreU(hn::Add(mid, hn::Mul(hn::Sub(wR, mid), spreadV)), df, wetR + n);
     }
 
-    // The wet signal and the filters in one loop: the filters' recursion is a long chain of
-    // dependent steps with room beside it, which the next group's taps fill. Mono runs lane 1
-    // idle on zeros and leaves its state alone.
+    // A voice's taps for the frames n .. n + lanes - 1 where its reads need no checks.
+    HWY_INLINE static VF windowedTap(const Tap& v, const TapLanes& c, int n) {
+        const DF df;
+        const DI di;
+        const VF w = hn::Add(c.firstWriteF, hn::Set(df, static_cast<float>(n)));
+        const VF r = hn::Sub(w, hn::LoadU(df, v.delay + n));
+        const VF whole = hn::Trunc(r);
+        const auto i0 = wholeToInt(whole);
+        const int start = hn::GetLane(i0) - kBack;
+        VF b0;
+        VF b1;
+        windowPairs(v.buffer + start, hn::Sub(i0, hn::Set(di, start)), b0, b1);
+        return hn::Add(b0, hn::Mul(hn::Sub(r, whole), hn::Sub(b1, b0)));
+    }
+
+    // The same anywhere in the line and at any sweep speed.
+    HWY_INLINE static VF checkedTap(const Tap& v, const TapLanes& c, int n) {
+        const DF df;
+        const DI di;
+        const VF zero = hn::Zero(df);
+        // The write index after each frame's write; a stretch wraps at most once.
+        VF w;
+        if (c.inside) {
+            w = hn::Add(c.firstWriteF, hn::Set(df, static_cast<float>(n)));
+        } else {
+            auto wi = hn::Add(c.firstWrite, hn::Set(di, n));
+            wi = hn::IfThenElse(hn::Gt(wi, c.last), hn::Sub(wi, c.length), wi);
+            w = hn::ConvertTo(df, wi);
+        }
+        // Positions before the line's start wrap round, and one that rounds up to the
+        // length reads slot 0. No position at or past the start reaches the length.
+        VF r = hn::Sub(w, hn::LoadU(df, v.delay + n));
+        r = hn::Add(r, hn::IfThenElseZero(hn::Lt(r, zero), c.lengthF));
+        r = hn::IfThenElseZero(hn::Lt(r, c.lengthF), r);
+        const VF whole = hn::Trunc(r);
+        const VF frac = hn::Sub(r, whole);
+        VF b0;
+        VF b1;
+        readPairs(v, wholeToInt(whole), b0, b1);
+        return hn::Add(b0, hn::Mul(frac, hn::Sub(b1, b0)));
+    }
+
+    // The wet signal, then the filters over it, in loops of their own: the filters' loop is
+    // one long chain of dependent steps, which the taps' work beside it in one loop slowed
+    // down more than it filled.
     template <bool kStereo>
     static void wetAndFilters(const Tap (&voices)[kNumVoices], float spread, Filters& f,
                               const float* inL, const float* inR, float* wetL, float* wetR,
                               float* dryL, float* dryR, float* feedbackL, float* feedbackR,
                               int count) {
-        Filters lanes = f;
-        if constexpr (!kStereo)
-            lanes.lane[1] = Biquad{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-        FilterLanes l = loadLanes(lanes);
+        wetSignal(voices, spread, wetL, wetR, count);
+        filterRuns<kStereo>(f, inL, inR, wetL, wetR, dryL, dryR, feedbackL, feedbackR, count);
+    }
+
+    static void wetSignal(const Tap (&voices)[kNumVoices], float spread, float* wetL, float* wetR,
+                          int count) {
         const std::array<TapLanes, kNumVoices> taps =
             allTapLanes(voices, count, std::make_index_sequence<kNumVoices>{});
         const int step = static_cast<int>(hn::Lanes(DF()));
         int n = 0;
-        for (; n + step <= count; n += step) {
+        for (; n + step <= count; n += step)
             wetGroup(voices, taps, n, spread, wetL, wetR);
-            for (int j = n; j < n + step; j += 4)
-                filterFour<kStereo>(l, inL, inR, wetL, wetR, dryL, dryR, feedbackL, feedbackR, j);
-        }
-        for (int k = n; k < count; ++k)
-            wetFrame(voices, k, spread, wetL[k], wetR[k]);
+        for (; n < count; ++n)
+            wetFrame(voices, n, spread, wetL[n], wetR[n]);
+    }
+
+    // Mono runs lane 1 idle on zeros and leaves its state alone.
+    template <bool kStereo>
+    static void filterRuns(Filters& f, const float* inL, const float* inR, const float* wetL,
+                           const float* wetR, float* dryL, float* dryR, float* feedbackL,
+                           float* feedbackR, int count) {
+        Filters lanes = f;
+        if constexpr (!kStereo)
+            lanes.lane[1] = Biquad{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+        FilterLanes l = loadLanes(lanes);
+        int n = 0;
         for (; n + 4 <= count; n += 4)
             filterFour<kStereo>(l, inL, inR, wetL, wetR, dryL, dryR, feedbackL, feedbackR, n);
         for (; n < count; ++n)
@@ -757,6 +810,21 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     // and fast sweeps alike. Gathers only where the window does not hold them.
     static constexpr int kBack = hn::MaxLanes(DF()) >= 8 ? 2 : 1;
 
+    // at[rel] and at[rel + 1] per lane, rel within two vectors' lanes: from the window, and
+    // the window one slot on for the slots after.
+    template <class VI>
+    HWY_INLINE static void windowPairs(const float* at, VI rel, VF& b0, VF& b1) {
+        const DF df;
+        const DI di;
+        const int step = static_cast<int>(hn::Lanes(df));
+        const auto indices = hn::IndicesFromVec(df, hn::And(rel, hn::Set(di, step - 1)));
+        const auto fromHigh = hn::RebindMask(df, hn::Gt(rel, hn::Set(di, step - 1)));
+        b0 = hn::IfThenElse(fromHigh, hn::TableLookupLanes(hn::LoadU(df, at + step), indices),
+                            hn::TableLookupLanes(hn::LoadU(df, at), indices));
+        b1 = hn::IfThenElse(fromHigh, hn::TableLookupLanes(hn::LoadU(df, at + step + 1), indices),
+                            hn::TableLookupLanes(hn::LoadU(df, at + 1), indices));
+    }
+
     template <class VI> HWY_INLINE static void readPairs(const Tap& v, VI i0, VF& b0, VF& b1) {
         const DF df;
         const DI di;
@@ -766,15 +834,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         if (start >= 0 && start + 2 * step + 1 <= v.length &&
             hn::AllFalse(
                 di, hn::Or(hn::Gt(hn::Zero(di), rel), hn::Gt(rel, hn::Set(di, 2 * step - 1))))) {
-            // The window, and the window one slot on for the slots after.
-            const float* const at = v.buffer + start;
-            const auto indices = hn::IndicesFromVec(df, hn::And(rel, hn::Set(di, step - 1)));
-            const auto fromHigh = hn::RebindMask(df, hn::Gt(rel, hn::Set(di, step - 1)));
-            b0 = hn::IfThenElse(fromHigh, hn::TableLookupLanes(hn::LoadU(df, at + step), indices),
-                                hn::TableLookupLanes(hn::LoadU(df, at), indices));
-            b1 = hn::IfThenElse(fromHigh,
-                                hn::TableLookupLanes(hn::LoadU(df, at + step + 1), indices),
-                                hn::TableLookupLanes(hn::LoadU(df, at + 1), indices));
+            windowPairs(v.buffer + start, rel, b0, b1);
             return;
         }
         auto i1 = hn::Add(i0, hn::Set(di, 1));
