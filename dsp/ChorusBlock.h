@@ -222,10 +222,16 @@ private:
                    scratch.delayStep};
     }
 
+    // Built whole, like the pass records: default-initialising them first costs a short
+    // block more than its taps.
+    struct Taps {
+        Tap voice[kNumVoices];
+    };
+
     template <std::size_t... v>
-    static void taps(QuavelleDSP& dsp, ChorusScratch& scratch, int first, Tap (&out)[kNumVoices],
+    static Taps taps(QuavelleDSP& dsp, ChorusScratch& scratch, int first,
                      std::index_sequence<v...>) {
-        ((out[v] = tap(dsp.voices[v].delay, scratch, static_cast<int>(v), first)), ...);
+        return Taps{{tap(dsp.voices[v].delay, scratch, static_cast<int>(v), first)...}};
     }
 
     // A filter lane with nothing to do: zero in, zero out, zero state.
@@ -257,8 +263,7 @@ private:
     static void renderStretch(QuavelleDSP& dsp, ChorusScratch& scratch, int first, int length,
                               const float* inL, const float* inR, float* outL, float* outR,
                               const ChorusMixing& m) {
-        Tap voices[kNumVoices];
-        taps(dsp, scratch, first, voices, kEachVoice);
+        const Taps voices = taps(dsp, scratch, first, kEachVoice);
         float* const wetL = scratch.wetL();
         float* const wetR = scratch.wetR();
         float* const feedbackL = scratch.feedbackL();
@@ -281,8 +286,9 @@ private:
         float* const dryL = scratch.dryL();
         float* const dryR = kStereo ? scratch.dryR() : dryL;
         float* const input = scratch.delayInput();
-        Passes::template wetAndFilters<kStereo>(voices, m.spread, filters, inL, inR, wetL, wetR,
-                                                dryL, dryR, feedbackL + 1, feedbackR + 1, length);
+        Passes::template wetAndFilters<kStereo>(voices.voice, m.spread, filters, inL, inR, wetL,
+                                                wetR, dryL, dryR, feedbackL + 1, feedbackR + 1,
+                                                length);
         if constexpr (!Passes::kExact)
             flushTinyStates(filters);
         if (settledL)
