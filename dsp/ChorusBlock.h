@@ -166,6 +166,10 @@ private:
             renderPerSample<kStereo>(dsp, scratch, first, count, inL, inR, outL, outR, m);
             return;
         }
+        if (count <= stretch) {
+            renderStretch<kStereo>(dsp, scratch, first, count, inL, inR, outL, outR, m);
+            return;
+        }
         // Stretches of even length in whole groups, so no stretch is a short remainder.
         const int stretches = (count + stretch - 1) / stretch;
         int even = roundUpToGroup((count + stretches - 1) / stretches);
