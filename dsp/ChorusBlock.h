@@ -313,8 +313,7 @@ private:
         dsp.feedbackL = feedbackL[length];
         dsp.feedbackR = feedbackR[length];
 
-        for (ChorusVoice& v : dsp.voices)
-            writeInputs(v.delay, input, length);
+        writeAllInputs(dsp, input, length);
 
         Passes::mixOutput(dryL, wetL, m.mix, m.loudness, outL, length);
         Passes::mixOutput(dryR, wetR, m.mix, m.loudness, outR, length);
@@ -329,6 +328,29 @@ private:
         }
     }
     static constexpr double kTinyState = 0x1p-500;
+
+    // The stretch's delay inputs into every line. The lines have one length and are written in
+    // step, so usually all take them at one index without wrapping, in one pass.
+    static void writeAllInputs(QuavelleDSP& dsp, const float* input, int length) {
+        const DelayLine& first = dsp.voices[0].delay;
+        const std::size_t start = first.writeIndex;
+        const std::size_t end = start + static_cast<std::size_t>(length);
+        bool inStep = end < first.buffer.size();
+        for (const ChorusVoice& v : dsp.voices)
+            inStep = inStep && v.delay.writeIndex == start &&
+                     v.delay.buffer.size() == first.buffer.size();
+        if (!inStep) {
+            for (ChorusVoice& v : dsp.voices)
+                writeInputs(v.delay, input, length);
+            return;
+        }
+        float* lines[kNumVoices];
+        for (int v = 0; v < kNumVoices; ++v) {
+            lines[v] = dsp.voices[v].delay.buffer.data() + start;
+            dsp.voices[v].delay.writeIndex = end;
+        }
+        Passes::copyRuns(input, lines, length);
+    }
 
     // The stretch's delay inputs into the circular buffer; a stretch is shorter than the line.
     static void writeInputs(DelayLine& line, const float* input, int length) {

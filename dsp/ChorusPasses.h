@@ -242,6 +242,12 @@ struct ChorusPasses {
         std::copy(from, from + count, to);
     }
 
+    // The same into every voice's array.
+    static void copyRuns(const float* from, float* const (&to)[kNumVoices], int count) {
+        for (float* line : to)
+            copyRun(from, line, count);
+    }
+
     static float mixSample(float dry, float wet, float mix, float g) {
         const float m = dry + mix * (wet - dry);
         return m + g * m;

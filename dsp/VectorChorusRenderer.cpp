@@ -1012,6 +1012,20 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
             to[n] = from[n];
     }
 
+    static void copyRuns(const float* from, float* const (&to)[kNumVoices], int count) {
+        const DF df;
+        const int step = static_cast<int>(hn::Lanes(df));
+        int n = 0;
+        for (; n + step <= count; n += step) {
+            const VF x = hn::LoadU(df, from + n);
+            for (float* line : to)
+                hn::StoreU(x, df, line + n);
+        }
+        for (; n < count; ++n)
+            for (float* line : to)
+                line[n] = from[n];
+    }
+
     static void mixOutput(const float* dry, const float* wet, float mix, float g, float* out,
                           int count) {
         const DF df;
