@@ -115,12 +115,31 @@ private:
                           const VoiceShape (&shapes)[kNumVoices]) {
         static_assert(sizeof(VoiceShape) == sizeof(double) + 4 * sizeof(float), "no padding");
         constexpr std::size_t kLanes = sizeof(float) * kNumOscillators;
-        return scratch.available != 0 &&
-               std::memcmp(scratch.phaseRows() + kNumOscillators * scratch.next, osc.phase,
-                           kLanes) == 0 &&
-               std::memcmp(scratch.increment, osc.increment, kLanes) == 0 &&
-               std::memcmp(scratch.offset, osc.offset, kLanes) == 0 &&
-               std::memcmp(scratch.shape, shapes, sizeof(shapes)) == 0;
+        if (scratch.available == 0)
+            return false;
+        const std::uint64_t differ =
+            differingBits<kLanes>(scratch.phaseRows() + kNumOscillators * scratch.next, osc.phase) |
+            differingBits<kLanes>(scratch.increment, osc.increment) |
+            differingBits<kLanes>(scratch.offset, osc.offset) |
+            differingBits<sizeof(shapes)>(scratch.shape, shapes);
+        return differ == 0;
+    }
+
+    // The bits in which two records of kBytes differ, OR-ed word by word: inline, as the C
+    // library's comparison costs a short block more in its set-up than these few words.
+    template <std::size_t kBytes> static std::uint64_t differingBits(const void* a, const void* b) {
+        static_assert(kBytes % sizeof(std::uint64_t) == 0);
+        const unsigned char* const x = static_cast<const unsigned char*>(a);
+        const unsigned char* const y = static_cast<const unsigned char*>(b);
+        std::uint64_t differ = 0;
+        for (std::size_t i = 0; i < kBytes; i += sizeof(std::uint64_t)) {
+            std::uint64_t u = 0;
+            std::uint64_t v = 0;
+            std::memcpy(&u, x + i, sizeof(u));
+            std::memcpy(&v, y + i, sizeof(v));
+            differ |= u ^ v;
+        }
+        return differ;
     }
 
     // Computes count frames of modulation from the oscillators' present phases.
