@@ -700,15 +700,17 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         const VF zero = hn::Zero(df);
         VF sumL = zero;
         VF sumR = zero;
+        // Once for the four voices: each's own branch keeps the compiler from sharing it.
+        const VF frame = hn::Set(df, static_cast<float>(n));
 #pragma GCC unroll 4
         for (int voice = 0; voice < kNumVoices; ++voice) {
             const Tap& v = voices[voice];
             const TapLanes& c = lanes[voice];
             VF tap;
             if (c.windowed)
-                tap = windowedTap(v, c, n);
+                tap = windowedTap(v, c, n, frame);
             else
-                tap = checkedTap(v, c, n);
+                tap = checkedTap(v, c, n, frame);
             sumL = hn::Add(sumL, hn::Mul(hn::LoadU(df, v.gainL + n), tap));
             sumR = hn::Add(sumR, hn::Mul(hn::LoadU(df, v.gainR + n), tap));
         }
@@ -721,10 +723,10 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     }
 
     // A voice's taps for the frames n .. n + lanes - 1 where its reads need no checks.
-    HWY_INLINE static VF windowedTap(const Tap& v, const TapLanes& c, int n) {
+    HWY_INLINE static VF windowedTap(const Tap& v, const TapLanes& c, int n, VF frame) {
         const DF df;
         const DI di;
-        const VF w = hn::Add(c.firstWriteF, hn::Set(df, static_cast<float>(n)));
+        const VF w = hn::Add(c.firstWriteF, frame);
         const VF r = hn::Sub(w, hn::LoadU(df, v.delay + n));
         const VF whole = hn::Trunc(r);
         const auto i0 = wholeToInt(whole);
@@ -736,14 +738,14 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     }
 
     // The same anywhere in the line and at any sweep speed.
-    HWY_INLINE static VF checkedTap(const Tap& v, const TapLanes& c, int n) {
+    HWY_INLINE static VF checkedTap(const Tap& v, const TapLanes& c, int n, VF frame) {
         const DF df;
         const DI di;
         const VF zero = hn::Zero(df);
         // The write index after each frame's write; a stretch wraps at most once.
         VF w;
         if (c.inside) {
-            w = hn::Add(c.firstWriteF, hn::Set(df, static_cast<float>(n)));
+            w = hn::Add(c.firstWriteF, frame);
         } else {
             auto wi = hn::Add(c.firstWrite, hn::Set(di, n));
             wi = hn::IfThenElse(hn::Gt(wi, c.last), hn::Sub(wi, c.length), wi);
