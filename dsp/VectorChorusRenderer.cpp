@@ -50,6 +50,12 @@ using VD = hn::Vec<DD>;
 constexpr std::size_t kDoubleLanes = hn::MaxLanes(DD());
 constexpr int kParts = static_cast<int>(4 / kDoubleLanes);
 static_assert(hn::MaxLanes(D4()) == 4, "four float lanes in every vector target");
+// The eight oscillators' phases in one vector where the target has eight float lanes, else in
+// two: the sweeps, then the drifts.
+using DO = hn::CappedTag<float, kNumOscillators>;
+using VO = hn::Vec<DO>;
+constexpr std::size_t kOscillatorLanes = hn::MaxLanes(DO());
+constexpr int kOscillatorParts = static_cast<int>(kNumOscillators / kOscillatorLanes);
 static_assert(static_cast<int>(hn::MaxLanes(DF())) <= ChorusScratch::kGroup);
 
 struct Quad {
@@ -181,16 +187,34 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         }
     }
 
-    // One frame of four oscillators: returns their phase sums and steps them; stays: the lanes
-    // whose phase did not wrap.
-    HWY_INLINE static V4 stepPhases(V4& p, V4 increment, V4 offset, hn::Mask<D4>& stays) {
-        const D4 d;
-        const V4 sums = hn::Add(offset, p);
-        const V4 one = hn::Set(d, 1.0f);
-        const V4 next = hn::Add(p, increment);
+    // One frame of the oscillators in a vector: returns their phase sums and steps them;
+    // stays: the lanes whose phase did not wrap.
+    HWY_INLINE static VO stepPhases(VO& p, VO increment, VO offset, hn::Mask<DO>& stays) {
+        const DO d;
+        const VO sums = hn::Add(offset, p);
+        const VO one = hn::Set(d, 1.0f);
+        const VO next = hn::Add(p, increment);
         stays = hn::Lt(next, one);
         p = hn::IfThenElse(stays, next, hn::Sub(next, one));
         return sums;
+    }
+
+    // The sweeps' and the drifts' lanes of the eight oscillators' parts. Templates so that
+    // only the branch for this target's width is compiled.
+    template <class D = DO>
+    HWY_INLINE static V4 sweepsOf(const hn::Vec<D> (&parts)[kOscillatorParts]) {
+        if constexpr (kOscillatorParts == 2)
+            return parts[0];
+        else
+            return hn::LowerHalf(parts[0]);
+    }
+
+    template <class D = DO>
+    HWY_INLINE static V4 driftsOf(const hn::Vec<D> (&parts)[kOscillatorParts]) {
+        if constexpr (kOscillatorParts == 2)
+            return parts[1];
+        else
+            return hn::UpperHalf(hn::Half<D>(), parts[0]);
     }
 
     // Advances the oscillators by count frames and leaves delays and pan gains per frame; the
@@ -219,44 +243,64 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         return true;
     }
 
-    // The four sweeps in one vector, the four drifts in another.
+    // The eight oscillators in kOscillatorParts vectors.
     struct OscillatorLanes {
-        V4 sweep, drift;
-        V4 sweepIncrement, driftIncrement;
-        V4 sweepOffset, driftOffset;
+        // Declared here so that it is compiled for the target.
+        HWY_ATTR OscillatorLanes() {}
+        VO phase[kOscillatorParts];
+        VO increment[kOscillatorParts];
+        VO offset[kOscillatorParts];
     };
 
     static OscillatorLanes oscillatorLanes(const Oscillators& osc) {
-        const D4 d;
-        return OscillatorLanes{
-            hn::LoadU(d, osc.phase),     hn::LoadU(d, osc.phase + kNumVoices),
-            hn::LoadU(d, osc.increment), hn::LoadU(d, osc.increment + kNumVoices),
-            hn::LoadU(d, osc.offset),    hn::LoadU(d, osc.offset + kNumVoices)};
+        const DO d;
+        OscillatorLanes o;
+        for (int i = 0; i < kOscillatorParts; ++i) {
+            o.phase[i] = hn::LoadU(d, osc.phase + kOscillatorLanes * i);
+            o.increment[i] = hn::LoadU(d, osc.increment + kOscillatorLanes * i);
+            o.offset[i] = hn::LoadU(d, osc.offset + kOscillatorLanes * i);
+        }
+        return o;
+    }
+
+    // One frame: the phases before it into row, then sums the phase sums and stays whether
+    // each phase stayed unwrapped.
+    HWY_INLINE static void stepFrame(OscillatorLanes& o, float* row, VO (&sums)[kOscillatorParts],
+                                     hn::Mask<DO> (&stays)[kOscillatorParts]) {
+        for (int i = 0; i < kOscillatorParts; ++i) {
+            hn::StoreU(o.phase[i], DO(), row + kOscillatorLanes * i);
+            sums[i] = stepPhases(o.phase[i], o.increment[i], o.offset[i], stays[i]);
+        }
+    }
+
+    // The wraps as the cycles each lane's sum drops by: 1 or 0.
+    HWY_INLINE static void drops(const hn::Mask<DO> (&stays)[kOscillatorParts],
+                                 VO (&cycles)[kOscillatorParts]) {
+        for (int i = 0; i < kOscillatorParts; ++i)
+            cycles[i] = hn::IfThenZeroElse(stays[i], hn::Set(DO(), 1.0f));
     }
 
     // The oscillators step frame by frame; their phase sums go to the rows.
     static void phaseSums(Oscillators& osc, const Modulation& out, int count) {
         const D4 d;
         OscillatorLanes o = oscillatorLanes(osc);
-        hn::Mask<D4> stays;
         for (int n = 0; n < count; ++n) {
-            hn::StoreU(o.sweep, d, out.phaseRows + kNumOscillators * n);
-            hn::StoreU(o.drift, d, out.phaseRows + kNumOscillators * n + kNumVoices);
-            hn::StoreU(stepPhases(o.sweep, o.sweepIncrement, o.sweepOffset, stays), d,
-                       out.sweepRows + kNumVoices * n);
-            hn::StoreU(stepPhases(o.drift, o.driftIncrement, o.driftOffset, stays), d,
-                       out.driftRows + kNumVoices * n);
+            VO sums[kOscillatorParts];
+            hn::Mask<DO> stays[kOscillatorParts];
+            stepFrame(o, out.phaseRows + kNumOscillators * n, sums, stays);
+            hn::StoreU(sweepsOf(sums), d, out.sweepRows + kNumVoices * n);
+            hn::StoreU(driftsOf(sums), d, out.driftRows + kNumVoices * n);
         }
-        storePhases(o.sweep, o.drift, osc, out, count);
+        storePhases(o, osc, out, count);
     }
 
-    static void storePhases(V4 sweep, V4 drift, Oscillators& osc, const Modulation& out,
+    static void storePhases(const OscillatorLanes& o, Oscillators& osc, const Modulation& out,
                             int count) {
-        const D4 d;
-        hn::StoreU(sweep, d, osc.phase);
-        hn::StoreU(drift, d, osc.phase + kNumVoices);
-        hn::StoreU(sweep, d, out.phaseRows + kNumOscillators * count);
-        hn::StoreU(drift, d, out.phaseRows + kNumOscillators * count + kNumVoices);
+        for (int i = 0; i < kOscillatorParts; ++i) {
+            hn::StoreU(o.phase[i], DO(), osc.phase + kOscillatorLanes * i);
+            hn::StoreU(o.phase[i], DO(),
+                       out.phaseRows + kNumOscillators * count + kOscillatorLanes * i);
+        }
     }
 
     // The recurrence assumes phases that stay in 0..1 and sums that move by well under a cycle
@@ -312,8 +356,8 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     }
 
     // Where a phase wraps, its sum drops by a whole cycle; so does the ideal sum.
-    HWY_INLINE static void followWraps(Rotation& t, hn::Mask<D4> stays) {
-        t.idealSum = t.idealSum - widen(hn::IfThenZeroElse(stays, hn::Set(D4(), 1.0f)));
+    HWY_INLINE static void followWraps(Rotation& t, V4 cycles) {
+        t.idealSum = t.idealSum - widen(cycles);
     }
 
     // 0.5 + 0.5 sin(a + d), d = 2 pi delta, to second order in d:
@@ -389,18 +433,12 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         // are kSpan apart, passes cover whole groups), so knots fall on a pair's first frame.
         static_assert(kKnot % 2 == 0 && ChorusScratch::kGroup % 2 == 0);
         for (int n = 0; n < count; n += 2, frame += 2) {
-            hn::StoreU(o.sweep, d, phaseRows + kNumOscillators * n);
-            hn::StoreU(o.drift, d, phaseRows + kNumOscillators * n + kNumVoices);
-            hn::Mask<D4> sweepStays[2];
-            hn::Mask<D4> driftStays[2];
-            V4 sweepSums[2];
-            sweepSums[0] = stepPhases(o.sweep, o.sweepIncrement, o.sweepOffset, sweepStays[0]);
-            const V4 driftSums =
-                stepPhases(o.drift, o.driftIncrement, o.driftOffset, driftStays[0]);
-            hn::StoreU(o.sweep, d, phaseRows + kNumOscillators * (n + 1));
-            hn::StoreU(o.drift, d, phaseRows + kNumOscillators * (n + 1) + kNumVoices);
-            sweepSums[1] = stepPhases(o.sweep, o.sweepIncrement, o.sweepOffset, sweepStays[1]);
-            stepPhases(o.drift, o.driftIncrement, o.driftOffset, driftStays[1]);
+            VO sums[2][kOscillatorParts];
+            hn::Mask<DO> stays[2][kOscillatorParts];
+            stepFrame(o, phaseRows + kNumOscillators * n, sums[0], stays[0]);
+            stepFrame(o, phaseRows + kNumOscillators * (n + 1), sums[1], stays[1]);
+            const V4 sweepSums[2] = {sweepsOf(sums[0]), sweepsOf(sums[1])};
+            const V4 driftSums = driftsOf(sums[0]);
             if (HWY_UNLIKELY(frame == SineRecurrence::kSpan)) {
                 anchor(sweeps, sweepSums[0]);
                 anchor(drifts, driftSums);
@@ -412,15 +450,18 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
                 rotate(drifts);
             }
             // Phases wrap once a cycle; the pair checks once whether any did.
-            const bool wraps = !hn::AllTrue(d, hn::And(hn::And(sweepStays[0], sweepStays[1]),
-                                                       hn::And(driftStays[0], driftStays[1])));
+            bool wraps = false;
+            for (int i = 0; i < kOscillatorParts; ++i)
+                wraps = wraps || !hn::AllTrue(DO(), hn::And(stays[0][i], stays[1][i]));
             for (int k = 0; k < 2; ++k) {
                 hn::StoreU(unitSinesStepped<true>(sweeps, sweepSums[k]), d,
                            sweepRows + kNumVoices * (n + k));
                 rotate(sweeps);
                 if (HWY_UNLIKELY(wraps)) {
-                    followWraps(sweeps, sweepStays[k]);
-                    followWraps(drifts, driftStays[k]);
+                    VO cycles[kOscillatorParts];
+                    drops(stays[k], cycles);
+                    followWraps(sweeps, sweepsOf(cycles));
+                    followWraps(drifts, driftsOf(cycles));
                 }
             }
         }
@@ -428,14 +469,17 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         storeRotation(sweeps, r, 0);
         storeRotation(drifts, r, kNumVoices);
         r.frame = frame;
-        storePhases(o.sweep, o.drift, osc, out, count);
+        storePhases(o, osc, out, count);
         std::copy(osc.phase, osc.phase + kNumOscillators, r.phase);
         return true;
     }
 
     // The knot after a pass's last frame, as the next pass would compute it as its first.
     static void endKnot(const Rotation& drifts, const OscillatorLanes& o, int frame, float* knot) {
-        const V4 sums = hn::Add(o.driftOffset, o.drift);
+        VO parts[kOscillatorParts];
+        for (int i = 0; i < kOscillatorParts; ++i)
+            parts[i] = hn::Add(o.offset[i], o.phase[i]);
+        const V4 sums = driftsOf(parts);
         Rotation t = drifts;
         if (frame == SineRecurrence::kSpan)
             anchor(t, sums);
