@@ -420,7 +420,6 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         SineRecurrence& r = *out.recurrence;
         restart(r, osc);
 
-        const D4 d;
         OscillatorLanes o = oscillatorLanes(osc);
         Rotation sweeps = loadRotation(r, 0, 1);
         Rotation drifts = loadRotation(r, kNumVoices, kKnot);
@@ -429,41 +428,13 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         float* const phaseRows = out.phaseRows;
         float* const sweepRows = out.sweepRows;
         float* const driftKnots = out.driftRows;
-        // Two frames at a time: every pass starts at an even frame from the anchor (anchors
-        // are kSpan apart, passes cover whole groups), so knots fall on a pair's first frame.
-        static_assert(kKnot % 2 == 0 && ChorusScratch::kGroup % 2 == 0);
-        for (int n = 0; n < count; n += 2, frame += 2) {
-            VO sums[2][kOscillatorParts];
-            hn::Mask<DO> stays[2][kOscillatorParts];
-            stepFrame(o, phaseRows + kNumOscillators * n, sums[0], stays[0]);
-            stepFrame(o, phaseRows + kNumOscillators * (n + 1), sums[1], stays[1]);
-            const V4 sweepSums[2] = {sweepsOf(sums[0]), sweepsOf(sums[1])};
-            const V4 driftSums = driftsOf(sums[0]);
-            if (HWY_UNLIKELY(frame == SineRecurrence::kSpan)) {
-                anchor(sweeps, sweepSums[0]);
-                anchor(drifts, driftSums);
-                frame = 0;
-            }
-            if (frame % kKnot == 0) {
-                hn::StoreU(unitSinesStepped<false>(drifts, driftSums), d,
-                           driftKnots + kNumVoices * (n / kKnot));
-                rotate(drifts);
-            }
-            // Phases wrap once a cycle; the pair checks once whether any did.
-            bool wraps = false;
-            for (int i = 0; i < kOscillatorParts; ++i)
-                wraps = wraps || !hn::AllTrue(DO(), hn::And(stays[0][i], stays[1][i]));
-            for (int k = 0; k < 2; ++k) {
-                hn::StoreU(unitSinesStepped<true>(sweeps, sweepSums[k]), d,
-                           sweepRows + kNumVoices * (n + k));
-                rotate(sweeps);
-                if (HWY_UNLIKELY(wraps)) {
-                    VO cycles[kOscillatorParts];
-                    drops(stays[k], cycles);
-                    followWraps(sweeps, sweepsOf(cycles));
-                    followWraps(drifts, driftsOf(cycles));
-                }
-            }
+        // A knot's group at a time, two frames at a time within it: every pass starts on a
+        // knot and covers whole groups, and anchors, kSpan apart, fall on knots.
+        static_assert(kKnot % 2 == 0 && ChorusScratch::kGroup % kKnot == 0);
+        for (int n = 0; n < count; n += kKnot) {
+            steppedPair<true>(o, sweeps, drifts, frame, n, phaseRows, sweepRows, driftKnots);
+            for (int k = n + 2; k < n + kKnot; k += 2)
+                steppedPair<false>(o, sweeps, drifts, frame, k, phaseRows, sweepRows, driftKnots);
         }
         endKnot(drifts, o, frame, driftKnots + kNumVoices * (count / kKnot));
         storeRotation(sweeps, r, 0);
@@ -472,6 +443,46 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         storePhases(o, osc, out, count);
         std::copy(osc.phase, osc.phase + kNumOscillators, r.phase);
         return true;
+    }
+
+    // Frames n and n + 1 of a pass, the first a knot's where kKnotFrame.
+    template <bool kKnotFrame>
+    HWY_INLINE static void steppedPair(OscillatorLanes& o, Rotation& sweeps, Rotation& drifts,
+                                       int& frame, int n, float* phaseRows, float* sweepRows,
+                                       float* driftKnots) {
+        const D4 d;
+        VO sums[2][kOscillatorParts];
+        hn::Mask<DO> stays[2][kOscillatorParts];
+        stepFrame(o, phaseRows + kNumOscillators * n, sums[0], stays[0]);
+        stepFrame(o, phaseRows + kNumOscillators * (n + 1), sums[1], stays[1]);
+        const V4 sweepSums[2] = {sweepsOf(sums[0]), sweepsOf(sums[1])};
+        if constexpr (kKnotFrame) {
+            const V4 driftSums = driftsOf(sums[0]);
+            if (HWY_UNLIKELY(frame == SineRecurrence::kSpan)) {
+                anchor(sweeps, sweepSums[0]);
+                anchor(drifts, driftSums);
+                frame = 0;
+            }
+            hn::StoreU(unitSinesStepped<false>(drifts, driftSums), d,
+                       driftKnots + kNumVoices * (n / kKnot));
+            rotate(drifts);
+        }
+        // Phases wrap once a cycle; the pair checks once whether any did.
+        bool wraps = false;
+        for (int i = 0; i < kOscillatorParts; ++i)
+            wraps = wraps || !hn::AllTrue(DO(), hn::And(stays[0][i], stays[1][i]));
+        for (int k = 0; k < 2; ++k) {
+            hn::StoreU(unitSinesStepped<true>(sweeps, sweepSums[k]), d,
+                       sweepRows + kNumVoices * (n + k));
+            rotate(sweeps);
+            if (HWY_UNLIKELY(wraps)) {
+                VO cycles[kOscillatorParts];
+                drops(stays[k], cycles);
+                followWraps(sweeps, sweepsOf(cycles));
+                followWraps(drifts, driftsOf(cycles));
+            }
+        }
+        frame += 2;
     }
 
     // The knot after a pass's last frame, as the next pass would compute it as its first.
