@@ -848,10 +848,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     static void filterRuns(Filters& f, const float* inL, const float* inR, const float* wetL,
                            const float* wetR, float* dryL, float* dryR, float* feedbackL,
                            float* feedbackR, int count) {
-        Filters lanes = f;
-        if constexpr (!kStereo)
-            lanes.lane[1] = Biquad{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-        FilterLanes l = loadLanes(lanes);
+        FilterLanes l = loadLanes(f, !kStereo);
         int n = 0;
         for (; n + 4 <= count; n += 4)
             filterFour<kStereo>(l, inL, inR, wetL, wetR, dryL, dryR, feedbackL, feedbackR, n);
@@ -907,10 +904,13 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         Quad b0, u1, u2, a1, a2, z1, z2;
     };
 
-    static FilterLanes loadLanes(const Filters& f) {
+    // A lane with nothing to do: zero in, zero out, zero state.
+    static constexpr Biquad kIdle{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+
+    static FilterLanes loadLanes(const Filters& f, bool lane1Idle) {
         double c[7][4];
         for (int i = 0; i < kNumFilters; ++i) {
-            const Biquad& q = f.lane[i];
+            const Biquad& q = i == 1 && lane1Idle ? kIdle : f.lane[i];
             c[0][i] = q.b0;
             c[1][i] = kVectorMath ? q.b1 - q.a1 * q.b0 : q.b1;
             c[2][i] = kVectorMath ? q.b2 - q.a2 * q.b0 : q.b2;
