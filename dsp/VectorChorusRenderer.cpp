@@ -690,7 +690,6 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         cosine = hn::MulAdd(c, z, hn::Set(df, 1.0f));
     }
 
-    // The four voices' panned taps summed and spread for the frames n .. n + lanes - 1.
     // A delay line's constants as vectors, once a stretch: the write index after each of the
     // first lanes' writes (unwrapped); whether the stretch's writes stay before the line's
     // end, so no lane's index wraps; and whether every group's reads fall in its window inside
