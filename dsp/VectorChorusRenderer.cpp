@@ -362,8 +362,8 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
 
     // 0.5 + 0.5 sin(a + d), d = 2 pi delta, to second order in d:
     // 0.5 + 0.5 sin a + delta (pi cos a - 2 pi^2 delta x 0.5 sin a). The drifts only turn pan
-    // angles, whose float ulp is several times the second-order term even a frame after a
-    // step; the first order does for them.
+    // angles and are taken at knots, where delta is only the phases' rounding drift and the
+    // second-order term a hundredth of an angle's float ulp; the first order does for them.
     template <bool kSecondOrder> HWY_INLINE static V4 unitSinesStepped(const Rotation& t, V4 sums) {
         const Quad delta = widen(sums) - t.idealSum;
         Quad slope = t.piCosine;
