@@ -263,8 +263,8 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         return o;
     }
 
-    // One frame: the phases before it into row, then sums the phase sums and stays whether
-    // each phase stayed unwrapped.
+    // One frame: stores the phases before it into row and steps them; sums: the phase sums,
+    // stays: whether each phase stayed unwrapped.
     HWY_INLINE static void stepFrame(OscillatorLanes& o, float* row, VO (&sums)[kOscillatorParts],
                                      hn::Mask<DO> (&stays)[kOscillatorParts]) {
         for (int i = 0; i < kOscillatorParts; ++i) {
