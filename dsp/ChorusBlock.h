@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace Quavelle {
@@ -114,12 +115,31 @@ private:
                           const VoiceShape (&shapes)[kNumVoices]) {
         static_assert(sizeof(VoiceShape) == sizeof(double) + 4 * sizeof(float), "no padding");
         constexpr std::size_t kLanes = sizeof(float) * kNumOscillators;
-        return scratch.available != 0 &&
-               std::memcmp(scratch.phaseRows() + kNumOscillators * scratch.next, osc.phase,
-                           kLanes) == 0 &&
-               std::memcmp(scratch.increment, osc.increment, kLanes) == 0 &&
-               std::memcmp(scratch.offset, osc.offset, kLanes) == 0 &&
-               std::memcmp(scratch.shape, shapes, sizeof(shapes)) == 0;
+        if (scratch.available == 0)
+            return false;
+        const std::uint64_t differ =
+            differingBits<kLanes>(scratch.phaseRows() + kNumOscillators * scratch.next, osc.phase) |
+            differingBits<kLanes>(scratch.increment, osc.increment) |
+            differingBits<kLanes>(scratch.offset, osc.offset) |
+            differingBits<sizeof(shapes)>(scratch.shape, shapes);
+        return differ == 0;
+    }
+
+    // The bits in which two records of kBytes differ, OR-ed word by word: inline, as the C
+    // library's comparison costs a short block more in its set-up than these few words.
+    template <std::size_t kBytes> static std::uint64_t differingBits(const void* a, const void* b) {
+        static_assert(kBytes % sizeof(std::uint64_t) == 0);
+        const unsigned char* const x = static_cast<const unsigned char*>(a);
+        const unsigned char* const y = static_cast<const unsigned char*>(b);
+        std::uint64_t differ = 0;
+        for (std::size_t i = 0; i < kBytes; i += sizeof(std::uint64_t)) {
+            std::uint64_t u = 0;
+            std::uint64_t v = 0;
+            std::memcpy(&u, x + i, sizeof(u));
+            std::memcpy(&v, y + i, sizeof(v));
+            differ |= u ^ v;
+        }
+        return differ;
     }
 
     // Computes count frames of modulation from the oscillators' present phases.
@@ -128,11 +148,29 @@ private:
         Oscillators stepped = osc;
         scratch.smallestDelay =
             Passes::modulation(stepped, shapes, modulationArrays(scratch, kEachVoice), count);
+        scratch.delayStep = delayStep(osc, shapes);
         std::copy(osc.increment, osc.increment + kNumOscillators, scratch.increment);
         std::copy(osc.offset, osc.offset + kNumOscillators, scratch.offset);
         std::copy(shapes, shapes + kNumVoices, scratch.shape);
         scratch.next = 0;
         scratch.available = count;
+    }
+
+    // A bound on how far any voice's delay moves in a frame: its sweep's steepest slope, with
+    // room for the roundings of delays and sines; infinite for oscillators that are not finite.
+    static float delayStep(const Oscillators& osc, const VoiceShape (&shapes)[kNumVoices]) {
+        float steepest = 0.0f;
+        for (int v = 0; v < kNumVoices; ++v) {
+            // d delay / d phase is samplesPerMs depth kSweepSpanMs pi cos(...).
+            const double slope = shapes[v].samplesPerMs * std::fabs(shapes[v].depth) *
+                                 kSweepSpanMs * kPi * std::fabs(osc.increment[v]);
+            const float rounding = 0.01f + shapes[v].maxDelay * 0x1p-21f;
+            const float bound = static_cast<float>(slope * 1.01) + rounding;
+            if (!std::isfinite(bound))
+                return std::numeric_limits<float>::infinity();
+            steepest = std::max(steepest, bound);
+        }
+        return steepest;
     }
 
     // Frames first .. first + count - 1 of the chunk, in stretches where the delays allow.
@@ -145,6 +183,10 @@ private:
                      static_cast<float>(ChorusScratch::kChunk)));
         if (stretch < kMinStretch) {
             renderPerSample<kStereo>(dsp, scratch, first, count, inL, inR, outL, outR, m);
+            return;
+        }
+        if (count <= stretch) {
+            renderStretch<kStereo>(dsp, scratch, first, count, inL, inR, outL, outR, m);
             return;
         }
         // Stretches of even length in whole groups, so no stretch is a short remainder.
@@ -199,13 +241,20 @@ private:
                    static_cast<int>(line.writeIndex),
                    scratch.delay(voice) + first,
                    scratch.gainL(voice) + first,
-                   scratch.gainR(voice) + first};
+                   scratch.gainR(voice) + first,
+                   scratch.delayStep};
     }
 
+    // Built whole, like the pass records: default-initialising them first costs a short
+    // block more than its taps.
+    struct Taps {
+        Tap voice[kNumVoices];
+    };
+
     template <std::size_t... v>
-    static void taps(QuavelleDSP& dsp, ChorusScratch& scratch, int first, Tap (&out)[kNumVoices],
+    static Taps taps(QuavelleDSP& dsp, ChorusScratch& scratch, int first,
                      std::index_sequence<v...>) {
-        ((out[v] = tap(dsp.voices[v].delay, scratch, static_cast<int>(v), first)), ...);
+        return Taps{{tap(dsp.voices[v].delay, scratch, static_cast<int>(v), first)...}};
     }
 
     // A filter lane with nothing to do: zero in, zero out, zero state.
@@ -237,8 +286,7 @@ private:
     static void renderStretch(QuavelleDSP& dsp, ChorusScratch& scratch, int first, int length,
                               const float* inL, const float* inR, float* outL, float* outR,
                               const ChorusMixing& m) {
-        Tap voices[kNumVoices];
-        taps(dsp, scratch, first, voices, kEachVoice);
+        const Taps voices = taps(dsp, scratch, first, kEachVoice);
         float* const wetL = scratch.wetL();
         float* const wetR = scratch.wetR();
         float* const feedbackL = scratch.feedbackL();
@@ -261,8 +309,9 @@ private:
         float* const dryL = scratch.dryL();
         float* const dryR = kStereo ? scratch.dryR() : dryL;
         float* const input = scratch.delayInput();
-        Passes::template wetAndFilters<kStereo>(voices, m.spread, filters, inL, inR, wetL, wetR,
-                                                dryL, dryR, feedbackL + 1, feedbackR + 1, length);
+        Passes::template wetAndFilters<kStereo>(voices.voice, m.spread, filters, inL, inR, wetL,
+                                                wetR, dryL, dryR, feedbackL + 1, feedbackR + 1,
+                                                length);
         if constexpr (!Passes::kExact)
             flushTinyStates(filters);
         if (settledL)
@@ -283,8 +332,7 @@ private:
         dsp.feedbackL = feedbackL[length];
         dsp.feedbackR = feedbackR[length];
 
-        for (ChorusVoice& v : dsp.voices)
-            writeInputs(v.delay, input, length);
+        writeAllInputs(dsp, input, length);
 
         Passes::mixOutput(dryL, wetL, m.mix, m.loudness, outL, length);
         Passes::mixOutput(dryR, wetR, m.mix, m.loudness, outR, length);
@@ -299,6 +347,29 @@ private:
         }
     }
     static constexpr double kTinyState = 0x1p-500;
+
+    // The stretch's delay inputs into every line. The lines have one length and are written in
+    // step, so usually all take them at one index without wrapping, in one pass.
+    static void writeAllInputs(QuavelleDSP& dsp, const float* input, int length) {
+        const DelayLine& first = dsp.voices[0].delay;
+        const std::size_t start = first.writeIndex;
+        const std::size_t end = start + static_cast<std::size_t>(length);
+        bool inStep = end < first.buffer.size();
+        for (const ChorusVoice& v : dsp.voices)
+            inStep = inStep && v.delay.writeIndex == start &&
+                     v.delay.buffer.size() == first.buffer.size();
+        if (!inStep) {
+            for (ChorusVoice& v : dsp.voices)
+                writeInputs(v.delay, input, length);
+            return;
+        }
+        float* lines[kNumVoices];
+        for (int v = 0; v < kNumVoices; ++v) {
+            lines[v] = dsp.voices[v].delay.buffer.data() + start;
+            dsp.voices[v].delay.writeIndex = end;
+        }
+        Passes::copyRuns(input, lines, length);
+    }
 
     // The stretch's delay inputs into the circular buffer; a stretch is shorter than the line.
     static void writeInputs(DelayLine& line, const float* input, int length) {

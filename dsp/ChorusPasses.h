@@ -24,7 +24,8 @@ struct ChorusPasses {
     // Whether the passes give the reference's output bit for bit.
     static constexpr bool kExact = true;
 
-    // One voice as the tap pass sees it; writeIndex is the slot the stretch's first frame writes.
+    // One voice as the tap pass sees it; writeIndex is the slot the stretch's first frame writes,
+    // delayStep at least the most its delay moves from one frame to the next.
     struct Tap {
         const float* buffer = nullptr;
         int length = 0;
@@ -32,6 +33,7 @@ struct ChorusPasses {
         const float* delay = nullptr;
         const float* gainL = nullptr;
         const float* gainR = nullptr;
+        float delayStep = 0.0f;
     };
 
     // High-pass left and right, low-pass left and right; mono leaves lane 1 alone.
@@ -238,6 +240,12 @@ struct ChorusPasses {
     // count samples from one array to another that does not overlap it.
     static void copyRun(const float* from, float* to, int count) {
         std::copy(from, from + count, to);
+    }
+
+    // The same into every voice's array.
+    static void copyRuns(const float* from, float* const (&to)[kNumVoices], int count) {
+        for (float* line : to)
+            copyRun(from, line, count);
     }
 
     static float mixSample(float dry, float wet, float mix, float g) {

@@ -62,6 +62,7 @@ struct ChorusScratch {
     int next = 0;
     int available = 0;
     float smallestDelay = 0.0f; // over the whole chunk
+    float delayStep = 0.0f;     // at least the most any delay moves from one frame to the next
     float increment[kNumOscillators] = {};
     float offset[kNumOscillators] = {};
     VoiceShape shape[kNumVoices] = {};

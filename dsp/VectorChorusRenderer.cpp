@@ -50,6 +50,12 @@ using VD = hn::Vec<DD>;
 constexpr std::size_t kDoubleLanes = hn::MaxLanes(DD());
 constexpr int kParts = static_cast<int>(4 / kDoubleLanes);
 static_assert(hn::MaxLanes(D4()) == 4, "four float lanes in every vector target");
+// The eight oscillators' phases in one vector where the target has eight float lanes, else in
+// two: the sweeps, then the drifts.
+using DO = hn::CappedTag<float, kNumOscillators>;
+using VO = hn::Vec<DO>;
+constexpr std::size_t kOscillatorLanes = hn::MaxLanes(DO());
+constexpr int kOscillatorParts = static_cast<int>(kNumOscillators / kOscillatorLanes);
 static_assert(static_cast<int>(hn::MaxLanes(DF())) <= ChorusScratch::kGroup);
 
 struct Quad {
@@ -181,87 +187,137 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         }
     }
 
-    // One frame of four oscillators: returns their phase sums and steps them; stays: the lanes
-    // whose phase did not wrap.
-    HWY_INLINE static V4 stepPhases(V4& p, V4 increment, V4 offset, hn::Mask<D4>& stays) {
-        const D4 d;
-        const V4 sums = hn::Add(offset, p);
-        const V4 one = hn::Set(d, 1.0f);
-        const V4 next = hn::Add(p, increment);
+    // One frame of the oscillators in a vector: returns their phase sums and steps them;
+    // stays: the lanes whose phase did not wrap.
+    HWY_INLINE static VO stepPhases(VO& p, VO increment, VO offset, hn::Mask<DO>& stays) {
+        const DO d;
+        const VO sums = hn::Add(offset, p);
+        const VO one = hn::Set(d, 1.0f);
+        const VO next = hn::Add(p, increment);
         stays = hn::Lt(next, one);
         p = hn::IfThenElse(stays, next, hn::Sub(next, one));
         return sums;
     }
 
+    // The sweeps' and the drifts' lanes of the eight oscillators' parts. Templates so that
+    // only the branch for this target's width is compiled.
+    template <class D = DO>
+    HWY_INLINE static V4 sweepsOf(const hn::Vec<D> (&parts)[kOscillatorParts]) {
+        if constexpr (kOscillatorParts == 2)
+            return parts[0];
+        else
+            return hn::LowerHalf(parts[0]);
+    }
+
+    template <class D = DO>
+    HWY_INLINE static V4 driftsOf(const hn::Vec<D> (&parts)[kOscillatorParts]) {
+        if constexpr (kOscillatorParts == 2)
+            return parts[1];
+        else
+            return hn::UpperHalf(hn::Half<D>(), parts[0]);
+    }
+
     // Advances the oscillators by count frames and leaves delays and pan gains per frame; the
-    // sweep and drift sines from stepped rotations where the oscillators allow, else from the
-    // sine routines.
+    // sweep sines, and the drift sines at the pan knots, from stepped rotations where the
+    // oscillators allow, else every sine from the sine routines.
     static float modulation(Oscillators& osc, const VoiceShape (&voices)[kNumVoices],
                             const Modulation& out, int count) {
         bool stepped = false;
         if constexpr (kVectorMath)
-            stepped = steppedSines(osc, out, count);
+            stepped = panWithinQuarterTurns(voices) && steppedSines(osc, out, count);
         if (!stepped) {
             out.recurrence->valid = false;
             phaseSums(osc, out, count);
             unitSines(out.sweepRows, kNumVoices * count);
             unitSines(out.driftRows, kNumVoices * count);
         }
-        return voiceModulation(voices, out, count);
+        return voiceModulation(voices, out, count, stepped);
     }
 
-    // The four sweeps in one vector, the four drifts in another.
+    // Pan angles swept over more than a quarter turn (a random beyond its range) bend too
+    // much between knots for straight lines.
+    static bool panWithinQuarterTurns(const VoiceShape (&voices)[kNumVoices]) {
+        for (const VoiceShape& v : voices)
+            if (!(v.random >= 0.0f && v.random <= 1.0f))
+                return false;
+        return true;
+    }
+
+    // The eight oscillators in kOscillatorParts vectors.
     struct OscillatorLanes {
-        V4 sweep, drift;
-        V4 sweepIncrement, driftIncrement;
-        V4 sweepOffset, driftOffset;
+        // Declared here so that it is compiled for the target.
+        HWY_ATTR OscillatorLanes() {}
+        VO phase[kOscillatorParts];
+        VO increment[kOscillatorParts];
+        VO offset[kOscillatorParts];
     };
 
     static OscillatorLanes oscillatorLanes(const Oscillators& osc) {
-        const D4 d;
-        return OscillatorLanes{
-            hn::LoadU(d, osc.phase),     hn::LoadU(d, osc.phase + kNumVoices),
-            hn::LoadU(d, osc.increment), hn::LoadU(d, osc.increment + kNumVoices),
-            hn::LoadU(d, osc.offset),    hn::LoadU(d, osc.offset + kNumVoices)};
+        const DO d;
+        OscillatorLanes o;
+        for (int i = 0; i < kOscillatorParts; ++i) {
+            o.phase[i] = hn::LoadU(d, osc.phase + kOscillatorLanes * i);
+            o.increment[i] = hn::LoadU(d, osc.increment + kOscillatorLanes * i);
+            o.offset[i] = hn::LoadU(d, osc.offset + kOscillatorLanes * i);
+        }
+        return o;
+    }
+
+    // One frame: stores the phases before it into row and steps them; sums: the phase sums,
+    // stays: whether each phase stayed unwrapped.
+    HWY_INLINE static void stepFrame(OscillatorLanes& o, float* row, VO (&sums)[kOscillatorParts],
+                                     hn::Mask<DO> (&stays)[kOscillatorParts]) {
+        for (int i = 0; i < kOscillatorParts; ++i) {
+            hn::StoreU(o.phase[i], DO(), row + kOscillatorLanes * i);
+            sums[i] = stepPhases(o.phase[i], o.increment[i], o.offset[i], stays[i]);
+        }
+    }
+
+    // The wraps as the cycles each lane's sum drops by: 1 or 0.
+    HWY_INLINE static void drops(const hn::Mask<DO> (&stays)[kOscillatorParts],
+                                 VO (&cycles)[kOscillatorParts]) {
+        for (int i = 0; i < kOscillatorParts; ++i)
+            cycles[i] = hn::IfThenZeroElse(stays[i], hn::Set(DO(), 1.0f));
     }
 
     // The oscillators step frame by frame; their phase sums go to the rows.
     static void phaseSums(Oscillators& osc, const Modulation& out, int count) {
         const D4 d;
         OscillatorLanes o = oscillatorLanes(osc);
-        hn::Mask<D4> stays;
         for (int n = 0; n < count; ++n) {
-            hn::StoreU(o.sweep, d, out.phaseRows + kNumOscillators * n);
-            hn::StoreU(o.drift, d, out.phaseRows + kNumOscillators * n + kNumVoices);
-            hn::StoreU(stepPhases(o.sweep, o.sweepIncrement, o.sweepOffset, stays), d,
-                       out.sweepRows + kNumVoices * n);
-            hn::StoreU(stepPhases(o.drift, o.driftIncrement, o.driftOffset, stays), d,
-                       out.driftRows + kNumVoices * n);
+            VO sums[kOscillatorParts];
+            hn::Mask<DO> stays[kOscillatorParts];
+            stepFrame(o, out.phaseRows + kNumOscillators * n, sums, stays);
+            hn::StoreU(sweepsOf(sums), d, out.sweepRows + kNumVoices * n);
+            hn::StoreU(driftsOf(sums), d, out.driftRows + kNumVoices * n);
         }
-        storePhases(o.sweep, o.drift, osc, out, count);
+        storePhases(o, osc, out, count);
     }
 
-    static void storePhases(V4 sweep, V4 drift, Oscillators& osc, const Modulation& out,
+    static void storePhases(const OscillatorLanes& o, Oscillators& osc, const Modulation& out,
                             int count) {
-        const D4 d;
-        hn::StoreU(sweep, d, osc.phase);
-        hn::StoreU(drift, d, osc.phase + kNumVoices);
-        hn::StoreU(sweep, d, out.phaseRows + kNumOscillators * count);
-        hn::StoreU(drift, d, out.phaseRows + kNumOscillators * count + kNumVoices);
+        for (int i = 0; i < kOscillatorParts; ++i) {
+            hn::StoreU(o.phase[i], DO(), osc.phase + kOscillatorLanes * i);
+            hn::StoreU(o.phase[i], DO(),
+                       out.phaseRows + kNumOscillators * count + kOscillatorLanes * i);
+        }
     }
 
     // The recurrence assumes phases that stay in 0..1 and sums that move by well under a cycle
-    // a frame; the drifts' first-order correction between steps stays far below a float ulp
-    // for increments below 2^-15 a frame. Anything else takes the sine routines.
+    // a frame. Drifts below 2^-16 a frame (every in-range setting from 44.1 kHz up) turn the
+    // pan angles slowly enough for straight lines between knots to stay within about 4e-7 of
+    // the gains. Anything else takes the sine routines.
     static bool steppable(float phase, float increment, float offset, float limit) {
         return phase >= 0.0f && phase < 1.0f && increment >= 0.0f && increment < limit &&
                offset >= 0.0f && offset <= 1.0f;
     }
 
-    // The drifts' recurrence steps every kDriftStep frames; the frame between takes a
-    // first-order correction from the step's start.
-    static constexpr int kDriftStep = 2;
-    static_assert(SineRecurrence::kSpan % kDriftStep == 0);
+    // With stepped sines the pan gains are worked out at knots kKnot frames apart, counted
+    // from the recurrence's anchor so that block splitting does not move them, and
+    // interpolated between; the drifts' recurrence steps from knot to knot. A modulation
+    // pass starts on a knot, as it covers whole groups from an anchor.
+    static constexpr int kKnot = ChorusScratch::kGroup;
+    static_assert(SineRecurrence::kSpan % kKnot == 0);
 
     // The moving state of the recurrence for four lanes, scaled as the unit sine and its slope
     // use it, and its constants for one step.
@@ -300,14 +356,14 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     }
 
     // Where a phase wraps, its sum drops by a whole cycle; so does the ideal sum.
-    HWY_INLINE static void followWraps(Rotation& t, hn::Mask<D4> stays) {
-        t.idealSum = t.idealSum - widen(hn::IfThenZeroElse(stays, hn::Set(D4(), 1.0f)));
+    HWY_INLINE static void followWraps(Rotation& t, V4 cycles) {
+        t.idealSum = t.idealSum - widen(cycles);
     }
 
     // 0.5 + 0.5 sin(a + d), d = 2 pi delta, to second order in d:
     // 0.5 + 0.5 sin a + delta (pi cos a - 2 pi^2 delta x 0.5 sin a). The drifts only turn pan
-    // angles, whose float ulp is several times the second-order term even a frame after a
-    // step; the first order does for them.
+    // angles and are taken at knots, where delta is only the phases' rounding drift and the
+    // second-order term a hundredth of an angle's float ulp; the first order does for them.
     template <bool kSecondOrder> HWY_INLINE static V4 unitSinesStepped(const Rotation& t, V4 sums) {
         const Quad delta = widen(sums) - t.idealSum;
         Quad slope = t.piCosine;
@@ -318,7 +374,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
 
     static void setSteps(SineRecurrence& r, const float* increment) {
         for (int lane = 0; lane < kNumOscillators; lane += kNumVoices) {
-            const int step = lane == 0 ? 1 : kDriftStep;
+            const int step = lane == 0 ? 1 : kKnot;
             const Quad angle = widen(hn::LoadU(D4(), increment + lane)) *
                                splat(kTwoPi * static_cast<double>(step));
             storeQuad(map([](VD x) { return hn::CallSin(DD(), x); }, angle), r.stepSine + lane);
@@ -359,68 +415,88 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     static bool steppedSines(Oscillators& osc, const Modulation& out, int count) {
         for (int k = 0; k < kNumOscillators; ++k)
             if (!steppable(osc.phase[k], osc.increment[k], osc.offset[k],
-                           k < kNumVoices ? 0x1p-6f : 0x1p-15f))
+                           k < kNumVoices ? 0x1p-6f : 0x1p-16f))
                 return false;
         SineRecurrence& r = *out.recurrence;
         restart(r, osc);
 
-        const D4 d;
         OscillatorLanes o = oscillatorLanes(osc);
         Rotation sweeps = loadRotation(r, 0, 1);
-        Rotation drifts = loadRotation(r, kNumVoices, kDriftStep);
+        Rotation drifts = loadRotation(r, kNumVoices, kKnot);
         int frame = r.frame;
         // Local copies the loop's stores cannot alias.
         float* const phaseRows = out.phaseRows;
         float* const sweepRows = out.sweepRows;
-        float* const driftRows = out.driftRows;
-        // Two frames at a time, the second ending a drift step: every compute starts at an
-        // even frame from the anchor (anchors are kSpan apart, computes whole groups).
-        static_assert(kDriftStep == 2 && ChorusScratch::kGroup % 2 == 0);
-        for (int n = 0; n < count; n += 2, frame += 2) {
-            hn::StoreU(o.sweep, d, phaseRows + kNumOscillators * n);
-            hn::StoreU(o.drift, d, phaseRows + kNumOscillators * n + kNumVoices);
-            hn::Mask<D4> sweepStays[2];
-            hn::Mask<D4> driftStays[2];
-            V4 sweepSums[2];
-            V4 driftSums[2];
-            sweepSums[0] = stepPhases(o.sweep, o.sweepIncrement, o.sweepOffset, sweepStays[0]);
-            driftSums[0] = stepPhases(o.drift, o.driftIncrement, o.driftOffset, driftStays[0]);
-            hn::StoreU(o.sweep, d, phaseRows + kNumOscillators * (n + 1));
-            hn::StoreU(o.drift, d, phaseRows + kNumOscillators * (n + 1) + kNumVoices);
-            sweepSums[1] = stepPhases(o.sweep, o.sweepIncrement, o.sweepOffset, sweepStays[1]);
-            driftSums[1] = stepPhases(o.drift, o.driftIncrement, o.driftOffset, driftStays[1]);
-            if (HWY_UNLIKELY(frame == SineRecurrence::kSpan)) {
-                anchor(sweeps, sweepSums[0]);
-                anchor(drifts, driftSums[0]);
-                frame = 0;
-            }
-            // Phases wrap once a cycle; the pair checks once whether any did.
-            const bool wraps = !hn::AllTrue(d, hn::And(hn::And(sweepStays[0], sweepStays[1]),
-                                                       hn::And(driftStays[0], driftStays[1])));
-            for (int k = 0; k < 2; ++k) {
-                hn::StoreU(unitSinesStepped<true>(sweeps, sweepSums[k]), d,
-                           sweepRows + kNumVoices * (n + k));
-                hn::StoreU(unitSinesStepped<false>(drifts, driftSums[k]), d,
-                           driftRows + kNumVoices * (n + k));
-                rotate(sweeps);
-                if (k == 1)
-                    rotate(drifts);
-                if (HWY_UNLIKELY(wraps)) {
-                    followWraps(sweeps, sweepStays[k]);
-                    followWraps(drifts, driftStays[k]);
-                }
-            }
+        float* const driftKnots = out.driftRows;
+        // A knot's group at a time, two frames at a time within it: every pass starts on a
+        // knot and covers whole groups, and anchors, kSpan apart, fall on knots.
+        static_assert(kKnot % 2 == 0 && ChorusScratch::kGroup % kKnot == 0);
+        for (int n = 0; n < count; n += kKnot) {
+            steppedPair<true>(o, sweeps, drifts, frame, n, phaseRows, sweepRows, driftKnots);
+            for (int k = n + 2; k < n + kKnot; k += 2)
+                steppedPair<false>(o, sweeps, drifts, frame, k, phaseRows, sweepRows, driftKnots);
         }
+        endKnot(drifts, o, frame, driftKnots + kNumVoices * (count / kKnot));
         storeRotation(sweeps, r, 0);
         storeRotation(drifts, r, kNumVoices);
         r.frame = frame;
-        storePhases(o.sweep, o.drift, osc, out, count);
+        storePhases(o, osc, out, count);
         std::copy(osc.phase, osc.phase + kNumOscillators, r.phase);
         return true;
     }
 
-    // Delays and pan gains of every voice from the rows, frames side by side. Returns the
-    // smallest delay.
+    // Frames n and n + 1 of a pass, the first a knot's where kKnotFrame.
+    template <bool kKnotFrame>
+    HWY_INLINE static void steppedPair(OscillatorLanes& o, Rotation& sweeps, Rotation& drifts,
+                                       int& frame, int n, float* phaseRows, float* sweepRows,
+                                       float* driftKnots) {
+        const D4 d;
+        VO sums[2][kOscillatorParts];
+        hn::Mask<DO> stays[2][kOscillatorParts];
+        stepFrame(o, phaseRows + kNumOscillators * n, sums[0], stays[0]);
+        stepFrame(o, phaseRows + kNumOscillators * (n + 1), sums[1], stays[1]);
+        const V4 sweepSums[2] = {sweepsOf(sums[0]), sweepsOf(sums[1])};
+        if constexpr (kKnotFrame) {
+            const V4 driftSums = driftsOf(sums[0]);
+            if (HWY_UNLIKELY(frame == SineRecurrence::kSpan)) {
+                anchor(sweeps, sweepSums[0]);
+                anchor(drifts, driftSums);
+                frame = 0;
+            }
+            hn::StoreU(unitSinesStepped<false>(drifts, driftSums), d,
+                       driftKnots + kNumVoices * (n / kKnot));
+            rotate(drifts);
+        }
+        // Phases wrap once a cycle; the pair checks once whether any did.
+        bool wraps = false;
+        for (int i = 0; i < kOscillatorParts; ++i)
+            wraps = wraps || !hn::AllTrue(DO(), hn::And(stays[0][i], stays[1][i]));
+        for (int k = 0; k < 2; ++k) {
+            hn::StoreU(unitSinesStepped<true>(sweeps, sweepSums[k]), d,
+                       sweepRows + kNumVoices * (n + k));
+            rotate(sweeps);
+            if (HWY_UNLIKELY(wraps)) {
+                VO cycles[kOscillatorParts];
+                drops(stays[k], cycles);
+                followWraps(sweeps, sweepsOf(cycles));
+                followWraps(drifts, driftsOf(cycles));
+            }
+        }
+        frame += 2;
+    }
+
+    // The knot after a pass's last frame, as the next pass would compute it as its first.
+    static void endKnot(const Rotation& drifts, const OscillatorLanes& o, int frame, float* knot) {
+        VO parts[kOscillatorParts];
+        for (int i = 0; i < kOscillatorParts; ++i)
+            parts[i] = hn::Add(o.offset[i], o.phase[i]);
+        const V4 sums = driftsOf(parts);
+        Rotation t = drifts;
+        if (frame == SineRecurrence::kSpan)
+            anchor(t, sums);
+        hn::StoreU(unitSinesStepped<false>(t, sums), D4(), knot);
+    }
+
     // A voice's constants for the modulation, worked out once a pass rather than once a
     // group of frames.
     struct VoiceLanes {
@@ -456,7 +532,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     // Delays and pan gains of every voice from the rows, frames side by side. Returns the
     // smallest delay.
     static float voiceModulation(const VoiceShape (&voices)[kNumVoices], const Modulation& out,
-                                 int count) {
+                                 int count, bool knotted) {
         const DF df;
         const int step = static_cast<int>(hn::Lanes(df));
         VoiceLanes lanes[kNumVoices];
@@ -465,24 +541,73 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         VF smallest = hn::Set(df, std::numeric_limits<float>::infinity());
         for (int n = 0; n < count; n += step) {
             VF sweep[kNumVoices];
-            VF drift[kNumVoices];
             hn::LoadInterleaved4(df, out.sweepRows + kNumVoices * n, sweep[0], sweep[1], sweep[2],
                                  sweep[3]);
-            hn::LoadInterleaved4(df, out.driftRows + kNumVoices * n, drift[0], drift[1], drift[2],
-                                 drift[3]);
 #pragma GCC unroll 4
             for (int v = 0; v < kNumVoices; ++v) {
                 const VF delay = delaySamples(lanes[v], sweep[v]);
                 smallest = hn::Min(smallest, delay);
                 hn::StoreU(delay, df, out.delay[v] + n);
+            }
+        }
+        if (knotted)
+            interpolatedPanGains(lanes, out, count);
+        else
+            panGainsEachFrame(lanes, out.driftRows, out.gainL, out.gainR, count);
+        return hn::GetLane(hn::MinOfLanes(df, smallest));
+    }
+
+    // Pan gains from count frame-major rows of drift values, each voice's into its own array.
+    static void panGainsEachFrame(const VoiceLanes (&lanes)[kNumVoices], const float* driftRows,
+                                  float* const (&gainL)[kNumVoices],
+                                  float* const (&gainR)[kNumVoices], int count) {
+        const DF df;
+        const int step = static_cast<int>(hn::Lanes(df));
+        for (int n = 0; n < count; n += step) {
+            VF drift[kNumVoices];
+            hn::LoadInterleaved4(df, driftRows + kNumVoices * n, drift[0], drift[1], drift[2],
+                                 drift[3]);
+#pragma GCC unroll 4
+            for (int v = 0; v < kNumVoices; ++v) {
                 VF sine;
                 VF cosine;
                 panGains(panAngles(lanes[v], drift[v]), lanes[v].quarterTurn, sine, cosine);
-                hn::StoreU(cosine, df, out.gainL[v] + n);
-                hn::StoreU(sine, df, out.gainR[v] + n);
+                hn::StoreU(cosine, df, gainL[v] + n);
+                hn::StoreU(sine, df, gainR[v] + n);
             }
         }
-        return hn::GetLane(hn::MinOfLanes(df, smallest));
+    }
+
+    // Knots one beyond a whole chunk's, rounded up to whole groups for the gains pass.
+    static constexpr int kKnots = ChorusScratch::kChunk / kKnot + ChorusScratch::kGroup;
+
+    // The gains at the knots, then straight lines between them.
+    static void interpolatedPanGains(const VoiceLanes (&lanes)[kNumVoices], const Modulation& out,
+                                     int count) {
+        HWY_ALIGN float knotL[kNumVoices][kKnots];
+        HWY_ALIGN float knotR[kNumVoices][kKnots];
+        float* const toL[kNumVoices] = {knotL[0], knotL[1], knotL[2], knotL[3]};
+        float* const toR[kNumVoices] = {knotR[0], knotR[1], knotR[2], knotR[3]};
+        const int segments = count / kKnot;
+        panGainsEachFrame(lanes, out.driftRows, toL, toR, segments + 1);
+        for (int v = 0; v < kNumVoices; ++v) {
+            interpolate(knotL[v], out.gainL[v], segments);
+            interpolate(knotR[v], out.gainR[v], segments);
+        }
+    }
+
+    static void interpolate(const float* knots, float* gains, int segments) {
+        const DF df;
+        const int step = static_cast<int>(hn::Lanes(df));
+        const VF perFrame = hn::Set(df, 1.0f / static_cast<float>(kKnot));
+        for (int j = 0; j < segments; ++j) {
+            const VF start = hn::Set(df, knots[j]);
+            const VF rise = hn::Set(df, knots[j + 1] - knots[j]);
+            for (int k = 0; k < kKnot; k += step) {
+                const VF t = hn::Mul(hn::Iota(df, static_cast<float>(k)), perFrame);
+                hn::StoreU(hn::MulAdd(t, rise, start), df, gains + kKnot * j + k);
+            }
+        }
     }
 
     HWY_INLINE static VF delaySamples(const VoiceLanes& v, VF sweep) {
@@ -565,10 +690,10 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         cosine = hn::MulAdd(c, z, hn::Set(df, 1.0f));
     }
 
-    // The four voices' panned taps summed and spread for the frames n .. n + lanes - 1.
     // A delay line's constants as vectors, once a stretch: the write index after each of the
-    // first lanes' writes (unwrapped), and whether the stretch's writes stay before the line's
-    // end, so no lane's index wraps.
+    // first lanes' writes (unwrapped); whether the stretch's writes stay before the line's
+    // end, so no lane's index wraps; and whether every group's reads fall in its window inside
+    // the line, so no group needs a check.
     struct TapLanes {
         VF firstWriteF;
         hn::Vec<DI> firstWrite;
@@ -576,18 +701,33 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         hn::Vec<DI> last;
         VF lengthF;
         bool inside;
+        bool windowed;
     };
 
     static TapLanes tapLanes(const Tap& v, int count) {
         const DF df;
         const DI di;
         const auto first = hn::Add(hn::Set(di, v.writeIndex + 1), hn::Iota(di, 0));
+        const bool inside = v.writeIndex + count <= v.length - 1;
         return TapLanes{hn::ConvertTo(df, first),
                         first,
                         hn::Set(di, v.length),
                         hn::Set(di, v.length - 1),
                         hn::Set(df, static_cast<float>(v.length)),
-                        v.writeIndex + count <= v.length - 1};
+                        inside,
+                        inside && readsInWindows(v, count)};
+    }
+
+    // A group's read positions start at least the first one's less a slot and grow by 1 +- the
+    // delay step a frame, and positions never pass the write index. Where the delay moves by
+    // at most half a slot a frame (any sweep in range: a fifth of a slot at most) they stay in
+    // the window; where the stretch's first read is at least the window's lead past the line's
+    // start, and its last writes are a window short of its end, every window lies inside.
+    static bool readsInWindows(const Tap& v, int count) {
+        const int step = static_cast<int>(hn::Lanes(DF()));
+        return v.delayStep <= 0.5f &&
+               static_cast<float>(v.writeIndex + 1) - v.delay[0] >= static_cast<float>(kBack + 2) &&
+               v.writeIndex + count + 2 * step + 2 <= v.length;
     }
 
     // Built whole: vector records have no default construction on every target.
@@ -611,34 +751,20 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
                                     const std::array<TapLanes, kNumVoices>& lanes, int n,
                                     float spread, float* wetL, float* wetR) {
         const DF df;
-        const DI di;
         const VF zero = hn::Zero(df);
         VF sumL = zero;
         VF sumR = zero;
+        // Once for the four voices: each's own branch keeps the compiler from sharing it.
+        const VF frame = hn::Set(df, static_cast<float>(n));
 #pragma GCC unroll 4
         for (int voice = 0; voice < kNumVoices; ++voice) {
             const Tap& v = voices[voice];
             const TapLanes& c = lanes[voice];
-            // The write index after each frame's write; a stretch wraps at most once.
-            VF w;
-            if (c.inside) {
-                w = hn::Add(c.firstWriteF, hn::Set(df, static_cast<float>(n)));
-            } else {
-                auto wi = hn::Add(c.firstWrite, hn::Set(di, n));
-                wi = hn::IfThenElse(hn::Gt(wi, c.last), hn::Sub(wi, c.length), wi);
-                w = hn::ConvertTo(df, wi);
-            }
-            // Positions before the line's start wrap round, and one that rounds up to the
-            // length reads slot 0. No position at or past the start reaches the length.
-            VF r = hn::Sub(w, hn::LoadU(df, v.delay + n));
-            r = hn::Add(r, hn::IfThenElseZero(hn::Lt(r, zero), c.lengthF));
-            r = hn::IfThenElseZero(hn::Lt(r, c.lengthF), r);
-            const VF whole = hn::Trunc(r);
-            const VF frac = hn::Sub(r, whole);
-            VF b0;
-            VF b1;
-            readPairs(v, wholeToInt(whole), b0, b1);
-            const VF tap = hn::Add(b0, hn::Mul(frac, hn::Sub(b1, b0)));
+            VF tap;
+            if (c.windowed)
+                tap = windowedTap(v, c, n, frame);
+            else
+                tap = checkedTap(v, c, n, frame);
             sumL = hn::Add(sumL, hn::Mul(hn::LoadU(df, v.gainL + n), tap));
             sumR = hn::Add(sumR, hn::Mul(hn::LoadU(df, v.gainR + n), tap));
         }
@@ -650,29 +776,79 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         hn::StoreU(hn::Add(mid, hn::Mul(hn::Sub(wR, mid), spreadV)), df, wetR + n);
     }
 
-    // The wet signal and the filters in one loop: the filters' recursion is a long chain of
-    // dependent steps with room beside it, which the next group's taps fill. Mono runs lane 1
-    // idle on zeros and leaves its state alone.
+    // A voice's taps for the frames n .. n + lanes - 1 where its reads need no checks.
+    HWY_INLINE static VF windowedTap(const Tap& v, const TapLanes& c, int n, VF frame) {
+        const DF df;
+        const DI di;
+        const VF w = hn::Add(c.firstWriteF, frame);
+        const VF r = hn::Sub(w, hn::LoadU(df, v.delay + n));
+        const VF whole = hn::Trunc(r);
+        const auto i0 = wholeToInt(whole);
+        const int start = hn::GetLane(i0) - kBack;
+        VF b0;
+        VF b1;
+        windowPairs(v.buffer + start, hn::Sub(i0, hn::Set(di, start)), b0, b1);
+        return hn::Add(b0, hn::Mul(hn::Sub(r, whole), hn::Sub(b1, b0)));
+    }
+
+    // The same anywhere in the line and at any sweep speed.
+    HWY_INLINE static VF checkedTap(const Tap& v, const TapLanes& c, int n, VF frame) {
+        const DF df;
+        const DI di;
+        const VF zero = hn::Zero(df);
+        // The write index after each frame's write; a stretch wraps at most once.
+        VF w;
+        if (c.inside) {
+            w = hn::Add(c.firstWriteF, frame);
+        } else {
+            auto wi = hn::Add(c.firstWrite, hn::Set(di, n));
+            wi = hn::IfThenElse(hn::Gt(wi, c.last), hn::Sub(wi, c.length), wi);
+            w = hn::ConvertTo(df, wi);
+        }
+        // Positions before the line's start wrap round, and one that rounds up to the
+        // length reads slot 0. No position at or past the start reaches the length.
+        VF r = hn::Sub(w, hn::LoadU(df, v.delay + n));
+        r = hn::Add(r, hn::IfThenElseZero(hn::Lt(r, zero), c.lengthF));
+        r = hn::IfThenElseZero(hn::Lt(r, c.lengthF), r);
+        const VF whole = hn::Trunc(r);
+        const VF frac = hn::Sub(r, whole);
+        VF b0;
+        VF b1;
+        readPairs(v, wholeToInt(whole), b0, b1);
+        return hn::Add(b0, hn::Mul(frac, hn::Sub(b1, b0)));
+    }
+
+    // The wet signal, then the filters over it, in loops of their own: the filters' loop is
+    // one long chain of dependent steps, which the taps' work beside it in one loop slowed
+    // down more than it filled.
     template <bool kStereo>
     static void wetAndFilters(const Tap (&voices)[kNumVoices], float spread, Filters& f,
                               const float* inL, const float* inR, float* wetL, float* wetR,
                               float* dryL, float* dryR, float* feedbackL, float* feedbackR,
                               int count) {
-        Filters lanes = f;
-        if constexpr (!kStereo)
-            lanes.lane[1] = Biquad{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-        FilterLanes l = loadLanes(lanes);
+        wetSignal(voices, spread, wetL, wetR, count);
+        filterRuns<kStereo>(f, inL, inR, wetL, wetR, dryL, dryR, feedbackL, feedbackR, count);
+    }
+
+    static void wetSignal(const Tap (&voices)[kNumVoices], float spread, float* wetL, float* wetR,
+                          int count) {
         const std::array<TapLanes, kNumVoices> taps =
             allTapLanes(voices, count, std::make_index_sequence<kNumVoices>{});
         const int step = static_cast<int>(hn::Lanes(DF()));
         int n = 0;
-        for (; n + step <= count; n += step) {
+        for (; n + step <= count; n += step)
             wetGroup(voices, taps, n, spread, wetL, wetR);
-            for (int j = n; j < n + step; j += 4)
-                filterFour<kStereo>(l, inL, inR, wetL, wetR, dryL, dryR, feedbackL, feedbackR, j);
-        }
-        for (int k = n; k < count; ++k)
-            wetFrame(voices, k, spread, wetL[k], wetR[k]);
+        for (; n < count; ++n)
+            wetFrame(voices, n, spread, wetL[n], wetR[n]);
+    }
+
+    // Mono runs lane 1 idle on zeros and leaves its state alone.
+    template <bool kStereo>
+    static void filterRuns(Filters& f, const float* inL, const float* inR, const float* wetL,
+                           const float* wetR, float* dryL, float* dryR, float* feedbackL,
+                           float* feedbackR, int count) {
+        FilterLanes l = loadLanes(f, !kStereo);
+        int n = 0;
         for (; n + 4 <= count; n += 4)
             filterFour<kStereo>(l, inL, inR, wetL, wetR, dryL, dryR, feedbackL, feedbackR, n);
         for (; n < count; ++n)
@@ -687,6 +863,21 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
     // and fast sweeps alike. Gathers only where the window does not hold them.
     static constexpr int kBack = hn::MaxLanes(DF()) >= 8 ? 2 : 1;
 
+    // at[rel] and at[rel + 1] per lane, rel within two vectors' lanes: from the window, and
+    // the window one slot on for the slots after.
+    template <class VI>
+    HWY_INLINE static void windowPairs(const float* at, VI rel, VF& b0, VF& b1) {
+        const DF df;
+        const DI di;
+        const int step = static_cast<int>(hn::Lanes(df));
+        const auto indices = hn::IndicesFromVec(df, hn::And(rel, hn::Set(di, step - 1)));
+        const auto fromHigh = hn::RebindMask(df, hn::Gt(rel, hn::Set(di, step - 1)));
+        b0 = hn::IfThenElse(fromHigh, hn::TableLookupLanes(hn::LoadU(df, at + step), indices),
+                            hn::TableLookupLanes(hn::LoadU(df, at), indices));
+        b1 = hn::IfThenElse(fromHigh, hn::TableLookupLanes(hn::LoadU(df, at + step + 1), indices),
+                            hn::TableLookupLanes(hn::LoadU(df, at + 1), indices));
+    }
+
     template <class VI> HWY_INLINE static void readPairs(const Tap& v, VI i0, VF& b0, VF& b1) {
         const DF df;
         const DI di;
@@ -696,15 +887,7 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         if (start >= 0 && start + 2 * step + 1 <= v.length &&
             hn::AllFalse(
                 di, hn::Or(hn::Gt(hn::Zero(di), rel), hn::Gt(rel, hn::Set(di, 2 * step - 1))))) {
-            // The window, and the window one slot on for the slots after.
-            const float* const at = v.buffer + start;
-            const auto indices = hn::IndicesFromVec(df, hn::And(rel, hn::Set(di, step - 1)));
-            const auto fromHigh = hn::RebindMask(df, hn::Gt(rel, hn::Set(di, step - 1)));
-            b0 = hn::IfThenElse(fromHigh, hn::TableLookupLanes(hn::LoadU(df, at + step), indices),
-                                hn::TableLookupLanes(hn::LoadU(df, at), indices));
-            b1 = hn::IfThenElse(fromHigh,
-                                hn::TableLookupLanes(hn::LoadU(df, at + step + 1), indices),
-                                hn::TableLookupLanes(hn::LoadU(df, at + 1), indices));
+            windowPairs(v.buffer + start, rel, b0, b1);
             return;
         }
         auto i1 = hn::Add(i0, hn::Set(di, 1));
@@ -713,18 +896,23 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         b1 = hn::GatherIndex(df, v.buffer, i1);
     }
 
-    // The four filters side by side: one dependency chain per frame.
+    // The four filters side by side: one dependency chain per frame. u1 and u2 weigh the
+    // input in the next state: b1 and b2 for the exact step; b1 - a1 b0 and b2 - a2 b0 for the
+    // fused one, which takes the output out of the state's chain.
     struct FilterLanes {
-        Quad b0, b1, b2, a1, a2, z1, z2;
+        Quad b0, u1, u2, a1, a2, z1, z2;
     };
 
-    static FilterLanes loadLanes(const Filters& f) {
+    // A lane with nothing to do: zero in, zero out, zero state.
+    static constexpr Biquad kIdle{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+
+    static FilterLanes loadLanes(const Filters& f, bool lane1Idle) {
         double c[7][4];
         for (int i = 0; i < kNumFilters; ++i) {
-            const Biquad& q = f.lane[i];
+            const Biquad& q = i == 1 && lane1Idle ? kIdle : f.lane[i];
             c[0][i] = q.b0;
-            c[1][i] = q.b1;
-            c[2][i] = q.b2;
+            c[1][i] = kVectorMath ? q.b1 - q.a1 * q.b0 : q.b1;
+            c[2][i] = kVectorMath ? q.b2 - q.a2 * q.b0 : q.b2;
             c[3][i] = q.a1;
             c[4][i] = q.a2;
             c[5][i] = q.z1;
@@ -747,12 +935,24 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         }
     }
 
+    // The fast renderers' step is the same section with the output substituted into the
+    // state's update: z1 goes from one frame to the next through one multiply-add instead of
+    // an add, a multiply and a subtraction, so the filters, the one strictly sequential work,
+    // wait less. The same operations every frame, so block splitting still does not show.
     HWY_INLINE static V4 filterStep(FilterLanes& l, V4 input) {
         const Quad x = widen(input);
-        const Quad y = l.b0 * x + l.z1;
-        l.z1 = (l.b1 * x + l.z2) - l.a1 * y;
-        l.z2 = l.b2 * x - l.a2 * y;
-        return narrow(y);
+        if constexpr (kVectorMath) {
+            const Quad y = mulAdd(l.b0, x, l.z1);
+            const Quad z1 = l.z1;
+            l.z1 = negMulAdd(l.a1, z1, l.z2 + l.u1 * x);
+            l.z2 = negMulAdd(l.a2, z1, l.u2 * x);
+            return narrow(y);
+        } else {
+            const Quad y = l.b0 * x + l.z1;
+            l.z1 = (l.u1 * x + l.z2) - l.a1 * y;
+            l.z2 = l.u2 * x - l.a2 * y;
+            return narrow(y);
+        }
     }
 
     HWY_INLINE static V4 finiteOnly(V4 x) {
@@ -866,6 +1066,20 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
             hn::StoreU(hn::LoadU(df, from + n), df, to + n);
         for (; n < count; ++n)
             to[n] = from[n];
+    }
+
+    static void copyRuns(const float* from, float* const (&to)[kNumVoices], int count) {
+        const DF df;
+        const int step = static_cast<int>(hn::Lanes(df));
+        int n = 0;
+        for (; n + step <= count; n += step) {
+            const VF x = hn::LoadU(df, from + n);
+            for (float* line : to)
+                hn::StoreU(x, df, line + n);
+        }
+        for (; n < count; ++n)
+            for (float* line : to)
+                line[n] = from[n];
     }
 
     static void mixOutput(const float* dry, const float* wet, float mix, float g, float* out,
