@@ -25,15 +25,32 @@ std::vector<float> highPassed(const Biquad& design, const std::vector<float>& in
     return out;
 }
 
-TEST(ChorusMix, ZeroGivesExactlyTheHighPassedInput) {
-    QuavelleDSP dsp = preparedEngine(48000.0, {.mix = 0.0f, .feedback = 0.3f});
+float largestDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    float largest = 0.0f;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        largest = std::max(largest, std::fabs(a[i] - b[i]));
+    return largest;
+}
+
+// The exact renderers give the high-passed input bit for bit; the fast ones carry the filter's
+// state through fused multiply-adds, which moves the last bit of some samples.
+TEST(ChorusMix, ZeroGivesTheHighPassedInput) {
     const auto inL = material(kFrames, 0);
     const auto inR = material(kFrames, 1);
-    const Biquad design = dsp.highPassL;
-    const Stereo out = runStereo(dsp, inL, inR);
-    EXPECT_EQ(out.left, highPassed(design, inL));
-    EXPECT_EQ(out.right, highPassed(design, inR));
-    EXPECT_NE(dsp.feedbackL, 0.0f) << "the wet path keeps running";
+    for (const RenderPath& path : everyRenderPath()) {
+        SCOPED_TRACE(path.name);
+        QuavelleDSP dsp = preparedEngine(48000.0, {.mix = 0.0f, .feedback = 0.3f});
+        const Biquad design = dsp.highPassL;
+        const Stereo out = renderInBlocks(dsp, path, true, inL, inR, kFrames);
+        if (path.exact) {
+            EXPECT_EQ(out.left, highPassed(design, inL));
+            EXPECT_EQ(out.right, highPassed(design, inR));
+        } else {
+            EXPECT_LE(largestDifference(out.left, highPassed(design, inL)), 1e-7f);
+            EXPECT_LE(largestDifference(out.right, highPassed(design, inR)), 1e-7f);
+        }
+        EXPECT_NE(dsp.feedbackL, 0.0f) << "the wet path keeps running";
+    }
 }
 
 TEST(ChorusMix, HalfGivesSevenTenthsOfDryPlusWet) {
