@@ -257,9 +257,6 @@ private:
         return Taps{{tap(dsp.voices[v].delay, scratch, static_cast<int>(v), first)...}};
     }
 
-    // A filter lane with nothing to do: zero in, zero out, zero state.
-    static constexpr Biquad kInert{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-
     // Whether the high-pass gives the same output on every frame of this input: the input is
     // exactly +0 throughout and a zero-input step leaves the state as it is. A silent tail
     // ends in such a state, a subnormal one in which the processor's arithmetic is slowest.
@@ -303,9 +300,9 @@ private:
             settledR = kStereo && settledInSilence(dsp.highPassR, inR, length);
         }
         if (settledL)
-            filters.lane[0] = kInert;
+            filters.lane[0] = Passes::kInertFilter;
         if (settledR)
-            filters.lane[1] = kInert;
+            filters.lane[1] = Passes::kInertFilter;
         float* const dryL = scratch.dryL();
         float* const dryR = kStereo ? scratch.dryR() : dryL;
         float* const input = scratch.delayInput();

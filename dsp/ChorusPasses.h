@@ -41,6 +41,9 @@ struct ChorusPasses {
         Biquad lane[kNumFilters];
     };
 
+    // A filter lane with nothing to do: zero in, zero out, zero state.
+    static constexpr Biquad kInertFilter{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+
     // Where the modulation pass leaves each voice's delays and pan gains, the frame-major rows
     // of unit sweep and drift values it works through and the oscillators' phases before each
     // frame. Renderers that step the sines keep their state in recurrence.

@@ -903,13 +903,10 @@ template <bool kVectorMath> struct VectorPasses : ChorusPasses {
         Quad b0, u1, u2, a1, a2, z1, z2;
     };
 
-    // A lane with nothing to do: zero in, zero out, zero state.
-    static constexpr Biquad kIdle{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-
     static FilterLanes loadLanes(const Filters& f, bool lane1Idle) {
         double c[7][4];
         for (int i = 0; i < kNumFilters; ++i) {
-            const Biquad& q = i == 1 && lane1Idle ? kIdle : f.lane[i];
+            const Biquad& q = i == 1 && lane1Idle ? kInertFilter : f.lane[i];
             c[0][i] = q.b0;
             c[1][i] = kVectorMath ? q.b1 - q.a1 * q.b0 : q.b1;
             c[2][i] = kVectorMath ? q.b2 - q.a2 * q.b0 : q.b2;

@@ -42,12 +42,13 @@ TEST(ChorusMix, ZeroGivesTheHighPassedInput) {
         QuavelleDSP dsp = preparedEngine(48000.0, {.mix = 0.0f, .feedback = 0.3f});
         const Biquad design = dsp.highPassL;
         const Stereo out = renderInBlocks(dsp, path, true, inL, inR, kFrames);
+        const Stereo expected{highPassed(design, inL), highPassed(design, inR)};
         if (path.exact) {
-            EXPECT_EQ(out.left, highPassed(design, inL));
-            EXPECT_EQ(out.right, highPassed(design, inR));
+            EXPECT_EQ(out.left, expected.left);
+            EXPECT_EQ(out.right, expected.right);
         } else {
-            EXPECT_LE(largestDifference(out.left, highPassed(design, inL)), 1e-7f);
-            EXPECT_LE(largestDifference(out.right, highPassed(design, inR)), 1e-7f);
+            EXPECT_LE(largestDifference(out.left, expected.left), 1e-7f);
+            EXPECT_LE(largestDifference(out.right, expected.right), 1e-7f);
         }
         EXPECT_NE(dsp.feedbackL, 0.0f) << "the wet path keeps running";
     }
