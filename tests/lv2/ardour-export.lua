@@ -23,5 +23,8 @@ fmt:set_range(0, 96000)
 fmt:set_folder(dir)
 fmt:set_name("export")
 assert(fmt:run_export(), "export failed")
+-- The marker that the work is done, flushed: Ardour 7.3 now and then aborts in its own teardown
+-- inside close_session(), and an abort loses whatever stdout still buffers.
 print("exported")
+io.stdout:flush()
 close_session()

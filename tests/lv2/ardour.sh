@@ -4,13 +4,19 @@
 # and the saved session holds the value. Usage: ardour.sh BUNDLE URI
 set -euo pipefail
 source "$(dirname "$0")/lv2-test-lib.sh"
+source "$(dirname "$0")/ardour-teardown.sh"
 install_bundle "$1"
 # The generator is a packaged plug-in.
 export LV2_PATH="$LV2_PATH:/usr/lib/lv2" PLUGIN_URI=$2 SESSION_DIR="$work/session"
 cd "$work"
-timeout 120 ardour7-lua "$here/ardour-export.lua" >ardour.log 2>&1 ||
-  fail "ardour7-lua: $(tail -20 ardour.log)"
-grep -qx exported ardour.log || fail "no export: $(tail -20 ardour.log)"
+
+status=0
+timeout 120 ardour7-lua "$here/ardour-export.lua" >ardour.log 2>&1 || status=$?
+grep -qx exported ardour.log || fail "no export (exit $status): $(tail -20 ardour.log)"
+if [ "$status" -ne 0 ]; then
+  ardour_crashed_in_teardown "$status" ardour.log ||
+    fail "ardour7-lua exited $status: $(tail -20 ardour.log)"
+fi
 [ -s session/export.wav ] || fail "no export file"
 peak=$(sox -V1 session/export.wav -n stat 2>&1 | sed -n 's/^Maximum amplitude: *//p')
 holds "$peak" '>' 0.01 || fail "the export is silent (peak $peak)"
