@@ -12,9 +12,15 @@ namespace Quavelle {
 
 inline constexpr int kNumVoices = 4;
 // Each voice has a delay sweep and a pan drift; the renderers keep them side by side, the
-// sweeps of voices 0-3 first, then the drifts.
+// sweeps of voices 0-3 first, then the drifts (sweepLane, driftLane).
 inline constexpr int kNumOscillators = 2 * kNumVoices;
-// The input high-passes left and right, then the feedback low-passes left and right.
+constexpr int sweepLane(int voice) {
+    return voice;
+}
+constexpr int driftLane(int voice) {
+    return kNumVoices + voice;
+}
+// The engine's filters side by side, in the order of kFilterRows (QuavelleDSP.h).
 inline constexpr int kNumFilters = 4;
 
 // The parameter ranges the engine works in (a value out of range is used clamped): the
@@ -64,12 +70,23 @@ inline constexpr double kFallbackOmega = 0.9 * kPi;
 inline constexpr double kAlphaPerSine = 0.7072135785007072;
 
 inline constexpr float kWetScale = 0.65f;
+
+// Mix, Spread, Feedback, Depth and Random glide to a new value in a straight line over this
+// long, so that automation does not click; Rate changes at once, its phase running on.
+inline constexpr double kGlideSeconds = 0.02;
+// The bypass crossfade from the processed output to the input and back, and the fade-in of the
+// delay input when the engine starts again from silence after a bypass.
+inline constexpr double kBypassFadeSeconds = 0.005;
 // The loudness factor 1 + kLoudnessBump sin(pi mix) peaks at mid mix.
 inline constexpr float kLoudnessBump = 0.4f;
 
+// An input sample beyond this magnitude (about 1.8e19), like a non-finite one, enters as
+// silence: no signal comes near it, and what the engine makes of anything below it stays far
+// from the float range, so finite input gives finite output.
+inline constexpr float kInputLimit = 0x1p64f;
 // State beyond this magnitude (or not finite) is taken as broken and cleared at the end of a
-// processing call. No signal comes near it: with the feedback at most 0.5 the loop's gain stays
-// below 1, so the state of an input below about 1e28 stays below it.
+// processing call. No input below kInputLimit takes it there: the feedback loop's gain stays
+// below 1 and the taps' sum below 4 times the input.
 inline constexpr float kStateLimit = 0x1p100f;
 
 } // namespace Quavelle

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dsp/CpuFeatures.h"
+
+#include <cstdint>
 #include <vector>
 
 namespace Quavelle {
@@ -8,8 +11,8 @@ class QuavelleDSP;
 struct ChorusScratch;
 
 // One implementation of the engine's two processing calls. All give the output of
-// ChorusReference: exactly where they use the platform's scalar sine routines, within the last
-// bits of the sines where they use vector ones or step them.
+// ChorusReference: the exact ones bit for bit, the fast ones within the last bits of their
+// stepped sines and polynomials.
 struct ChorusRenderer {
     using StereoFunction = void (*)(QuavelleDSP&, ChorusScratch&, const float* inL,
                                     const float* inR, float* outL, float* outR, int frames);
@@ -21,13 +24,17 @@ struct ChorusRenderer {
     MonoFunction process = nullptr;
     bool exact = true; // gives ChorusReference's output bit for bit
 
-    // Block renderer in portable C++ with the platform's scalar sines; runs anywhere.
-    static const ChorusRenderer& portable();
-    // The vector block renderers this build has for the instruction sets this processor runs,
-    // best first, two a set: one with stepped rotations for the sweep and drift sines and
-    // polynomial pan sines (named after the set, e.g. "avx2"), then one with the platform's
-    // scalar sines ("avx2-scalar-sines"), which is exact. Built on first use.
-    static const std::vector<ChorusRenderer>& vectorRenderers();
+    // The instruction sets this build has renderers for, best first, each with the processor
+    // features it needs; the last, emulated 128-bit vectors, runs anywhere.
+    struct Target {
+        const char* name = "";
+        std::uint32_t needs = 0; // CpuFeatures::maskOf(...)
+        // Its fast renderer (named after the set, e.g. "avx2"), then its exact one ("avx2-exact").
+        const ChorusRenderer* (*renderers)() = nullptr;
+    };
+    static const std::vector<Target>& targets();
+    // The renderers of the targets this processor runs, best first, fast before exact.
+    static const std::vector<ChorusRenderer>& all();
     // The fastest one this processor runs, chosen once.
     static const ChorusRenderer& fastest();
 };

@@ -6,37 +6,43 @@
 #include "dsp/VoiceShape.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace Quavelle {
 
-// Working arrays of the block renderer. The modulation (delays and pan gains) of a chunk of
-// frames is computed ahead and used by as many calls as it lasts, so a short call does not pay
-// for the modulation's set-up; what it was computed from is kept to tell whether the next call
-// continues it. prepare() allocates (the engine calls it from setSampleRate); rendering only
+// Working arrays of the renderers and the chunk they keep between calls (the words are
+// QuavelleDSP.h's). prepare() allocates (the engine calls it from setSampleRate); rendering only
 // indexes. Arrays are reached through offsets, never stored pointers, so a copied engine works
 // on its own copy.
 struct ChorusScratch {
     static constexpr int kChunk = 256; // frames whose modulation is computed together at most
-    // Modulation is computed for whole groups of this many frames, the widest vector's lanes.
-    static constexpr int kGroup = 16;
-    static_assert(kChunk % kGroup == 0);
+    // A chunk is whole knots long; a knot is also the widest vector's lanes.
+    static constexpr int kKnot = 16;
+    static_assert(kChunk % kKnot == 0);
+    // Knots one beyond a whole chunk's, with room for a whole vector read past them.
+    static constexpr int kKnots = kChunk / kKnot + kKnot;
 
-    // Per frame of the chunk.
+    // Per frame of the chunk: every voice's delay and pan gains.
     float* delay(int voice) { return frameArray(voice); }
     float* gainL(int voice) { return frameArray(kNumVoices + voice); }
     float* gainR(int voice) { return frameArray(2 * kNumVoices + voice); }
-    // Per frame of a stretch.
-    float* wetL() { return frameArray(3 * kNumVoices); }
-    float* wetR() { return frameArray(3 * kNumVoices + 1); }
-    float* dryL() { return frameArray(3 * kNumVoices + 2); }
-    float* dryR() { return frameArray(3 * kNumVoices + 3); }
-    // Feedback before each frame: index 0 holds the value from before the stretch.
-    float* feedbackL() { return frameArray(3 * kNumVoices + 4); }
-    float* feedbackR() { return frameArray(3 * kNumVoices + 5); }
-    float* delayInput() { return frameArray(3 * kNumVoices + 6); }
-    // Frame-major rows: the unit sweep and drift values of the voices at each frame, and the
-    // oscillators' phases before each frame and after the last.
+    // Per frame of a stretch: the input guarded, the wet and dry signals, the delay input and
+    // the feedback memory before each frame (index 0: from before the stretch).
+    float* inputL() { return frameArray(kStretchArrays); }
+    float* inputR() { return frameArray(kStretchArrays + 1); }
+    float* wetL() { return frameArray(kStretchArrays + 2); }
+    float* wetR() { return frameArray(kStretchArrays + 3); }
+    float* dryL() { return frameArray(kStretchArrays + 4); }
+    float* dryR() { return frameArray(kStretchArrays + 5); }
+    float* feedbackL() { return frameArray(kStretchArrays + 6); }
+    float* feedbackR() { return frameArray(kStretchArrays + 7); }
+    float* delayInput() { return frameArray(kStretchArrays + 8); }
+    // Per frame of a call's frames within the chunk, for what glides.
+    enum Mixing : int { kMix, kLoudness, kSpread, kFeedback, kLevel, kResume, kMixingArrays };
+    float* mixing(Mixing which) { return frameArray(kFirstMixingArray + which); }
+    // Frame-major rows: the unit sweep values of the voices at each frame, the drift values at
+    // each frame (or knot), and the oscillators' phases before each frame and after the last.
     float* sweepRows() { return storage.data() + kFrameArrays * kStride; }
     float* driftRows() { return sweepRows() + kRowsLength; }
     float* phaseRows() { return driftRows() + kRowsLength; }
@@ -58,16 +64,19 @@ struct ChorusScratch {
     SineRecurrence recurrence; // for renderers that step the sweep and drift sines
 
     // The chunk's frames next .. available - 1 are still to be used; they continue the engine
-    // only while its oscillators and voices are still the ones below.
+    // only while its oscillators are where phaseRows says, and the increments, offsets, shapes
+    // and depth and random glides are the ones below.
     int next = 0;
     int available = 0;
+    bool knotted = false;       // the drift rows hold a value a knot
     float smallestDelay = 0.0f; // over the whole chunk
     float delayStep = 0.0f;     // at least the most any delay moves from one frame to the next
     float increment[kNumOscillators] = {};
     float offset[kNumOscillators] = {};
     VoiceShape shape[kNumVoices] = {};
+    std::uint64_t glides = 0; // ChorusGlides::version
 
-    // The loudness factor of the last mix a call used.
+    // The loudness factor of the last mix a call held.
     struct Loudness {
         bool valid = false;
         float mix = 0.0f;
@@ -75,11 +84,13 @@ struct ChorusScratch {
     } loudness;
 
 private:
-    static constexpr int kFrameArrays = 3 * kNumVoices + 7;
+    static constexpr int kStretchArrays = 3 * kNumVoices;
+    static constexpr int kFirstMixingArray = kStretchArrays + 9;
+    static constexpr int kFrameArrays = kFirstMixingArray + kMixingArrays;
     // Room for the feedback's extra slot and for passes reading a vector past the end.
-    static constexpr std::size_t kStride = kChunk + 2 * kGroup;
-    static constexpr std::size_t kRowsLength = kNumVoices * (kChunk + kGroup);
-    static constexpr std::size_t kPhaseRowsLength = kNumOscillators * (kChunk + 1 + kGroup);
+    static constexpr std::size_t kStride = kChunk + 2 * kKnot;
+    static constexpr std::size_t kRowsLength = kNumVoices * (kChunk + kKnot);
+    static constexpr std::size_t kPhaseRowsLength = kNumOscillators * (kChunk + 1 + kKnot);
 
     float* frameArray(int array) {
         return storage.data() + static_cast<std::size_t>(array) * kStride;

@@ -22,6 +22,12 @@ std::size_t delayBufferLength(double sampleRate) {
     return static_cast<std::size_t>(samples) + kDelayGuardSamples;
 }
 
+// A fade of seconds at the rate, in whole frames, at least one.
+int framesFor(double seconds, double sampleRate) {
+    const double frames = std::round(seconds * sampleRate);
+    return frames >= 1.0 ? static_cast<int>(std::min(frames, 1e9)) : 1;
+}
+
 float incrementFor(float rateHz, double sampleRate) {
     return static_cast<float>(static_cast<double>(rateHz) / sampleRate);
 }
@@ -90,6 +96,8 @@ Biquad designBelowNyquist(double omegaTimesRate, double sampleRate, Design desig
 } // namespace
 
 QuavelleDSP::QuavelleDSP() {
+    glides.setLength(framesFor(kGlideSeconds, voices[0].delay.sampleRate));
+    fade.setLength(framesFor(kBypassFadeSeconds, voices[0].delay.sampleRate));
     for (int i = 0; i < kNumVoices; ++i) {
         voices[i].baseDelayMs = kBaseDelayMs[i];
         voices[i].lfo.phaseOffset = kSweepPhaseOffset[i];
@@ -118,7 +126,12 @@ void QuavelleDSP::setSampleRate(double sampleRate) {
         highPassR.copyCoefficientsFrom(highPassL);
         lowPassL = designBelowNyquist(kLowPassOmegaTimesRate, sampleRate, designLowPass);
         lowPassR.copyCoefficientsFrom(lowPassL);
+        glides.setLength(framesFor(kGlideSeconds, sampleRate));
+        fade.setLength(framesFor(kBypassFadeSeconds, sampleRate));
     }
+    // A new rate takes the parameters and the bypass at once.
+    glides.settle = true;
+    fade.settle = true;
     scratch_.prepare();
     updateParameters();
 }
@@ -154,6 +167,7 @@ void QuavelleDSP::clearState() {
     lowPassR.clear();
     feedbackL = 0.0f;
     feedbackR = 0.0f;
+    glides.settle = true;
 }
 
 void QuavelleDSP::processStereo(const float* inL, const float* inR, float* outL, float* outR,

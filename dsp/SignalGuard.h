@@ -10,14 +10,14 @@
 
 namespace Quavelle {
 
-// Keeps one bad sample from silencing the engine for good. A non-finite input sample enters as
-// silence, and a processing call that leaves any state non-finite or beyond kStateLimit (a
-// finite but absurd input can get it there) clears the signal memory at its end: delay lines,
-// filter states and feedback. The oscillators run on, so the next call sounds exactly like an
-// engine that has heard nothing but silence.
+// Keeps one bad sample from silencing the engine for good. An input sample that is not finite
+// or beyond kInputLimit enters as silence, and a processing call that leaves any state
+// non-finite or beyond kStateLimit (state written from outside can be) clears the signal memory
+// at its end: delay lines, filter states and feedback. The oscillators run on, so the next call
+// sounds exactly like an engine that has heard nothing but silence.
 class SignalGuard {
 public:
-    static float input(float x) { return std::isfinite(x) ? x : 0.0f; }
+    static float input(float x) { return std::fabs(x) <= kInputLimit ? x : 0.0f; }
 
     static bool within(double x) { return std::fabs(x) <= static_cast<double>(kStateLimit); }
 

@@ -28,7 +28,7 @@ using Quavelle::ChorusReference;
 using Quavelle::ChorusRenderer;
 using Quavelle::QuavelleDSP;
 
-constexpr int kBlocks[] = {16, 32, 128, 512};
+constexpr int kBlocks[] = {1, 4, 16, 32, 128, 512};
 constexpr int kReferenceBlock = 512; // the per-sample loop does not care
 constexpr double kRates[] = {48000.0, 44100.0};
 // Long enough that the delay lines see varied material, short enough to stay in cache.
@@ -146,11 +146,9 @@ std::vector<Path> paths(const std::vector<std::string>& wanted) {
     const auto chosen = [&](const std::string& name) {
         return wanted.empty() || std::find(wanted.begin(), wanted.end(), name) != wanted.end();
     };
-    for (const ChorusRenderer& r : ChorusRenderer::vectorRenderers())
+    for (const ChorusRenderer& r : ChorusRenderer::all())
         if (chosen(r.name))
             list.push_back({r.name, &r});
-    if (chosen("portable"))
-        list.push_back({"portable", &ChorusRenderer::portable()});
     list.push_back({"reference", nullptr});
     return list;
 }

@@ -277,7 +277,9 @@ TEST(ChorusUnprepared, OutputsTheDryPathAlone) {
     EXPECT_EQ(dry.left, in);
     EXPECT_EQ(dry.right, in);
 
+    // A reset takes the new mix at once rather than gliding to it.
     dsp.mix = 0.5f;
+    dsp.clearState();
     const Stereo half = runStereo(dsp, in, in);
     for (std::size_t i = 0; i < in.size(); ++i)
         ASSERT_NEAR(half.left[i], 0.7f * in[i], 1e-7f) << i;

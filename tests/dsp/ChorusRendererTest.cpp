@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Matrix, RendererMatchesReference, ::testing::ValuesIn(m
 // A renderer set mid-stream computes its own modulation: the exact ones give the reference's
 // output from the first call after taking over from their fast sibling.
 TEST(RendererSwitch, ExactRendererTakesOverExactly) {
-    const std::vector<ChorusRenderer>& renderers = ChorusRenderer::vectorRenderers();
+    const std::vector<ChorusRenderer>& renderers = ChorusRenderer::all();
     for (std::size_t i = 0; i + 1 < renderers.size(); i += 2) {
         SCOPED_TRACE(renderers[i].name);
         ASSERT_TRUE(!renderers[i].exact && renderers[i + 1].exact);

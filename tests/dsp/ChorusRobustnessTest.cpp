@@ -1,6 +1,6 @@
 // What the engine does with what it should never get: sample rates down to 1 Hz and up to
-// 3 MHz, non-finite and absurd input samples, and parameter values far out of range. Every
-// render path is held to the same behaviour.
+// 3 MHz, non-finite and absurd input samples, broken state, and parameter values far out of
+// range. Every render path is held to the same behaviour.
 #include "ChorusTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -169,46 +169,112 @@ struct Spike {
     bool right;
 };
 
-// Values the state cannot hold: ones that overflow the delay input, ones that stay finite
-// but blow up the filters, and one just beyond the state limit.
+// Finite values no signal reaches: ones that would overflow the delay input or the taps' sums,
+// ones that stay finite but would blow up the filters, and one just beyond the input limit.
 const Spike kSpikes[] = {
     {"hugeBoth", 3e38f, true, true},
     {"hugeLeft", 3e38f, true, false},
     {"hugeNegativeRight", -3e38f, false, true},
-    {"beyondTheLimit", 2e31f, true, true},
+    {"tenToThe38", 1e38f, true, true},
+    {"beyondTheStateLimit", 2e31f, true, true},
+    {"justBeyondTheInputLimit", kInputLimit * 1.0000001f, true, false},
 };
 
 class AbsurdInput : public ::testing::TestWithParam<PathAndRow> {};
 
-// From the block after the spike on, the output is exactly that of an engine that heard only
-// silence up to then: the block that broke the state cleared it.
-TEST_P(AbsurdInput, RecoversByTheNextBlock) {
+// Like a non-finite sample, an absurd one enters as silence: the output is finite and exactly
+// that of the same input with zeros in its place.
+TEST_P(AbsurdInput, EntersAsSilence) {
     const PathCase& c = std::get<0>(GetParam());
     const Spike& spike = kSpikes[std::get<1>(GetParam())];
     const int at = 40 * kBlock + 17;
-    const int recovered = 41 * kBlock;
     std::vector<float> inL = material(kFrames, 0);
     std::vector<float> inR = material(kFrames, 1);
-    if (spike.left || !c.stereo)
+    std::vector<float> zeroL = inL;
+    std::vector<float> zeroR = inR;
+    if (spike.left || !c.stereo) {
         inL[at] = spike.value;
-    if (spike.right)
+        zeroL[at] = 0.0f;
+    }
+    if (spike.right) {
         inR[at] = spike.value;
+        zeroR[at] = 0.0f;
+    }
+    for (const Params& p : {Params{}, kExtremes}) {
+        QuavelleDSP dsp = preparedEngine(48000.0, p);
+        QuavelleDSP zero = preparedEngine(48000.0, p);
+        const Stereo got = renderInBlocks(dsp, c.path, c.stereo, inL, inR, kBlock);
+        const Stereo expected = renderInBlocks(zero, c.path, c.stereo, zeroL, zeroR, kBlock);
+        EXPECT_TRUE(allFinite(got)) << "feedback " << p.feedback;
+        EXPECT_TRUE(identical(got, expected)) << "feedback " << p.feedback;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, AbsurdInput, pathsAndRows(kSpikes), rowAndPathName<kSpikes>);
+
+class LargestInput : public ::testing::TestWithParam<PathCase> {};
+
+// Input at the limit itself is taken as it is, at full feedback on every frame, and what comes
+// out is finite.
+TEST_P(LargestInput, GivesFiniteOutput) {
+    const PathCase& c = GetParam();
+    std::vector<float> in(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        in[i] = (i / 37) % 2 == 0 ? kInputLimit : -kInputLimit;
+    QuavelleDSP dsp = preparedEngine(48000.0, kExtremes);
+    const Stereo got = renderInBlocks(dsp, c.path, c.stereo, in, in, kBlock);
+    EXPECT_TRUE(allFinite(got));
+    EXPECT_GT(peak(got), 0.1f * kInputLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LargestInput, ::testing::ValuesIn(pathCases()), pathCaseName);
+
+// State that no input can give, written from outside.
+struct BrokenState {
+    const char* name;
+    void (*write)(QuavelleDSP&);
+};
+
+const BrokenState kBrokenStates[] = {
+    {"feedbackBeyondTheLimit", [](QuavelleDSP& dsp) { dsp.feedbackL = 1e35f; }},
+    {"filterNotFinite",
+     [](QuavelleDSP& dsp) { dsp.lowPassR.z1 = std::numeric_limits<double>::infinity(); }},
+    {"delayLineNaN", [](QuavelleDSP& dsp) {
+         for (ChorusVoice& v : dsp.voices)
+             std::fill(v.delay.buffer.begin(), v.delay.buffer.end(), kNaN);
+     }}};
+
+class StateBeyondTheLimit : public ::testing::TestWithParam<PathAndRow> {};
+
+// The call that finds it clears the signal memory: from the next block on the output is exactly
+// that of an engine that heard only silence up to then.
+TEST_P(StateBeyondTheLimit, IsClearedByTheNextBlock) {
+    const PathCase& c = std::get<0>(GetParam());
+    const BrokenState& row = kBrokenStates[std::get<1>(GetParam())];
+    const int broken = 40 * kBlock;
+    const int recovered = 41 * kBlock;
+    const std::vector<float> inL = material(kFrames, 0);
+    const std::vector<float> inR = material(kFrames, 1);
     std::vector<float> silentL = inL;
     std::vector<float> silentR = inR;
     std::fill(silentL.begin(), silentL.begin() + recovered, 0.0f);
     std::fill(silentR.begin(), silentR.begin() + recovered, 0.0f);
 
-    for (const Params& p : {Params{}, kExtremes}) {
-        QuavelleDSP dsp = preparedEngine(48000.0, p);
-        QuavelleDSP silent = preparedEngine(48000.0, p);
-        const Stereo got = renderInBlocks(dsp, c.path, c.stereo, inL, inR, kBlock);
-        const Stereo expected = renderInBlocks(silent, c.path, c.stereo, silentL, silentR, kBlock);
-        EXPECT_TRUE(identical(got, expected, recovered)) << "feedback " << p.feedback;
-        EXPECT_TRUE(std::isfinite(dsp.highPassL.z1) && std::isfinite(dsp.lowPassR.z2));
+    QuavelleDSP dsp = preparedEngine(48000.0, kExtremes);
+    QuavelleDSP silent = preparedEngine(48000.0, kExtremes);
+    Stereo got{std::vector<float>(kFrames), std::vector<float>(kFrames)};
+    for (int i = 0; i < kFrames; i += kBlock) {
+        if (i == broken)
+            row.write(dsp);
+        renderBlock(dsp, c.path, c.stereo, &inL[i], &inR[i], &got.left[i], &got.right[i], kBlock);
     }
+    const Stereo expected = renderInBlocks(silent, c.path, c.stereo, silentL, silentR, kBlock);
+    EXPECT_TRUE(identical(got, expected, recovered));
+    EXPECT_TRUE(std::isfinite(dsp.lowPassR.z1) && std::isfinite(dsp.feedbackL));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, AbsurdInput, pathsAndRows(kSpikes), rowAndPathName<kSpikes>);
+INSTANTIATE_TEST_SUITE_P(Paths, StateBeyondTheLimit, pathsAndRows(kBrokenStates),
+                         rowAndPathName<kBrokenStates>);
 
 // A stored value and the value the engine must use in its place: the range's nearer end,
 // and the minimum for NaN.

@@ -81,9 +81,8 @@ struct RenderPath {
 // The reference and every renderer this build has and this processor runs, named for test
 // names (letters, digits and underscores).
 inline std::vector<RenderPath> everyRenderPath() {
-    std::vector<RenderPath> paths{{"reference", nullptr, true},
-                                  {"portable", &ChorusRenderer::portable(), true}};
-    for (const ChorusRenderer& r : ChorusRenderer::vectorRenderers()) {
+    std::vector<RenderPath> paths{{"reference", nullptr, true}};
+    for (const ChorusRenderer& r : ChorusRenderer::all()) {
         std::string name = r.name;
         std::replace(name.begin(), name.end(), '-', '_');
         paths.push_back({name, &r, r.exact});

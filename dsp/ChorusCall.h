@@ -1,0 +1,72 @@
+#pragma once
+
+#include "dsp/ChorusConstants.h"
+#include "dsp/QuavelleDSP.h"
+
+#include <algorithm>
+
+namespace Quavelle {
+
+// What every processing call does before and after its frames, whichever path renders them:
+// the bypass fade follows the engine's bypassed flag and the glides its parameters.
+struct ChorusCall {
+    // False when the engine only passes its input on through the whole call; it then stands
+    // still, glides and all.
+    static bool begin(QuavelleDSP& dsp) {
+        BypassFade& fade = dsp.fade;
+        const float level = dsp.bypassed ? 0.0f : 1.0f;
+        if (fade.settle) {
+            fade.settle = false;
+            fade.level.jumpTo(level);
+        } else if (level != fade.level.to) {
+            // Back from the input, the engine, which stood still, starts again from silence.
+            if (level == 1.0f && fade.level.current() == 0.0f) {
+                dsp.clearState();
+                fade.fadeIn();
+            }
+            fade.level.glideTo(level);
+        }
+        if (fade.passingInput())
+            return false;
+        followParameters(dsp);
+        return true;
+    }
+
+    static void end(QuavelleDSP& dsp, int frames) {
+        dsp.glides.advance(frames);
+        dsp.fade.advance(frames);
+    }
+
+    // The input as the output, mono to both sides; a buffer that is its own output stays.
+    static void passInput(const float* inL, const float* inR, float* outL, float* outR,
+                          int frames) {
+        if (outL != inL)
+            std::copy(inL, inL + frames, outL);
+        if (outR != inR)
+            std::copy(inR, inR + frames, outR);
+    }
+
+private:
+    static void followParameters(QuavelleDSP& dsp) {
+        ChorusGlides& g = dsp.glides;
+        const auto follow = [settle = g.settle](Glide& glide, float target) {
+            if (!settle)
+                return glide.glideTo(target);
+            glide.jumpTo(target);
+            return true;
+        };
+        follow(g.mix, kMixRange.clamp(dsp.mix));
+        follow(g.spread, kSpreadRange.clamp(dsp.spread));
+        follow(g.feedback, kFeedbackRange.clamp(dsp.feedback));
+        bool voicesChanged = false;
+        for (int v = 0; v < kNumVoices; ++v) {
+            voicesChanged |= follow(g.depth[v], dsp.voices[v].depth);
+            voicesChanged |= follow(g.random[v], dsp.voices[v].random);
+        }
+        if (voicesChanged)
+            ++g.version;
+        g.settle = false;
+    }
+};
+
+} // namespace Quavelle
