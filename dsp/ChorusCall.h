@@ -4,6 +4,7 @@
 #include "dsp/QuavelleDSP.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Quavelle {
 
@@ -34,7 +35,8 @@ struct ChorusCall {
 
     static void end(QuavelleDSP& dsp, int frames) {
         dsp.glides.advance(frames);
-        dsp.fade.advance(frames);
+        if (dsp.fade.level.moving() || dsp.fade.resume.moving())
+            dsp.fade.advance(frames);
     }
 
     // The input as the output, mono to both sides; a buffer that is its own output stays.
@@ -49,11 +51,25 @@ struct ChorusCall {
 private:
     static void followParameters(QuavelleDSP& dsp) {
         ChorusGlides& g = dsp.glides;
-        const auto follow = [settle = g.settle](Glide& glide, float target) {
-            if (!settle)
-                return glide.glideTo(target);
-            glide.jumpTo(target);
-            return true;
+        decltype(g.seen) fields;
+        fields[0] = dsp.mix;
+        fields[1] = dsp.spread;
+        fields[2] = dsp.feedback;
+        for (int v = 0; v < kNumVoices; ++v) {
+            fields[3 + 2 * v] = dsp.voices[v].depth;
+            fields[4 + 2 * v] = dsp.voices[v].random;
+        }
+        if (!g.settle && std::memcmp(fields.data(), g.seen.data(), sizeof(fields)) == 0)
+            return;
+        g.seen = fields;
+        const auto follow = [&g](Glide& glide, float target) {
+            if (g.settle) {
+                glide.jumpTo(target);
+                return true;
+            }
+            const bool changed = glide.glideTo(target);
+            g.moving = g.moving || changed;
+            return changed;
         };
         follow(g.mix, kMixRange.clamp(dsp.mix));
         follow(g.spread, kSpreadRange.clamp(dsp.spread));

@@ -22,6 +22,11 @@ struct ChorusGlides {
     bool settle = true;
     // Counts the changes of course of the voices' glides, which the modulation depends on.
     std::uint64_t version = 0;
+    // Whether any glide moves, as the last call found them.
+    bool moving = false;
+    // The targets' fields as the last call read them, bit for bit: mix, spread, feedback, then
+    // each voice's depth and random. Unchanged fields need no following.
+    std::array<float, 3 + 2 * kNumVoices> seen{};
 
     template <class F> void forEach(F f) {
         f(mix);
@@ -38,7 +43,13 @@ struct ChorusGlides {
         ++version;
     }
     void advance(int frames) {
-        forEach([frames](Glide& g) { g.advance(frames); });
+        if (!moving)
+            return;
+        moving = false;
+        forEach([this, frames](Glide& g) {
+            g.advance(frames);
+            moving = moving || g.moving();
+        });
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Biquad.h"
 #include "dsp/ChorusConstants.h"
 #include "dsp/ChorusOscillators.h"
 #include "dsp/SineRecurrence.h"
@@ -46,6 +47,9 @@ struct ChorusScratch {
     float* sweepRows() { return storage.data() + kFrameArrays * kStride; }
     float* driftRows() { return sweepRows() + kRowsLength; }
     float* phaseRows() { return driftRows() + kRowsLength; }
+    const float* phaseRows() const {
+        return storage.data() + kFrameArrays * kStride + 2 * kRowsLength;
+    }
 
     bool prepared() const { return !storage.empty(); }
     void prepare() {
@@ -56,6 +60,7 @@ struct ChorusScratch {
     // Forgets the chunk and the recurrence, so the next call computes its own.
     void restart() {
         recurrence = {};
+        filters.key = -1;
         next = 0;
         available = 0;
     }
@@ -71,10 +76,22 @@ struct ChorusScratch {
     bool knotted = false;       // the drift rows hold a value a knot
     float smallestDelay = 0.0f; // over the whole chunk
     float delayStep = 0.0f;     // at least the most any delay moves from one frame to the next
-    float increment[kNumOscillators] = {};
-    float offset[kNumOscillators] = {};
+    // The oscillators' increments and offsets, and each voice's shape and what it comes from.
+    ChorusOscillators oscillators;
     VoiceShape shape[kNumVoices] = {};
+    double sampleRate[kNumVoices] = {};
+    int length[kNumVoices] = {};
     std::uint64_t glides = 0; // ChorusGlides::version
+
+    // The filters in lanes as the last call left them, for the next to start from: b0, the
+    // input weights u1 and u2, a1, a2, z1, z2, the filters they were made from (the next call
+    // takes them only where the engine's are still these) and the renderer's key for them.
+    struct Filters {
+        static constexpr int kLanes = (kNumFilters + 3) / 4 * 4;
+        alignas(64) double lanes[7][kLanes] = {};
+        Biquad source[kNumFilters];
+        int key = -1; // none yet
+    } filters;
 
     // The loudness factor of the last mix a call held.
     struct Loudness {

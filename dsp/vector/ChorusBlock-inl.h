@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 HWY_BEFORE_NAMESPACE();
 namespace Quavelle {
@@ -50,6 +51,7 @@ public:
 
 private:
     using Block = Mixing<Precision>;
+    using Filters = FilterBank<Precision>;
     static constexpr int kChunk = ChorusScratch::kChunk;
     static constexpr int kKnot = ChorusScratch::kKnot;
     // Below this a stretch buys nothing over the per-sample order.
@@ -60,6 +62,21 @@ private:
     // Write indices and read positions must be exact in single precision and in int, and whole
     // positions below 2^23 for the taps' conversions (lines of up to 170 seconds).
     static constexpr std::size_t kMaxLength = std::size_t{1} << 23;
+
+    // The delay lines as the call works on them; the write indices go back into the voices at
+    // its end.
+    struct Lines {
+        float* buffer[kNumVoices] = {};
+        int length[kNumVoices] = {};
+        int writeIndex[kNumVoices] = {};
+        // All of one length and at one index, as the engine keeps them.
+        bool inStep = false;
+
+        void store(QuavelleDSP& dsp) const {
+            for (int v = 0; v < kNumVoices; ++v)
+                dsp.voices[v].delay.writeIndex = static_cast<std::uint64_t>(writeIndex[v]);
+        }
+    };
 
     // The mixing of a call's frames within the chunk, a value each or one for all.
     struct Runs {
@@ -83,7 +100,8 @@ private:
                     float* outL, float* outR, int frames) {
         if (frames < 1)
             return;
-        if (!ready(dsp, scratch)) {
+        Lines lines;
+        if (!ready(dsp, scratch, lines)) {
             if constexpr (kStereo)
                 ChorusReference::processStereo(dsp, inL, inR, outL, outR, frames);
             else
@@ -94,32 +112,45 @@ private:
             ChorusCall::passInput(inL, inR, outL, outR, frames);
             return;
         }
+        // The filters in lanes for the whole call.
+        Filters filters = Filters::load(dsp, kStereo, scratch.filters);
         for (int done = 0; done < frames;) {
-            if (!continues(dsp, scratch)) {
+            if (!continues(dsp, scratch, lines)) {
                 // A new start computes what this call needs; a chunk that runs on, a whole one.
                 modulate(dsp, scratch, roundUpToKnot(std::min(frames - done, kChunk)), done);
             } else if (scratch.next == scratch.available) {
                 modulate(dsp, scratch, kChunk, done);
             }
             const int count = std::min(frames - done, scratch.available - scratch.next);
-            framesOfChunk<kStereo>(dsp, scratch, count, done, inL + done, inR + done, outL + done,
-                                   outR + done);
+            framesOfChunk<kStereo>(dsp, scratch, filters, lines, count, done, inL + done,
+                                   inR + done, outL + done, outR + done);
             scratch.next += count;
             storePhases(dsp, scratch.phaseRows() + kNumOscillators * scratch.next);
             done += count;
         }
+        filters.store(dsp, kStereo, scratch.filters);
+        lines.store(dsp);
         ChorusCall::end(dsp, frames);
         SignalGuard::afterCall(dsp, frames, &Block::withinLimit);
     }
 
-    static bool ready(const QuavelleDSP& dsp, const ChorusScratch& scratch) {
+    // Whether the engine's lines are ones the renderer works with, which it then reads.
+    static bool ready(QuavelleDSP& dsp, const ChorusScratch& scratch, Lines& lines) {
         if (!scratch.prepared())
             return false;
-        for (const ChorusVoice& v : dsp.voices) {
-            const std::size_t length = v.delay.buffer.size();
-            if (length < kDelayGuardSamples || length > kMaxLength || v.delay.writeIndex >= length)
+        bool inStep = true;
+        for (int v = 0; v < kNumVoices; ++v) {
+            DelayLine& line = dsp.voices[v].delay;
+            const std::size_t length = line.buffer.size();
+            if (length < kDelayGuardSamples || length > kMaxLength || line.writeIndex >= length)
                 return false;
+            lines.buffer[v] = line.buffer.data();
+            lines.length[v] = static_cast<int>(length);
+            lines.writeIndex[v] = static_cast<int>(line.writeIndex);
+            inStep = inStep && lines.length[v] == lines.length[0] &&
+                     lines.writeIndex[v] == lines.writeIndex[0];
         }
+        lines.inStep = inStep;
         return true;
     }
 
@@ -138,24 +169,25 @@ private:
     }
 
     // Whether the chunk goes on from where the oscillators, the voices and their glides are
-    // now. Compared bit for bit, which is stricter than by value only for zeros of either sign.
-    static bool continues(const QuavelleDSP& dsp, ChorusScratch& s) {
+    // now. Field by field: the phases a call writes are single values, which a wider load
+    // would have to wait for.
+    static bool continues(const QuavelleDSP& dsp, const ChorusScratch& s, const Lines& lines) {
         if (s.available == 0 || s.glides != dsp.glides.version)
             return false;
         const float* const phase = s.phaseRows() + kNumOscillators * s.next;
         std::uint64_t differ = 0;
         for (int v = 0; v < kNumVoices; ++v) {
             const ChorusVoice& voice = dsp.voices[v];
-            const VoiceShape now = shape(voice);
-            differ |= bitsOf(voice.lfo.phase) ^ bitsOf(phase[sweepLane(v)]);
-            differ |= bitsOf(voice.drift.phase) ^ bitsOf(phase[driftLane(v)]);
-            differ |= bitsOf(voice.lfo.increment) ^ bitsOf(s.increment[sweepLane(v)]);
-            differ |= bitsOf(voice.drift.increment) ^ bitsOf(s.increment[driftLane(v)]);
-            differ |= bitsOf(voice.lfo.phaseOffset) ^ bitsOf(s.offset[sweepLane(v)]);
-            differ |= bitsOf(voice.drift.phaseOffset) ^ bitsOf(s.offset[driftLane(v)]);
-            differ |= bitsOf(now.samplesPerMs) ^ bitsOf(s.shape[v].samplesPerMs);
-            differ |= bitsOf(now.baseDelayMs) ^ bitsOf(s.shape[v].baseDelayMs);
-            differ |= bitsOf(now.maxDelay) ^ bitsOf(s.shape[v].maxDelay);
+            const ChorusOscillators& key = s.oscillators;
+            for (const auto& [lane, lfo] :
+                 {std::pair{sweepLane(v), &voice.lfo}, std::pair{driftLane(v), &voice.drift}}) {
+                differ |= bitsOf(lfo->phase) ^ bitsOf(phase[lane]);
+                differ |= bitsOf(lfo->increment) ^ bitsOf(key.increment[lane]);
+                differ |= bitsOf(lfo->phaseOffset) ^ bitsOf(key.offset[lane]);
+            }
+            differ |= bitsOf(voice.delay.sampleRate) ^ bitsOf(s.sampleRate[v]);
+            differ |= bitsOf(voice.baseDelayMs) ^ bitsOf(s.shape[v].baseDelayMs);
+            differ |= static_cast<std::uint64_t>(lines.length[v] ^ s.length[v]);
         }
         return differ == 0;
     }
@@ -185,10 +217,12 @@ private:
     // call's frames from offset on.
     static void modulate(const QuavelleDSP& dsp, ChorusScratch& s, int count, int offset) {
         ChorusOscillators osc = oscillators(dsp);
-        std::copy(osc.increment, osc.increment + kNumOscillators, s.increment);
-        std::copy(osc.offset, osc.offset + kNumOscillators, s.offset);
-        for (int v = 0; v < kNumVoices; ++v)
+        s.oscillators = osc;
+        for (int v = 0; v < kNumVoices; ++v) {
             s.shape[v] = shape(dsp.voices[v]);
+            s.sampleRate[v] = dsp.voices[v].delay.sampleRate;
+            s.length[v] = static_cast<int>(dsp.voices[v].delay.buffer.size());
+        }
         s.glides = dsp.glides.version;
 
         s.knotted = Precision::steppedSines(osc, s, count, dsp.glides.random);
@@ -200,7 +234,7 @@ private:
         }
         s.smallestDelay = VoiceModulation<Precision>::run(
             s.shape, dsp.glides.depth, dsp.glides.random, offset, s.knotted, s, count);
-        s.delayStep = delayStep(s, dsp.glides);
+        s.delayStep = delayStep(osc, s.shape, dsp.glides);
         s.next = 0;
         s.available = count;
     }
@@ -208,18 +242,19 @@ private:
     // A bound on how far any voice's delay moves in a frame: its sweep's steepest slope at the
     // largest depth it glides through, and the glide's own, with room for the roundings of
     // delays and sines; infinite for oscillators or glides that are not finite.
-    static float delayStep(const ChorusScratch& s, const ChorusGlides& glides) {
+    static float delayStep(const ChorusOscillators& osc, const VoiceShape (&shapes)[kNumVoices],
+                           const ChorusGlides& glides) {
         float steepest = 0.0f;
         for (int v = 0; v < kNumVoices; ++v) {
             const Glide& depth = glides.depth[v];
             const double largest = std::max(std::fabs(depth.from), std::fabs(depth.to));
             // d delay / d phase is samplesPerMs depth kSweepSpanMs pi cos(...).
-            const double sweep = s.shape[v].samplesPerMs * largest * kSweepSpanMs * kPi *
-                                 std::fabs(s.increment[sweepLane(v)]);
-            const double glide = depth.moving() ? s.shape[v].samplesPerMs * kSweepHalfSpanMs *
+            const double sweep = shapes[v].samplesPerMs * largest * kSweepSpanMs * kPi *
+                                 std::fabs(osc.increment[sweepLane(v)]);
+            const double glide = depth.moving() ? shapes[v].samplesPerMs * kSweepHalfSpanMs *
                                                       std::fabs(depth.delta) * depth.perFrame
                                                 : 0.0;
-            const float rounding = 0.01f + s.shape[v].maxDelay * 0x1p-21f;
+            const float rounding = 0.01f + shapes[v].maxDelay * 0x1p-21f;
             const float bound = static_cast<float>((sweep + glide) * 1.01) + rounding;
             if (!std::isfinite(bound))
                 return std::numeric_limits<float>::infinity();
@@ -230,14 +265,20 @@ private:
 
     // count frames of the call from offset on, the chunk's from scratch.next on.
     template <bool kStereo>
-    static void framesOfChunk(QuavelleDSP& dsp, ChorusScratch& s, int count, int offset,
-                              const float* inL, const float* inR, float* outL, float* outR) {
+    static void framesOfChunk(QuavelleDSP& dsp, ChorusScratch& s, Filters& filters, Lines& lines,
+                              int count, int offset, const float* inL, const float* inR,
+                              float* outL, float* outR) {
         const Runs runs = mixingRuns(dsp, s, count, offset);
         const int stretch = static_cast<int>(
             std::min(std::floor(s.smallestDelay) - static_cast<float>(kStretchMargin),
                      static_cast<float>(kChunk)));
         if (stretch < kMinStretch) {
+            // The reference's frames work on the engine's own filters and lines.
+            filters.store(dsp, kStereo, s.filters);
+            lines.store(dsp);
             perSample<kStereo>(dsp, s, count, runs, inL, inR, outL, outR);
+            filters = Filters::load(dsp, kStereo, s.filters);
+            ready(dsp, s, lines);
             return;
         }
         // Stretches of even length in whole knots, so no stretch is a short remainder.
@@ -250,8 +291,8 @@ private:
         }
         for (int k = 0; k < count;) {
             const int length = std::min(even, count - k);
-            stretchFrames<kStereo>(dsp, s, s.next + k, length, runs.from(k), inL + k, inR + k,
-                                   outL + k, outR + k);
+            stretchFrames<kStereo>(dsp, s, filters, lines, s.next + k, length, runs.from(k),
+                                   inL + k, inR + k, outL + k, outR + k);
             k += length;
         }
     }
@@ -259,6 +300,14 @@ private:
     // What glides over these frames, a value a frame; what holds, one value.
     static Runs mixingRuns(const QuavelleDSP& dsp, ChorusScratch& s, int count, int offset) {
         const ChorusGlides& g = dsp.glides;
+        if (!g.moving && !dsp.fade.level.moving() && !dsp.fade.resume.moving())
+            return Runs{{nullptr, g.mix.to},
+                        {nullptr, heldLoudness(s, g.mix.to)},
+                        {nullptr, g.spread.to},
+                        {nullptr, g.feedback.to},
+                        {nullptr, 1.0f},
+                        {nullptr, 1.0f},
+                        false};
         const auto run = [&](const Glide& glide, ChorusScratch::Mixing array) {
             if (!glide.moving())
                 return ParamRun{nullptr, glide.to};
@@ -297,29 +346,44 @@ private:
         return cache.loudness;
     }
 
-    // One stretch: the taps, then the filters, the delay inputs into the lines, the mix.
+    // One stretch: its whole vectors of frames, then the frames left one by one.
     template <bool kStereo>
-    static void stretchFrames(QuavelleDSP& dsp, ChorusScratch& s, int first, int length,
-                              const Runs& runs, const float* inL, const float* inR, float* outL,
-                              float* outR) {
+    static void stretchFrames(QuavelleDSP& dsp, ChorusScratch& s, Filters& filters, Lines& lines,
+                              int first, int length, const Runs& runs, const float* inL,
+                              const float* inR, float* outL, float* outR) {
+        const int step = static_cast<int>(hn::Lanes(DF()));
+        const int whole = length / step * step;
+        if (whole > 0)
+            vectorFrames<kStereo>(dsp, s, filters, lines, first, whole, runs, inL, inR, outL, outR);
+        if (whole == length)
+            return;
+        for (int k = whole; k < length; ++k)
+            singleFrame<kStereo>(dsp, s, filters, lines, first + k, runs, k, inL[k],
+                                 kStereo ? inR[k] : inL[k], outL[k], outR[k]);
+        filters.tidy();
+    }
+
+    // Frames side by side: the taps, then the filters, the delay inputs into the lines, the mix.
+    template <bool kStereo>
+    static void vectorFrames(QuavelleDSP& dsp, ChorusScratch& s, Filters& filters, Lines& lines,
+                             int first, int length, const Runs& runs, const float* inL,
+                             const float* inR, float* outL, float* outR) {
+        static_assert(hn::MaxLanes(DF()) % Filters::kFrames == 0);
         Block::guardInput(inL, s.inputL(), length);
         if constexpr (kStereo)
             Block::guardInput(inR, s.inputR(), length);
 
         WetSignal::Tap taps[kNumVoices];
-        for (int v = 0; v < kNumVoices; ++v) {
-            const DelayLine& line = dsp.voices[v].delay;
-            taps[v] = WetSignal::tap(line.buffer.data(), static_cast<int>(line.buffer.size()),
-                                     static_cast<int>(line.writeIndex), s.delay(v) + first,
-                                     s.gainL(v) + first, s.gainR(v) + first, s.delayStep, length);
-        }
+        for (int v = 0; v < kNumVoices; ++v)
+            taps[v] = WetSignal::tap(lines.buffer[v], lines.length[v], lines.writeIndex[v],
+                                     s.delay(v) + first, s.gainL(v) + first, s.gainR(v) + first,
+                                     s.delayStep, length, s.available - first);
         WetSignal::run(taps, runs.spread, s.wetL(), s.wetR(), length);
 
         float* const feedbackL = s.feedbackL();
         float* const feedbackR = s.feedbackR();
         feedbackL[0] = dsp.feedbackL;
         feedbackR[0] = dsp.feedbackR;
-        FilterBank<Precision> filters = FilterBank<Precision>::load(dsp, kStereo);
         const float* in[kNumFilters];
         float* out[kNumFilters];
         for (int i = 0; i < kNumFilters; ++i) {
@@ -327,26 +391,165 @@ private:
             out[i] = signal(s, kFilterRows[i].output, kStereo);
         }
         filters.run(in, out, length);
-        filters.store(dsp, kStereo);
         dsp.feedbackL = feedbackL[length];
         dsp.feedbackR = feedbackR[length];
 
         float* const dryL = s.dryL();
         float* const dryR = kStereo ? s.dryR() : dryL;
-        if constexpr (kStereo)
-            Block::delayInputStereo(dryL, dryR, feedbackL, feedbackR, runs.feedback, runs.resume,
-                                    s.delayInput(), length);
-        else
-            Block::delayInputMono(dryL, feedbackL, feedbackR, runs.feedback, runs.resume,
-                                  s.delayInput(), length);
-        writeInputs(dsp, s.delayInput(), length);
+        const bool resuming = Block::resumes(runs.resume);
+        if constexpr (kStereo) {
+            if (resuming)
+                Block::template delayInputStereo<true>(dryL, dryR, feedbackL, feedbackR,
+                                                       runs.feedback, runs.resume, s.delayInput(),
+                                                       length);
+            else
+                Block::template delayInputStereo<false>(dryL, dryR, feedbackL, feedbackR,
+                                                        runs.feedback, runs.resume, s.delayInput(),
+                                                        length);
+        } else {
+            if (resuming)
+                Block::template delayInputMono<true>(dryL, feedbackL, feedbackR, runs.feedback,
+                                                     runs.resume, s.delayInput(), length);
+            else
+                Block::template delayInputMono<false>(dryL, feedbackL, feedbackR, runs.feedback,
+                                                      runs.resume, s.delayInput(), length);
+        }
+        writeInputs(lines, s.delayInput(), length);
 
         const float* const dry[2] = {dryL, dryR};
         const float* const wet[2] = {s.wetL(), s.wetR()};
         const float* const raw[2] = {inL, inR};
         float* const outputs[2] = {outL, outR};
-        Block::mixOutputs(dry, wet, raw, runs.mix, runs.loudness,
-                          runs.fading ? &runs.level : nullptr, outputs, length);
+        if (runs.fading)
+            Block::template outputs<true>(dry, wet, raw, runs.mix, runs.loudness, runs.level,
+                                          outputs, length);
+        else
+            Block::template outputs<false>(dry, wet, raw, runs.mix, runs.loudness, runs.level,
+                                           outputs, length);
+    }
+
+    // One frame of the chunk (at: its place among the runs' frames) in the same order: its
+    // taps with the voices side by side, the filters, its delay input into the lines, the mix.
+    template <bool kStereo>
+    HWY_INLINE static void singleFrame(QuavelleDSP& dsp, ChorusScratch& s, Filters& filters,
+                                       Lines& lines, int frame, const Runs& runs, int at, float inL,
+                                       float inR, float& outL, float& outR) {
+        const D1 d;
+        const float* delay[kNumVoices];
+        const float* gainL[kNumVoices];
+        const float* gainR[kNumVoices];
+        for (int v = 0; v < kNumVoices; ++v) {
+            delay[v] = s.delay(v) + frame;
+            gainL[v] = s.gainL(v) + frame;
+            gainR[v] = s.gainR(v) + frame;
+        }
+        float wetL = 0.0f;
+        float wetR = 0.0f;
+        WetSignal::frame(lines, delay, gainL, gainR, runs.spread.at(at), wetL, wetR);
+
+        const float xL = hn::GetLane(Block::guarded(d, hn::Set(d, inL)));
+        const float xR = kStereo ? hn::GetLane(Block::guarded(d, hn::Set(d, inR))) : 0.0f;
+        float inputs[Filters::kGroups * 4] = {};
+        for (int i = 0; i < kNumFilters; ++i)
+            inputs[i] = frameSignal(kFilterRows[i].input, xL, xR, wetL, wetR);
+        V4 in[Filters::kGroups];
+        V4 out[Filters::kGroups];
+        constexpr auto kEachLane = std::make_index_sequence<4>{};
+        for (int g = 0; g < Filters::kGroups; ++g)
+            in[g] = lanesOf(inputs + 4 * g, kEachLane);
+        filters.frame(in, out);
+        float outputs[Filters::kGroups * 4];
+        for (int g = 0; g < Filters::kGroups; ++g)
+            valuesOf(out[g], outputs + 4 * g, kEachLane);
+        float dry[2] = {0.0f, 0.0f};
+        float feedback[2] = {dsp.feedbackL, dsp.feedbackR};
+        const float previous[2] = {dsp.feedbackL, dsp.feedbackR};
+        for (int i = 0; i < kNumFilters; ++i) {
+            switch (kFilterRows[i].output) {
+            case FilterSignal::kDryLeft:
+                dry[0] = outputs[i];
+                break;
+            case FilterSignal::kDryRight:
+                dry[1] = outputs[i];
+                break;
+            case FilterSignal::kFeedbackLeft:
+                feedback[0] = outputs[i];
+                break;
+            default:
+                feedback[1] = outputs[i];
+                break;
+            }
+        }
+        if constexpr (!kStereo)
+            dry[1] = dry[0];
+        dsp.feedbackL = feedback[0];
+        dsp.feedbackR = feedback[1];
+
+        const auto fb = hn::Set(d, runs.feedback.at(at));
+        const auto resume = hn::Set(d, runs.resume.at(at));
+        const auto delayInput = [&]<bool kResuming>() {
+            if constexpr (kStereo)
+                return Block::template delayInputStereo<kResuming>(
+                    d, hn::Set(d, dry[0]), hn::Set(d, dry[1]), hn::Set(d, previous[0]),
+                    hn::Set(d, previous[1]), fb, resume);
+            else
+                return Block::template delayInputMono<kResuming>(
+                    d, hn::Set(d, dry[0]), hn::Set(d, previous[0]), hn::Set(d, previous[1]), fb,
+                    resume);
+        };
+        const auto input = Block::resumes(runs.resume) ? delayInput.template operator()<true>()
+                                                       : delayInput.template operator()<false>();
+        writeFrame(lines, hn::GetLane(input));
+
+        const auto mix = hn::Set(d, runs.mix.at(at));
+        const auto loudness = hn::Set(d, runs.loudness.at(at));
+        const auto level = hn::Set(d, runs.level.at(at));
+        const auto output = [&]<bool kFading>(float x, float wet, float raw) {
+            return hn::GetLane(Block::template output<kFading>(
+                d, hn::Set(d, x), hn::Set(d, wet), mix, loudness, hn::Set(d, raw), level));
+        };
+        if (runs.fading) {
+            outL = output.template operator()<true>(dry[0], wetL, inL);
+            outR = output.template operator()<true>(dry[1], wetR, inR);
+        } else {
+            outL = output.template operator()<false>(dry[0], wetL, inL);
+            outR = output.template operator()<false>(dry[1], wetR, inR);
+        }
+    }
+
+    // What a filter of kFilterRows reads in a single frame.
+    static float frameSignal(FilterSignal which, float xL, float xR, float wetL, float wetR) {
+        switch (which) {
+        case FilterSignal::kInputLeft:
+            return xL;
+        case FilterSignal::kInputRight:
+            return xR;
+        case FilterSignal::kWetLeft:
+            return wetL;
+        default:
+            return wetR;
+        }
+    }
+
+    // Four values as lanes and back, each lane by its constant index (no trip through memory).
+    template <std::size_t... i>
+    HWY_INLINE static V4 lanesOf(const float* x, std::index_sequence<i...>) {
+        V4 v = hn::Zero(D4());
+        ((v = hn::InsertLane(v, i, x[i])), ...);
+        return v;
+    }
+    template <std::size_t... i>
+    HWY_INLINE static void valuesOf(V4 v, float* x, std::index_sequence<i...>) {
+        ((x[i] = hn::ExtractLane(v, i)), ...);
+    }
+
+    // A frame's delay input into every line.
+    HWY_INLINE static void writeFrame(Lines& lines, float input) {
+        for (int v = 0; v < kNumVoices; ++v) {
+            const int at = lines.writeIndex[v];
+            lines.buffer[v][at] = input;
+            lines.writeIndex[v] = at + 1 == lines.length[v] ? 0 : at + 1;
+        }
     }
 
     // Where a filter of kFilterRows reads or writes; null where mono has no such signal.
@@ -374,35 +577,26 @@ private:
 
     // The stretch's delay inputs into every line. The lines have one length and are written in
     // step, so usually all take them at one index without wrapping, in one pass.
-    static void writeInputs(QuavelleDSP& dsp, const float* input, int length) {
-        const DelayLine& first = dsp.voices[0].delay;
-        const std::size_t start = first.writeIndex;
-        const std::size_t end = start + static_cast<std::size_t>(length);
-        bool inStep = end < first.buffer.size();
-        for (const ChorusVoice& v : dsp.voices)
-            inStep = inStep && v.delay.writeIndex == start &&
-                     v.delay.buffer.size() == first.buffer.size();
-        if (inStep) {
-            float* lines[kNumVoices];
+    static void writeInputs(Lines& lines, const float* input, int length) {
+        const int start = lines.writeIndex[0];
+        if (lines.inStep && start + length < lines.length[0]) {
+            float* to[kNumVoices];
             for (int v = 0; v < kNumVoices; ++v) {
-                lines[v] = dsp.voices[v].delay.buffer.data() + start;
-                dsp.voices[v].delay.writeIndex = end;
+                to[v] = lines.buffer[v] + start;
+                lines.writeIndex[v] = start + length;
             }
-            Block::copyRuns(input, lines, length);
+            Block::copyRuns(input, to, length);
             return;
         }
-        for (ChorusVoice& v : dsp.voices) {
-            DelayLine& line = v.delay;
-            const std::size_t size = line.buffer.size();
-            const std::size_t count = static_cast<std::size_t>(length);
-            const std::size_t at = line.writeIndex;
-            const std::size_t head = std::min(count, size - at);
-            float* const buffer = line.buffer.data();
-            float* const headRun[1] = {buffer + at};
-            float* const tailRun[1] = {buffer};
-            Block::copyRuns(input, headRun, static_cast<int>(head));
-            Block::copyRuns(input + head, tailRun, static_cast<int>(count - head));
-            line.writeIndex = at + count >= size ? at + count - size : at + count;
+        for (int v = 0; v < kNumVoices; ++v) {
+            const int at = lines.writeIndex[v];
+            const int size = lines.length[v];
+            const int head = std::min(length, size - at);
+            float* const headRun[1] = {lines.buffer[v] + at};
+            float* const tailRun[1] = {lines.buffer[v]};
+            Block::copyRuns(input, headRun, head);
+            Block::copyRuns(input + head, tailRun, length - head);
+            lines.writeIndex[v] = at + length >= size ? at + length - size : at + length;
         }
     }
 

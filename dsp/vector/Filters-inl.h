@@ -8,10 +8,14 @@
 #endif
 
 #include "dsp/ChorusConstants.h"
+#include "dsp/ChorusScratch.h"
 #include "dsp/QuavelleDSP.h"
 #include "dsp/vector/VectorTypes-inl.h"
 
 #include <hwy/highway.h>
+
+#include <cstddef>
+#include <cstring>
 
 HWY_BEFORE_NAMESPACE();
 namespace Quavelle {
@@ -22,6 +26,7 @@ template <class Precision> struct FilterBank {
     static constexpr int kPadded = Lanes::kPadded;
     // Frames filtered together between the loads and stores that turn runs into frames.
     static constexpr int kFrames = 4;
+    static_assert(kFrames == 4, "a filter's run of frames is one V4");
 
     // u1 and u2 weigh the input in the next state (Precision::inputWeight).
     struct Coefficients {
@@ -32,12 +37,72 @@ template <class Precision> struct FilterBank {
     Lanes z1;
     Lanes z2;
 
-    // The filters as the engine holds them; in mono, those only stereo has idle on zeros.
-    static FilterBank load(const QuavelleDSP& dsp, bool stereo) {
-        HWY_ALIGN double v[7][kPadded] = {};
+    // The filters as the engine holds them; in mono, those only stereo has idle on zeros. From
+    // the lanes the last call left where the engine's filters are the ones it left: the states
+    // a call writes go back and forth as single values, which the processor forwards from
+    // store to load, where lanes built from them would wait for the stores.
+    static FilterBank load(const QuavelleDSP& dsp, bool stereo, ChorusScratch::Filters& cache) {
+        static_assert(ChorusScratch::Filters::kLanes == kPadded);
+        const int key = (Precision::kExact ? 2 : 0) | (stereo ? 1 : 0);
+        bool same = cache.key == key;
+        for (int i = 0; i < kNumFilters; ++i) {
+            const Biquad& f = dsp.*kFilterRows[i].filter;
+            const Biquad& seen = cache.source[i];
+            same = same && std::memcmp(&f, &seen, offsetof(Biquad, z1)) == 0 &&
+                   bitsEqual(f.z1, seen.z1) && bitsEqual(f.z2, seen.z2);
+        }
+        if (!same)
+            build(dsp, stereo, cache, key);
+        return FilterBank{{Lanes::load(cache.lanes[0]), Lanes::load(cache.lanes[1]),
+                           Lanes::load(cache.lanes[2]), Lanes::load(cache.lanes[3]),
+                           Lanes::load(cache.lanes[4])},
+                          Lanes::load(cache.lanes[5]),
+                          Lanes::load(cache.lanes[6])};
+    }
+
+    // The states back into the filters that ran, and into the cache.
+    void store(QuavelleDSP& dsp, bool stereo, ChorusScratch::Filters& cache) const {
+        z1.store(cache.lanes[5]);
+        z2.store(cache.lanes[6]);
         for (int i = 0; i < kNumFilters; ++i) {
             if (!stereo && kFilterRows[i].stereoOnly)
                 continue;
+            Biquad& f = dsp.*kFilterRows[i].filter;
+            f.z1 = cache.source[i].z1 = cache.lanes[5][i];
+            f.z2 = cache.source[i].z2 = cache.lanes[6][i];
+        }
+    }
+
+    // out[i][n] is filter i's output for in[i][n], n < count, a multiple of kFrames. Filters
+    // without an input (idle in mono) read zeros.
+    void run(const float* const (&in)[kNumFilters], float* const (&out)[kNumFilters], int count) {
+        for (int n = 0; n < count; n += kFrames)
+            fourFrames(in, out, n);
+        tidy();
+    }
+
+    // One frame: filter i's input in lane i % 4 of group i / 4, its output likewise.
+    static constexpr int kGroups = Lanes::kGroups;
+    HWY_INLINE void frame(const V4 (&in)[kGroups], V4 (&out)[kGroups]) {
+        Precision::filterStep(c, z1, z2, Lanes::widen(in)).narrow(out);
+    }
+
+    // After a run of frames the precision may flush states far below its bound (below 2^-500:
+    // they never reach a float output, so where a block is split shows in their last bits
+    // alone).
+    void tidy() { Precision::afterFilters(z1, z2); }
+
+private:
+    static bool bitsEqual(double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; }
+
+    static void build(const QuavelleDSP& dsp, bool stereo, ChorusScratch::Filters& cache, int key) {
+        double(&v)[7][kPadded] = cache.lanes;
+        for (int i = 0; i < kPadded; ++i) {
+            if (i >= kNumFilters || (!stereo && kFilterRows[i].stereoOnly)) {
+                for (auto& row : v)
+                    row[i] = 0.0;
+                continue;
+            }
             const Biquad& f = dsp.*kFilterRows[i].filter;
             v[0][i] = f.b0;
             v[1][i] = Precision::inputWeight(f.b1, f.a1, f.b0);
@@ -47,54 +112,44 @@ template <class Precision> struct FilterBank {
             v[5][i] = f.z1;
             v[6][i] = f.z2;
         }
-        return FilterBank{{Lanes::load(v[0]), Lanes::load(v[1]), Lanes::load(v[2]),
-                           Lanes::load(v[3]), Lanes::load(v[4])},
-                          Lanes::load(v[5]),
-                          Lanes::load(v[6])};
+        for (int i = 0; i < kNumFilters; ++i)
+            cache.source[i] = dsp.*kFilterRows[i].filter;
+        cache.key = key;
     }
 
-    // The states back into the filters that ran.
-    void store(QuavelleDSP& dsp, bool stereo) const {
-        HWY_ALIGN double s1[kPadded];
-        HWY_ALIGN double s2[kPadded];
-        z1.store(s1);
-        z2.store(s2);
-        for (int i = 0; i < kNumFilters; ++i) {
-            if (!stereo && kFilterRows[i].stereoOnly)
-                continue;
-            Biquad& f = dsp.*kFilterRows[i].filter;
-            f.z1 = s1[i];
-            f.z2 = s2[i];
+    // Frames n .. n + 3: each filter's four inputs in a vector, turned into four frames of four
+    // filters (a group) and back through memory the processor forwards from store to load.
+    HWY_INLINE void fourFrames(const float* const (&in)[kNumFilters],
+                               float* const (&out)[kNumFilters], int n) {
+        const D4 d;
+        HWY_ALIGN float frames[kGroups][kFrames * 4];
+        for (int g = 0; g < kGroups; ++g) {
+            V4 runs[4];
+            for (int i = 0; i < 4; ++i) {
+                const int lane = 4 * g + i;
+                runs[i] = lane < kNumFilters && in[lane] != nullptr ? hn::LoadU(d, in[lane] + n)
+                                                                    : hn::Zero(d);
+            }
+            hn::StoreInterleaved4(runs[0], runs[1], runs[2], runs[3], d, frames[g]);
         }
-    }
-
-    // out[i][n] is filter i's output for in[i][n], n < count. Filters without an input
-    // (idle in mono) read zeros.
-    void run(const float* const (&in)[kNumFilters], float* const (&out)[kNumFilters], int count) {
-        int n = 0;
-        for (; n + kFrames <= count; n += kFrames)
-            frames<kFrames>(in, out, n);
-        for (; n < count; ++n)
-            frames<1>(in, out, n);
-        Precision::afterFilters(z1, z2);
-    }
-
-private:
-    // kCount frames from n: the runs read into frames, filtered, written back as runs.
-    template <int kCount>
-    HWY_INLINE void frames(const float* const (&in)[kNumFilters], float* const (&out)[kNumFilters],
-                           int n) {
-        HWY_ALIGN float frame[kCount][kPadded] = {};
-        for (int i = 0; i < kNumFilters; ++i)
-            if (in[i] != nullptr)
-                for (int k = 0; k < kCount; ++k)
-                    frame[k][i] = in[i][n + k];
-        for (int k = 0; k < kCount; ++k)
-            Precision::filterStep(c, z1, z2, Lanes::widen(frame[k])).narrow(frame[k]);
-        for (int i = 0; i < kNumFilters; ++i)
-            if (out[i] != nullptr)
-                for (int k = 0; k < kCount; ++k)
-                    out[i][n + k] = frame[k][i];
+        for (int k = 0; k < kFrames; ++k) {
+            V4 in1[kGroups];
+            V4 out1[kGroups];
+            for (int g = 0; g < kGroups; ++g)
+                in1[g] = hn::Load(d, frames[g] + 4 * k);
+            frame(in1, out1);
+            for (int g = 0; g < kGroups; ++g)
+                hn::Store(out1[g], d, frames[g] + 4 * k);
+        }
+        for (int g = 0; g < kGroups; ++g) {
+            V4 runs[4];
+            hn::LoadInterleaved4(d, frames[g], runs[0], runs[1], runs[2], runs[3]);
+            for (int i = 0; i < 4; ++i) {
+                const int lane = 4 * g + i;
+                if (lane < kNumFilters && out[lane] != nullptr)
+                    hn::StoreU(runs[i], d, out[lane] + n);
+            }
+        }
     }
 };
 

@@ -22,35 +22,77 @@ namespace Quavelle {
 namespace HWY_NAMESPACE {
 
 template <class Precision> struct Mixing {
+    // Each operation on one vector of frames, for the passes below and for single frames.
+
     // An input sample that is not finite or beyond kInputLimit enters as silence.
-    static void guardInput(const float* in, float* out, int count) {
-        forFrames(count, [&](auto d, int n) {
-            const auto x = hn::LoadU(d, in + n);
-            hn::StoreU(hn::IfThenElseZero(hn::Le(hn::Abs(x), hn::Set(d, kInputLimit)), x), d,
-                       out + n);
-        });
+    template <class D> HWY_INLINE static hn::Vec<D> guarded(D d, hn::Vec<D> x) {
+        return hn::IfThenElseZero(hn::Le(hn::Abs(x), hn::Set(d, kInputLimit)), x);
     }
 
-    // The delay input of each frame from the dry signals and the feedback memory as the frame
-    // finds it (previousL/R[n]), times the resume fade.
+    // The delay input from the dry signals and the feedback memory as the frame finds it,
+    // times the resume fade where kResuming.
+    template <bool kResuming, class D>
+    HWY_INLINE static hn::Vec<D> delayInputStereo(D d, hn::Vec<D> dryL, hn::Vec<D> dryR,
+                                                  hn::Vec<D> previousL, hn::Vec<D> previousR,
+                                                  hn::Vec<D> feedback, hn::Vec<D> resume) {
+        const auto s =
+            hn::Add(hn::Add(dryL, dryR), hn::Mul(feedback, hn::Add(previousL, previousR)));
+        return lineInput<kResuming>(d, hn::Mul(s, hn::Set(d, 0.5f)), resume);
+    }
+
+    template <bool kResuming, class D>
+    HWY_INLINE static hn::Vec<D> delayInputMono(D d, hn::Vec<D> dry, hn::Vec<D> previousL,
+                                                hn::Vec<D> previousR, hn::Vec<D> feedback,
+                                                hn::Vec<D> resume) {
+        const auto share = hn::Mul(hn::Set(d, 0.5f), feedback);
+        return lineInput<kResuming>(d, hn::Add(dry, hn::Mul(hn::Add(previousL, previousR), share)),
+                                    resume);
+    }
+
+    // The dry/wet mix with its loudness factor, crossfaded with the raw input where the bypass
+    // fade moves (kFading; its ends giving one or the other as they are).
+    template <bool kFading, class D>
+    HWY_INLINE static hn::Vec<D> output(D d, hn::Vec<D> dry, hn::Vec<D> wet, hn::Vec<D> mix,
+                                        hn::Vec<D> loudness, hn::Vec<D> input, hn::Vec<D> level) {
+        const auto mixed = hn::Add(dry, hn::Mul(mix, hn::Sub(wet, dry)));
+        const auto result = hn::Add(mixed, hn::Mul(loudness, mixed));
+        if constexpr (!kFading)
+            return result;
+        const auto blend = hn::Add(input, hn::Mul(level, hn::Sub(result, input)));
+        return hn::IfThenElse(hn::Eq(level, hn::Set(d, 1.0f)), result,
+                              hn::IfThenElse(hn::Eq(level, hn::Zero(d)), input, blend));
+    }
+
+    // The same over runs of frames.
+
+    static void guardInput(const float* in, float* out, int count) {
+        forFrames(count,
+                  [&](auto d, int n) { hn::StoreU(guarded(d, hn::LoadU(d, in + n)), d, out + n); });
+    }
+
+    // previousL/R[n]: the feedback memory as frame n finds it.
+    template <bool kResuming>
     static void delayInputStereo(const float* dryL, const float* dryR, const float* previousL,
                                  const float* previousR, const ParamRun& feedback,
                                  const ParamRun& resume, float* input, int count) {
         forFrames(count, [&](auto d, int n) {
-            const auto dry = hn::Add(hn::LoadU(d, dryL + n), hn::LoadU(d, dryR + n));
-            const auto back = hn::Add(hn::LoadU(d, previousL + n), hn::LoadU(d, previousR + n));
-            const auto s = hn::Add(dry, hn::Mul(feedback.at(d, n), back));
-            store(d, hn::Mul(s, hn::Set(d, 0.5f)), resume, input, n);
+            hn::StoreU(delayInputStereo<kResuming>(
+                           d, hn::LoadU(d, dryL + n), hn::LoadU(d, dryR + n),
+                           hn::LoadU(d, previousL + n), hn::LoadU(d, previousR + n),
+                           feedback.at(d, n), resume.at(d, n)),
+                       d, input + n);
         });
     }
 
+    template <bool kResuming>
     static void delayInputMono(const float* dry, const float* previousL, const float* previousR,
                                const ParamRun& feedback, const ParamRun& resume, float* input,
                                int count) {
         forFrames(count, [&](auto d, int n) {
-            const auto back = hn::Add(hn::LoadU(d, previousL + n), hn::LoadU(d, previousR + n));
-            const auto share = hn::Mul(hn::Set(d, 0.5f), feedback.at(d, n));
-            store(d, hn::Add(hn::LoadU(d, dry + n), hn::Mul(back, share)), resume, input, n);
+            hn::StoreU(delayInputMono<kResuming>(
+                           d, hn::LoadU(d, dry + n), hn::LoadU(d, previousL + n),
+                           hn::LoadU(d, previousR + n), feedback.at(d, n), resume.at(d, n)),
+                       d, input + n);
         });
     }
 
@@ -64,32 +106,21 @@ template <class Precision> struct Mixing {
         });
     }
 
-    // Both outputs: the dry/wet mix with its loudness factor, crossfaded with the raw input
-    // where the bypass fade moves (its ends giving one or the other as they are). Each frame reads
-    // all it needs before it writes, so the outputs may be the inputs' buffers (mono: both raw
-    // inputs the same one).
-    static void mixOutputs(const float* const (&dry)[2], const float* const (&wet)[2],
-                           const float* const (&raw)[2], const ParamRun& mix,
-                           const ParamRun& loudness, const ParamRun* level, float* const (&out)[2],
-                           int count) {
+    // Both outputs. Each frame reads all it needs before it writes, so the outputs may be the
+    // inputs' buffers (mono: both raw inputs the same one).
+    template <bool kFading>
+    static void outputs(const float* const (&dry)[2], const float* const (&wet)[2],
+                        const float* const (&raw)[2], const ParamRun& mix, const ParamRun& loudness,
+                        const ParamRun& level, float* const (&out)[2], int count) {
         forFrames(count, [&](auto d, int n) {
             using V = hn::Vec<decltype(d)>;
             const V m = mix.at(d, n);
             const V g = loudness.at(d, n);
+            const V l = kFading ? level.at(d, n) : hn::Zero(d);
             V result[2];
-            for (int c = 0; c < 2; ++c) {
-                const V x = hn::LoadU(d, dry[c] + n);
-                const V mixed = hn::Add(x, hn::Mul(m, hn::Sub(hn::LoadU(d, wet[c] + n), x)));
-                result[c] = hn::Add(mixed, hn::Mul(g, mixed));
-                if (level != nullptr) {
-                    const V l = level->at(d, n);
-                    const V input = hn::LoadU(d, raw[c] + n);
-                    const V blend = hn::Add(input, hn::Mul(l, hn::Sub(result[c], input)));
-                    result[c] =
-                        hn::IfThenElse(hn::Eq(l, hn::Set(d, 1.0f)), result[c],
-                                       hn::IfThenElse(hn::Eq(l, hn::Zero(d)), input, blend));
-                }
-            }
+            for (int c = 0; c < 2; ++c)
+                result[c] = output<kFading>(d, hn::LoadU(d, dry[c] + n), hn::LoadU(d, wet[c] + n),
+                                            m, g, hn::LoadU(d, raw[c] + n), l);
             hn::StoreU(result[0], d, out[0] + n);
             hn::StoreU(result[1], d, out[1] + n);
         });
@@ -111,12 +142,17 @@ template <class Precision> struct Mixing {
         return inside;
     }
 
+    // Whether the resume fade weighs the delay input (it holds 1 once done).
+    static bool resumes(const ParamRun& resume) {
+        return resume.values != nullptr || resume.value != 1.0f;
+    }
+
 private:
-    template <class D>
-    HWY_INLINE static void store(D d, hn::Vec<D> x, const ParamRun& resume, float* input, int n) {
-        if (resume.values != nullptr || resume.value != 1.0f)
-            x = hn::Mul(x, resume.at(d, n));
-        hn::StoreU(Precision::lineInput(d, x), d, input + n);
+    template <bool kResuming, class D>
+    HWY_INLINE static hn::Vec<D> lineInput(D d, hn::Vec<D> x, hn::Vec<D> resume) {
+        if constexpr (kResuming)
+            x = hn::Mul(x, resume);
+        return Precision::lineInput(d, x);
     }
 };
 

@@ -173,16 +173,15 @@ struct SteppedSines {
         Lanes4 sineToPi;   // sin x 2 pi
     };
 
-    static Lanes4 widen(V4 v) {
-        HWY_ALIGN float lanes[Lanes4::kPadded] = {};
-        hn::Store(v, D4(), lanes);
-        return Lanes4::widen(lanes);
+    HWY_INLINE static Lanes4 widen(V4 v) {
+        const V4 groups[1] = {v};
+        return Lanes4::widen(groups);
     }
 
-    static V4 narrow(const Lanes4& l) {
-        HWY_ALIGN float lanes[Lanes4::kPadded];
-        l.narrow(lanes);
-        return hn::Load(D4(), lanes);
+    HWY_INLINE static V4 narrow(const Lanes4& l) {
+        V4 groups[1];
+        l.narrow(groups);
+        return groups[0];
     }
 
     static Rotation loadRotation(const SineRecurrence& r, int lane, int step) {
@@ -273,7 +272,7 @@ struct SteppedSines {
     // The sweep sines of every frame and the drift sines of every knot (and the knot after the
     // last frame) into the rows, from the recurrences stepped with the phases. False, with
     // nothing done, where an oscillator is outside what the recurrence covers.
-    static bool run(ChorusOscillators& osc, ChorusScratch& s, int count) {
+    HWY_NOINLINE static bool run(ChorusOscillators& osc, ChorusScratch& s, int count) {
         if (!steppable(osc))
             return false;
         SineRecurrence& r = s.recurrence;

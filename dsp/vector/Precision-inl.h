@@ -214,18 +214,18 @@ struct FastPrecision {
                                   x);
     }
 
-    // Filter states this small only decay further, into subnormal values; what they add to the
-    // output is far below any bound.
+    // Filter states this small only decay further, into subnormal values; what they add to a
+    // double sum is below its last bit, so no float made from one changes.
     template <class Lanes> static void afterFilters(Lanes& z1, Lanes& z2) {
-        HWY_ALIGN double a[Lanes::kPadded];
-        HWY_ALIGN double b[Lanes::kPadded];
-        z1.store(a);
-        z2.store(b);
-        for (int i = 0; i < Lanes::kPadded; ++i)
-            if (std::fabs(a[i]) < kTinyState && std::fabs(b[i]) < kTinyState)
-                a[i] = b[i] = 0.0;
-        z1 = Lanes::load(a);
-        z2 = Lanes::load(b);
+        using D = typename Lanes::D;
+        const D d;
+        const auto tiny = hn::Set(d, kTinyState);
+        for (int i = 0; i < Lanes::kParts; ++i) {
+            const auto flush =
+                hn::And(hn::Lt(hn::Abs(z1.part[i]), tiny), hn::Lt(hn::Abs(z2.part[i]), tiny));
+            z1.part[i] = hn::IfThenZeroElse(flush, z1.part[i]);
+            z2.part[i] = hn::IfThenZeroElse(flush, z2.part[i]);
+        }
     }
     static constexpr double kTinyState = 0x1p-500;
 };

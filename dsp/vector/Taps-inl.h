@@ -13,6 +13,10 @@
 
 #include <hwy/highway.h>
 
+#include <array>
+#include <cstddef>
+#include <utility>
+
 HWY_BEFORE_NAMESPACE();
 namespace Quavelle {
 namespace HWY_NAMESPACE {
@@ -39,21 +43,57 @@ struct WetSignal {
     // the same cost for slow and fast sweeps alike.
     static constexpr int kBack = hn::MaxLanes(DF()) >= 8 ? 2 : 1;
 
+    // The frames the wet pass computes for count: whole vectors, past count into the arrays'
+    // room, as every read it makes stays inside the line whatever the delay.
+    static int whole(int count) {
+        const int step = static_cast<int>(hn::Lanes(DF()));
+        return (count + step - 1) / step * step;
+    }
+
+    // real: the frames from delay on that hold the modulation of frames to come, whose read
+    // positions the windows can count on.
     static Tap tap(const float* buffer, int length, int writeIndex, const float* delay,
-                   const float* gainL, const float* gainR, float delayStep, int count) {
+                   const float* gainL, const float* gainR, float delayStep, int count, int real) {
         Tap t{buffer, length, writeIndex, delay, gainL, gainR};
-        t.inside = writeIndex + count <= length - 1;
-        t.windowed = t.inside && readsInWindows(t, delayStep, count);
+        t.inside = writeIndex + whole(count) <= length - 1;
+        t.windowed = t.inside && whole(count) <= real && readsInWindows(t, delayStep, count);
         return t;
     }
 
-    // wetL, wetR for count frames of the voices' taps, spread by spread.
+    // wetL, wetR for count frames (and on to whole vectors) of the voices' taps, spread by
+    // spread, whose runs have room for them too.
     static void run(const Tap (&voices)[kNumVoices], const ParamRun& spread, float* wetL,
                     float* wetR, int count) {
-        forFrames(count, [&](auto d, int n) { frames(d, voices, n, spread, wetL, wetR); });
+        const DF df;
+        const int step = static_cast<int>(hn::Lanes(df));
+        constexpr auto kEachVoice = std::make_index_sequence<kNumVoices>{};
+        const auto lanes = allLanes(df, voices, kEachVoice);
+        for (int n = 0; n < count; n += step)
+            frames(df, voices, lanes, n, spread, wetL, wetR);
     }
 
 private:
+    // A line's constants in lanes, worked out once for the stretch's vectors.
+    template <class D> struct Lanes {
+        hn::Vec<hn::RebindToSigned<D>> firstWrite; // the write index after each lane's write
+        hn::Vec<hn::RebindToSigned<D>> length;
+        hn::Vec<hn::RebindToSigned<D>> last;
+        hn::Vec<D> lengthF;
+    };
+
+    template <class D> HWY_INLINE static Lanes<D> lanes(D d, const Tap& v) {
+        const hn::RebindToSigned<D> di;
+        return Lanes<D>{hn::Iota(di, v.writeIndex + 1), hn::Set(di, v.length),
+                        hn::Set(di, v.length - 1), hn::Set(d, static_cast<float>(v.length))};
+    }
+
+    // Built whole: vector records have no default construction on every target.
+    template <class D, std::size_t... v>
+    HWY_INLINE static std::array<Lanes<D>, kNumVoices>
+    allLanes(D d, const Tap (&voices)[kNumVoices], std::index_sequence<v...>) {
+        return {lanes(d, voices[v])...};
+    }
+
     // A group's read positions start at least the first one's less a slot and grow by 1 +- the
     // delay step a frame, and positions never pass the write index. Where the delay moves by
     // at most half a slot a frame (any sweep in range: a fifth of a slot at most) they stay in
@@ -63,32 +103,91 @@ private:
         const int step = static_cast<int>(hn::Lanes(DF()));
         return delayStep <= 0.5f &&
                static_cast<float>(v.writeIndex + 1) - v.delay[0] >= static_cast<float>(kBack + 2) &&
-               v.writeIndex + count + 2 * step + 2 <= v.length;
+               v.writeIndex + whole(count) + 2 * step + 2 <= v.length;
     }
 
     template <class D>
-    HWY_INLINE static void frames(D d, const Tap (&voices)[kNumVoices], int n,
+    HWY_INLINE static void frames(D d, const Tap (&voices)[kNumVoices],
+                                  const std::array<Lanes<D>, kNumVoices>& lanes, int n,
                                   const ParamRun& spread, float* wetL, float* wetR) {
         using V = hn::Vec<D>;
         V sumL = hn::Zero(d);
         V sumR = hn::Zero(d);
-        for (const Tap& v : voices) {
+#pragma GCC unroll 4
+        for (int voice = 0; voice < kNumVoices; ++voice) {
+            const Tap& v = voices[voice];
             V tap;
             if constexpr (hn::MaxLanes(D()) > 1)
-                tap = v.windowed ? windowedTap(d, v, n) : checkedTap(d, v, n);
+                tap = v.windowed ? windowedTap(d, v, lanes[voice], n)
+                                 : checkedTap(d, v, lanes[voice], n);
             else
-                tap = checkedTap(d, v, n);
+                tap = checkedTap(d, v, lanes[voice], n);
             sumL = hn::Add(sumL, hn::Mul(hn::LoadU(d, v.gainL + n), tap));
             sumR = hn::Add(sumR, hn::Mul(hn::LoadU(d, v.gainR + n), tap));
         }
-        const V s = spread.at(d, n);
-        const V wL = hn::Mul(sumL, hn::Set(d, kWetScale));
-        const V wR = hn::Mul(sumR, hn::Set(d, kWetScale));
-        const V mid = hn::Mul(hn::Add(wL, wR), hn::Set(d, 0.5f));
-        hn::StoreU(hn::Add(mid, hn::Mul(hn::Sub(wL, mid), s)), d, wetL + n);
-        hn::StoreU(hn::Add(mid, hn::Mul(hn::Sub(wR, mid), s)), d, wetR + n);
+        spreadInto(d, sumL, sumR, spread.at(d, n), wetL + n, wetR + n);
     }
 
+    // The summed taps scaled and spread.
+    template <class D>
+    HWY_INLINE static void spreadInto(D d, hn::Vec<D> sumL, hn::Vec<D> sumR, hn::Vec<D> spread,
+                                      float* wetL, float* wetR) {
+        const auto wL = hn::Mul(sumL, hn::Set(d, kWetScale));
+        const auto wR = hn::Mul(sumR, hn::Set(d, kWetScale));
+        const auto mid = hn::Mul(hn::Add(wL, wR), hn::Set(d, 0.5f));
+        hn::StoreU(hn::Add(mid, hn::Mul(hn::Sub(wL, mid), spread)), d, wetL);
+        hn::StoreU(hn::Add(mid, hn::Mul(hn::Sub(wR, mid), spread)), d, wetR);
+    }
+
+    // The tap at read position r: linear interpolation between the slot r falls in and the
+    // next, whose samples b0 and b1 are given.
+    template <class D>
+    HWY_INLINE static hn::Vec<D> interpolated(hn::Vec<D> r, hn::Vec<D> whole, hn::Vec<D> b0,
+                                              hn::Vec<D> b1) {
+        return hn::Add(b0, hn::Mul(hn::Sub(r, whole), hn::Sub(b1, b0)));
+    }
+
+    // The read position delay behind the write position w in a line of the length: positions
+    // before the line's start wrap round, and one that rounds up to the length reads slot 0.
+    // No position at or past the start reaches the length.
+    template <class D>
+    HWY_INLINE static hn::Vec<D> position(D d, hn::Vec<D> w, hn::Vec<D> delay, hn::Vec<D> length) {
+        auto r = hn::Sub(w, delay);
+        r = hn::Add(r, hn::IfThenElseZero(hn::Lt(r, hn::Zero(d)), length));
+        return hn::IfThenElseZero(hn::Lt(r, length), r);
+    }
+
+public:
+    // One frame: each voice's line as the lines stand (its write index the slot this frame
+    // writes), its delay and gains of this frame, in the operations the vectors of frames use,
+    // one lane wide.
+    template <class Lines>
+    static void frame(const Lines& lines, const float* const (&delay)[kNumVoices],
+                      const float* const (&gainL)[kNumVoices],
+                      const float* const (&gainR)[kNumVoices], float spread, float& wetL,
+                      float& wetR) {
+        const D1 d;
+        auto sumL = hn::Zero(d);
+        auto sumR = hn::Zero(d);
+        for (int v = 0; v < kNumVoices; ++v) {
+            const int length = lines.length[v];
+            const int next = lines.writeIndex[v] + 1;
+            const auto w = hn::Set(d, static_cast<float>(next == length ? 0 : next));
+            const auto r =
+                position(d, w, hn::LoadU(d, delay[v]), hn::Set(d, static_cast<float>(length)));
+            const auto whole = hn::Trunc(r);
+            const int at = hn::GetLane(wholeToInt(d, whole));
+            const int after = at + 1 >= length ? 0 : at + 1;
+            const float* const buffer = lines.buffer[v];
+            const auto tap =
+                interpolated<D1>(r, whole, hn::LoadU(d, buffer + at), hn::LoadU(d, buffer + after));
+            sumL = hn::Add(sumL, hn::Mul(hn::LoadU(d, gainL[v]), tap));
+            sumR = hn::Add(sumR, hn::Mul(hn::LoadU(d, gainR[v]), tap));
+        }
+        spreadInto(d, sumL, sumR, hn::Set(d, spread), &wetL, &wetR);
+    }
+
+private:
     // The integer of a whole float below 2^23, without a conversion's range fix-up: its bits
     // as the mantissa of 2^23 plus it.
     template <class D>
@@ -99,9 +198,11 @@ private:
     }
 
     // The taps of frames n .. n + lanes - 1 where the reads need no checks.
-    template <class D> HWY_INLINE static hn::Vec<D> windowedTap(D d, const Tap& v, int n) {
+    template <class D>
+    HWY_INLINE static hn::Vec<D> windowedTap(D d, const Tap& v, const Lanes<D>& c, int n) {
         const hn::RebindToSigned<D> di;
-        const auto w = hn::ConvertTo(d, hn::Iota(di, v.writeIndex + 1 + n));
+        const auto w = hn::ConvertTo(d, hn::Add(c.firstWrite, hn::Set(di, n)));
+        // Inside the line and after its start: no wrapping.
         const auto r = hn::Sub(w, hn::LoadU(d, v.delay + n));
         const auto whole = hn::Trunc(r);
         const auto i0 = wholeToInt(d, whole);
@@ -109,27 +210,23 @@ private:
         hn::Vec<D> b0;
         hn::Vec<D> b1;
         windowPairs(d, v.buffer + start, hn::Sub(i0, hn::Set(di, start)), b0, b1);
-        return hn::Add(b0, hn::Mul(hn::Sub(r, whole), hn::Sub(b1, b0)));
+        return interpolated<D>(r, whole, b0, b1);
     }
 
-    // The same anywhere in the line and at any sweep speed: positions before the line's start
-    // wrap round, and one that rounds up to the length reads slot 0.
-    template <class D> HWY_INLINE static hn::Vec<D> checkedTap(D d, const Tap& v, int n) {
+    // The same anywhere in the line and at any sweep speed.
+    template <class D>
+    HWY_INLINE static hn::Vec<D> checkedTap(D d, const Tap& v, const Lanes<D>& c, int n) {
         const hn::RebindToSigned<D> di;
         // The write index after each frame's write; a stretch wraps at most once.
-        auto wi = hn::Iota(di, v.writeIndex + 1 + n);
+        auto wi = hn::Add(c.firstWrite, hn::Set(di, n));
         if (!v.inside)
-            wi = hn::IfThenElse(hn::Gt(wi, hn::Set(di, v.length - 1)),
-                                hn::Sub(wi, hn::Set(di, v.length)), wi);
-        const auto lengthF = hn::Set(d, static_cast<float>(v.length));
-        auto r = hn::Sub(hn::ConvertTo(d, wi), hn::LoadU(d, v.delay + n));
-        r = hn::Add(r, hn::IfThenElseZero(hn::Lt(r, hn::Zero(d)), lengthF));
-        r = hn::IfThenElseZero(hn::Lt(r, lengthF), r);
+            wi = hn::IfThenElse(hn::Gt(wi, c.last), hn::Sub(wi, c.length), wi);
+        const auto r = position(d, hn::ConvertTo(d, wi), hn::LoadU(d, v.delay + n), c.lengthF);
         const auto whole = hn::Trunc(r);
         hn::Vec<D> b0;
         hn::Vec<D> b1;
         readPairs(d, v, wholeToInt(d, whole), b0, b1);
-        return hn::Add(b0, hn::Mul(hn::Sub(r, whole), hn::Sub(b1, b0)));
+        return interpolated<D>(r, whole, b0, b1);
     }
 
     // at[rel] and at[rel + 1] per lane, rel within two vectors' lanes: from the window, and the

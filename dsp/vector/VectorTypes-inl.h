@@ -45,16 +45,17 @@ constexpr std::size_t powerOfTwoAtLeast(std::size_t n) {
     return p;
 }
 
-// kLanes doubles side by side, in as many vectors as the target needs (one on AVX2 for four
-// lanes, two on 128-bit targets). Lanes past kLanes idle on zeros.
+// kLanes doubles side by side, in as many vectors of up to four as the target needs (one on
+// AVX2 and AVX-512 for four lanes, two on 128-bit targets), and their exchange with groups of
+// four floats, one V4 a group, in registers. Lanes past kLanes idle on zeros.
 template <int kLanes> struct DoubleLanes {
-    using D = hn::CappedTag<double, powerOfTwoAtLeast(kLanes)>;
+    using D = hn::CappedTag<double, 4>;
     using V = hn::Vec<D>;
-    // The same lanes in floats, for what goes in and comes out.
-    using DFloat = hn::Rebind<float, D>;
     static constexpr int kPerVector = static_cast<int>(hn::MaxLanes(D()));
-    static constexpr int kParts = (kLanes + kPerVector - 1) / kPerVector;
-    static constexpr int kPadded = kParts * kPerVector;
+    static constexpr int kGroups = (kLanes + 3) / 4;
+    static constexpr int kPadded = 4 * kGroups;
+    static constexpr int kParts = kPadded / kPerVector;
+    static_assert(4 % kPerVector == 0);
 
     // Declared here so that it is compiled for the target.
     HWY_ATTR DoubleLanes() {}
@@ -71,17 +72,30 @@ template <int kLanes> struct DoubleLanes {
         for (int i = 0; i < kParts; ++i)
             hn::StoreU(part[i], D(), p + i * kPerVector);
     }
-    // kPadded floats, widened.
-    HWY_INLINE static DoubleLanes widen(const float* p) {
+    // Templates so that only the branch for this target's width is compiled.
+    template <class DW = D> HWY_INLINE static DoubleLanes widen(const V4 (&groups)[kGroups]) {
         DoubleLanes l;
-        for (int i = 0; i < kParts; ++i)
-            l.part[i] = hn::PromoteTo(D(), hn::LoadU(DFloat(), p + i * kPerVector));
+        for (int g = 0; g < kGroups; ++g) {
+            if constexpr (kPerVector == 4) {
+                l.part[g] = hn::PromoteTo(DW(), groups[g]);
+            } else {
+                const hn::Half<D4> dh;
+                l.part[2 * g] = hn::PromoteTo(DW(), hn::LowerHalf(dh, groups[g]));
+                l.part[2 * g + 1] = hn::PromoteTo(DW(), hn::UpperHalf(dh, groups[g]));
+            }
+        }
         return l;
     }
-    // Rounded to kPadded floats.
-    HWY_INLINE void narrow(float* p) const {
-        for (int i = 0; i < kParts; ++i)
-            hn::StoreU(hn::DemoteTo(DFloat(), part[i]), DFloat(), p + i * kPerVector);
+    template <class DN = D4> HWY_INLINE void narrow(V4 (&groups)[kGroups]) const {
+        for (int g = 0; g < kGroups; ++g) {
+            if constexpr (kPerVector == 4) {
+                groups[g] = hn::DemoteTo(DN(), part[g]);
+            } else {
+                const hn::Half<DN> dh;
+                groups[g] = hn::Combine(DN(), hn::DemoteTo(dh, part[2 * g + 1]),
+                                        hn::DemoteTo(dh, part[2 * g]));
+            }
+        }
     }
     HWY_INLINE static DoubleLanes splat(double x) {
         DoubleLanes l;
@@ -141,6 +155,7 @@ struct ParamRun {
     template <class D> HWY_INLINE hn::Vec<D> at(D d, int n) const {
         return values != nullptr ? hn::LoadU(d, values + n) : hn::Set(d, value);
     }
+    float at(int n) const { return values != nullptr ? values[n] : value; }
     ParamRun from(int n) const { return {values != nullptr ? values + n : nullptr, value}; }
 };
 
