@@ -76,20 +76,21 @@ struct ChorusScratch {
     bool knotted = false;       // the drift rows hold a value a knot
     float smallestDelay = 0.0f; // over the whole chunk
     float delayStep = 0.0f;     // at least the most any delay moves from one frame to the next
-    // The oscillators' increments and offsets, and each voice's shape and what it comes from.
+    // The oscillators' increments and offsets, each voice's shape and its line's length.
     ChorusOscillators oscillators;
     VoiceShape shape[kNumVoices] = {};
-    double sampleRate[kNumVoices] = {};
     int length[kNumVoices] = {};
     std::uint64_t glides = 0; // ChorusGlides::version
 
     // The filters in lanes as the last call left them, for the next to start from: b0, the
-    // input weights u1 and u2, a1, a2, z1, z2, the filters they were made from (the next call
-    // takes them only where the engine's are still these) and the renderer's key for them.
+    // input weights u1 and u2, a1, a2, z1, z2, the states they leave (the next call takes them
+    // only where the engine's are still these; the coefficients change only with the sample
+    // rate, which restarts the scratch) and the renderer's key for them.
     struct Filters {
         static constexpr int kLanes = (kNumFilters + 3) / 4 * 4;
         alignas(64) double lanes[7][kLanes] = {};
-        Biquad source[kNumFilters];
+        double z1[kNumFilters] = {};
+        double z2[kNumFilters] = {};
         int key = -1; // none yet
     } filters;
 

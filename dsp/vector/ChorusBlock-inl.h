@@ -87,10 +87,26 @@ private:
         ParamRun resume;
         ParamRun level;
         bool fading = false; // level moves
+        // Nothing moves: every frame takes these.
+        bool held = false;
+        ChorusReference::Mixing values;
+
+        // Frame n's values.
+        ChorusReference::Mixing at(int n) const {
+            if (held)
+                return values;
+            return {mix.at(n),
+                    loudness.at(n),
+                    spread.at(n),
+                    feedback.at(n),
+                    fading ? level.at(n) : 1.0f,
+                    resume.at(n)};
+        }
 
         Runs from(int n) const {
             return {mix.from(n),    loudness.from(n), spread.from(n), feedback.from(n),
-                    resume.from(n), level.from(n),    fading};
+                    resume.from(n), level.from(n),    fading,         held,
+                    values};
         }
     };
 
@@ -169,8 +185,9 @@ private:
     }
 
     // Whether the chunk goes on from where the oscillators, the voices and their glides are
-    // now. Field by field: the phases a call writes are single values, which a wider load
-    // would have to wait for.
+    // now: the phases and increments, field by field (a call writes the phases one by one, which
+    // a wider load would have to wait for), and the lines' lengths. The phase offsets never
+    // change, and the voices' shapes only with the sample rate, which restarts the scratch.
     static bool continues(const QuavelleDSP& dsp, const ChorusScratch& s, const Lines& lines) {
         if (s.available == 0 || s.glides != dsp.glides.version)
             return false;
@@ -179,14 +196,10 @@ private:
         for (int v = 0; v < kNumVoices; ++v) {
             const ChorusVoice& voice = dsp.voices[v];
             const ChorusOscillators& key = s.oscillators;
-            for (const auto& [lane, lfo] :
-                 {std::pair{sweepLane(v), &voice.lfo}, std::pair{driftLane(v), &voice.drift}}) {
-                differ |= bitsOf(lfo->phase) ^ bitsOf(phase[lane]);
-                differ |= bitsOf(lfo->increment) ^ bitsOf(key.increment[lane]);
-                differ |= bitsOf(lfo->phaseOffset) ^ bitsOf(key.offset[lane]);
-            }
-            differ |= bitsOf(voice.delay.sampleRate) ^ bitsOf(s.sampleRate[v]);
-            differ |= bitsOf(voice.baseDelayMs) ^ bitsOf(s.shape[v].baseDelayMs);
+            differ |= bitsOf(voice.lfo.phase) ^ bitsOf(phase[sweepLane(v)]);
+            differ |= bitsOf(voice.drift.phase) ^ bitsOf(phase[driftLane(v)]);
+            differ |= bitsOf(voice.lfo.increment) ^ bitsOf(key.increment[sweepLane(v)]);
+            differ |= bitsOf(voice.drift.increment) ^ bitsOf(key.increment[driftLane(v)]);
             differ |= static_cast<std::uint64_t>(lines.length[v] ^ s.length[v]);
         }
         return differ == 0;
@@ -220,7 +233,6 @@ private:
         s.oscillators = osc;
         for (int v = 0; v < kNumVoices; ++v) {
             s.shape[v] = shape(dsp.voices[v]);
-            s.sampleRate[v] = dsp.voices[v].delay.sampleRate;
             s.length[v] = static_cast<int>(dsp.voices[v].delay.buffer.size());
         }
         s.glides = dsp.glides.version;
@@ -291,8 +303,8 @@ private:
         }
         for (int k = 0; k < count;) {
             const int length = std::min(even, count - k);
-            stretchFrames<kStereo>(dsp, s, filters, lines, s.next + k, length, runs.from(k),
-                                   inL + k, inR + k, outL + k, outR + k);
+            stretchFrames<kStereo>(dsp, s, filters, lines, s.next + k, length, runs, k, inL + k,
+                                   inR + k, outL + k, outR + k);
             k += length;
         }
     }
@@ -346,19 +358,21 @@ private:
         return cache.loudness;
     }
 
-    // One stretch: its whole vectors of frames, then the frames left one by one.
+    // One stretch: its whole vectors of frames, then the frames left one by one; at: its first
+    // frame among the runs'.
     template <bool kStereo>
     static void stretchFrames(QuavelleDSP& dsp, ChorusScratch& s, Filters& filters, Lines& lines,
-                              int first, int length, const Runs& runs, const float* inL,
+                              int first, int length, const Runs& runs, int at, const float* inL,
                               const float* inR, float* outL, float* outR) {
         const int step = static_cast<int>(hn::Lanes(DF()));
         const int whole = length / step * step;
         if (whole > 0)
-            vectorFrames<kStereo>(dsp, s, filters, lines, first, whole, runs, inL, inR, outL, outR);
+            vectorFrames<kStereo>(dsp, s, filters, lines, first, whole, runs.from(at), inL, inR,
+                                  outL, outR);
         if (whole == length)
             return;
         for (int k = whole; k < length; ++k)
-            singleFrame<kStereo>(dsp, s, filters, lines, first + k, runs, k, inL[k],
+            singleFrame<kStereo>(dsp, s, filters, lines, first + k, runs.at(at + k), inL[k],
                                  kStereo ? inR[k] : inL[k], outL[k], outR[k]);
         filters.tidy();
     }
@@ -428,12 +442,12 @@ private:
                                            outputs, length);
     }
 
-    // One frame of the chunk (at: its place among the runs' frames) in the same order: its
-    // taps with the voices side by side, the filters, its delay input into the lines, the mix.
+    // One frame of the chunk, with its mixing, in the same order as a vector of frames: its
+    // taps, the filters, its delay input into the lines, the mix.
     template <bool kStereo>
     HWY_INLINE static void singleFrame(QuavelleDSP& dsp, ChorusScratch& s, Filters& filters,
-                                       Lines& lines, int frame, const Runs& runs, int at, float inL,
-                                       float inR, float& outL, float& outR) {
+                                       Lines& lines, int frame, const ChorusReference::Mixing& m,
+                                       float inL, float inR, float& outL, float& outR) {
         const D1 d;
         const float* delay[kNumVoices];
         const float* gainL[kNumVoices];
@@ -445,7 +459,7 @@ private:
         }
         float wetL = 0.0f;
         float wetR = 0.0f;
-        WetSignal::frame(lines, delay, gainL, gainR, runs.spread.at(at), wetL, wetR);
+        WetSignal::frame(lines, delay, gainL, gainR, m.spread, wetL, wetR);
 
         const float xL = hn::GetLane(Block::guarded(d, hn::Set(d, inL)));
         const float xR = kStereo ? hn::GetLane(Block::guarded(d, hn::Set(d, inR))) : 0.0f;
@@ -485,8 +499,8 @@ private:
         dsp.feedbackL = feedback[0];
         dsp.feedbackR = feedback[1];
 
-        const auto fb = hn::Set(d, runs.feedback.at(at));
-        const auto resume = hn::Set(d, runs.resume.at(at));
+        const auto fb = hn::Set(d, m.feedback);
+        const auto resume = hn::Set(d, m.resume);
         const auto delayInput = [&]<bool kResuming>() {
             if constexpr (kStereo)
                 return Block::template delayInputStereo<kResuming>(
@@ -497,18 +511,18 @@ private:
                     d, hn::Set(d, dry[0]), hn::Set(d, previous[0]), hn::Set(d, previous[1]), fb,
                     resume);
         };
-        const auto input = Block::resumes(runs.resume) ? delayInput.template operator()<true>()
-                                                       : delayInput.template operator()<false>();
+        const auto input = m.resume != 1.0f ? delayInput.template operator()<true>()
+                                            : delayInput.template operator()<false>();
         writeFrame(lines, hn::GetLane(input));
 
-        const auto mix = hn::Set(d, runs.mix.at(at));
-        const auto loudness = hn::Set(d, runs.loudness.at(at));
-        const auto level = hn::Set(d, runs.level.at(at));
+        const auto mix = hn::Set(d, m.mix);
+        const auto loudness = hn::Set(d, m.loudness);
+        const auto level = hn::Set(d, m.level);
         const auto output = [&]<bool kFading>(float x, float wet, float raw) {
             return hn::GetLane(Block::template output<kFading>(
                 d, hn::Set(d, x), hn::Set(d, wet), mix, loudness, hn::Set(d, raw), level));
         };
-        if (runs.fading) {
+        if (m.level != 1.0f) {
             outL = output.template operator()<true>(dry[0], wetL, inL);
             outR = output.template operator()<true>(dry[1], wetR, inR);
         } else {
@@ -604,22 +618,13 @@ private:
     template <bool kStereo>
     static void perSample(QuavelleDSP& dsp, ChorusScratch& s, int count, const Runs& runs,
                           const float* inL, const float* inR, float* outL, float* outR) {
-        const auto valueAt = [](const ParamRun& r, int n) {
-            return r.values != nullptr ? r.values[n] : r.value;
-        };
         for (int n = 0; n < count; ++n) {
             const int frame = s.next + n;
             ChorusReference::VoiceTap taps[kNumVoices];
             for (int v = 0; v < kNumVoices; ++v)
                 taps[v] = {s.delay(v)[frame], s.gainL(v)[frame], s.gainR(v)[frame]};
-            ChorusReference::Mixing m;
-            m.mix = valueAt(runs.mix, n);
-            m.loudness = valueAt(runs.loudness, n);
-            m.spread = valueAt(runs.spread, n);
-            m.feedback = valueAt(runs.feedback, n);
-            m.level = runs.fading ? valueAt(runs.level, n) : 1.0f;
-            m.resume = valueAt(runs.resume, n);
-            ChorusReference::frame<kStereo>(dsp, taps, m, inL[n], inR[n], outL[n], outR[n]);
+            ChorusReference::frame<kStereo>(dsp, taps, runs.at(n), inL[n], inR[n], outL[n],
+                                            outR[n]);
         }
     }
 };

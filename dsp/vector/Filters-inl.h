@@ -47,9 +47,7 @@ template <class Precision> struct FilterBank {
         bool same = cache.key == key;
         for (int i = 0; i < kNumFilters; ++i) {
             const Biquad& f = dsp.*kFilterRows[i].filter;
-            const Biquad& seen = cache.source[i];
-            same = same && std::memcmp(&f, &seen, offsetof(Biquad, z1)) == 0 &&
-                   bitsEqual(f.z1, seen.z1) && bitsEqual(f.z2, seen.z2);
+            same = same && bitsEqual(f.z1, cache.z1[i]) && bitsEqual(f.z2, cache.z2[i]);
         }
         if (!same)
             build(dsp, stereo, cache, key);
@@ -68,8 +66,8 @@ template <class Precision> struct FilterBank {
             if (!stereo && kFilterRows[i].stereoOnly)
                 continue;
             Biquad& f = dsp.*kFilterRows[i].filter;
-            f.z1 = cache.source[i].z1 = cache.lanes[5][i];
-            f.z2 = cache.source[i].z2 = cache.lanes[6][i];
+            f.z1 = cache.z1[i] = cache.lanes[5][i];
+            f.z2 = cache.z2[i] = cache.lanes[6][i];
         }
     }
 
@@ -112,8 +110,10 @@ private:
             v[5][i] = f.z1;
             v[6][i] = f.z2;
         }
-        for (int i = 0; i < kNumFilters; ++i)
-            cache.source[i] = dsp.*kFilterRows[i].filter;
+        for (int i = 0; i < kNumFilters; ++i) {
+            cache.z1[i] = (dsp.*kFilterRows[i].filter).z1;
+            cache.z2[i] = (dsp.*kFilterRows[i].filter).z2;
+        }
         cache.key = key;
     }
 
