@@ -150,7 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "cannot read '@/missing.wav': No such file or directory"},
         BadInputCase{
             "InputNotAudio", {"render", "@/text.wav", "@/out.wav"}, "is not an audio file"},
-        BadInputCase{"InputIsAFolder", {"render", "@", "@/out.wav"}, "is not an audio file"},
+        BadInputCase{
+            "InputIsAFolder", {"render", "@", "@/out.wav"}, "cannot read '@': Is a directory"},
+        BadInputCase{"InputEndlessAndNotAudio",
+                     {"render", "/dev/zero", "@/out.wav"},
+                     "'/dev/zero' is not an audio file libsndfile can read (Format not "
+                     "recognised.); its first 16 MiB name no format, and the rest was not read"},
         BadInputCase{"ThreeChannels",
                      {"render", "@/three.wav", "@/out.wav"},
                      "has 3 channels; only mono and stereo files can be rendered"},
