@@ -47,9 +47,11 @@ int unnamedFile(const std::filesystem::path& folder, const std::filesystem::path
                 ::unlink(pattern.c_str());
         });
     }
-    if (fd < 0)
+    if (fd < 0) {
+        const std::string reason = std::strerror(errno);
         throw HostError("cannot copy " + quoted(name) + " to read it: cannot create a file in " +
-                        quoted(folder) + ": " + std::strerror(errno));
+                        quoted(folder) + ": " + reason);
+    }
     return fd;
 }
 
