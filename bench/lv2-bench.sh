@@ -61,7 +61,7 @@ rounds=11
 swh="SWH multivoice chorus (mono: 1 in, 1 out)"
 echo "bench/lv2-bench.sh, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "Machine: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores; vector extensions:" \
-  "$(grep -m1 -ow -E 'avx512f|avx2|sse4_2|asimd' /proc/cpuinfo | sort -u | tr '\n' ' ')" \
+  "$(grep -m1 -ow -E 'avx512f|avx2|sse4_2|asimd' /proc/cpuinfo | sort -u | paste -sd ' ')" \
   "(Quavelle takes the best renderer they allow); pinned to core $core."
 echo "Input: a plucked chord with a little noise, different on each channel, 48 kHz. Controls at" \
   "their defaults, except the SWH plug-in's voices (4, not 1). Quavelle mono in has 1 input and" \
