@@ -4,6 +4,7 @@
 #include "bench/plugin/MusicInput.h"
 
 #include <string>
+#include <utility>
 
 namespace Quavelle::Bench {
 
