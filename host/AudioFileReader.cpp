@@ -2,6 +2,7 @@
 
 #include "host/DeclaredFrames.h"
 #include "host/HostError.h"
+#include "host/StreamSpool.h"
 
 #include <fcntl.h>
 #include <sndfile.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace Quavelle::Host {
 
@@ -38,23 +40,46 @@ SampleFormat formatOfSubtype(int subtype) {
     }
 }
 
+// A descriptor of the input, at its start, for libsndfile to read as a file: the file itself,
+// or a copy of a stream (`cut` when the copy stopped early). Opening it here gives the
+// system's reason for a missing or unreadable file; libsndfile's own message would not tell
+// the two apart from a bad format.
+int openForReading(const std::filesystem::path& path, bool& cut) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw HostError("cannot read '" + path.string() + "': " + std::strerror(errno));
+    if (!StreamSpool::needed(fd))
+        return fd;
+    std::optional<StreamSpool> spool;
+    try {
+        spool.emplace(fd, path);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    cut = !spool->complete();
+    const int copy = ::dup(spool->descriptor());
+    if (copy < 0)
+        throw HostError("cannot read the copy of '" + path.string() + "': " + std::strerror(errno));
+    return copy;
+}
+
 } // namespace
 
 AudioFileReader::AudioFileReader(const std::filesystem::path& path, Truncated truncated)
     : path_(path), truncated_(truncated) {
-    // Opening the descriptor ourselves gives the system's reason for a missing or unreadable
-    // file; libsndfile's own message would not tell the two apart from a bad format.
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor_ < 0)
-        throw HostError("cannot read '" + path.string() + "': " + std::strerror(errno));
+    bool cut = false;
+    const int fd = openForReading(path, cut);
+    // libsndfile owns the descriptor from here: it closes it, also when it cannot open the file.
     SF_INFO info{};
-    file_ = sf_open_fd(descriptor_, SFM_READ, &info, SF_FALSE);
-    if (!file_) {
-        const std::string reason = sf_strerror(nullptr);
-        ::close(descriptor_);
+    file_ = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
+    if (!file_)
         throw HostError("'" + path.string() + "' is not an audio file libsndfile can read (" +
-                        reason + ")");
-    }
+                        sf_strerror(nullptr) + ")" +
+                        (cut ? "; its first " + std::to_string(StreamSpool::kProbeBytes >> 20) +
+                                   " MiB name no format, and the rest was not read"
+                             : std::string()));
     channelCount_ = info.channels;
     rate_ = info.samplerate;
     static_assert(SF_COUNT_MAX == kUnknownLength);
@@ -70,14 +95,12 @@ AudioFileReader::AudioFileReader(const std::filesystem::path& path, Truncated tr
             truncatedAt(*declared, frameCount_, "the file holds " + std::to_string(frameCount_));
     } catch (...) {
         sf_close(file_);
-        ::close(descriptor_);
         throw;
     }
 }
 
 AudioFileReader::~AudioFileReader() {
     sf_close(file_);
-    ::close(descriptor_);
 }
 
 void AudioFileReader::truncatedAt(std::int64_t declared, std::int64_t found,

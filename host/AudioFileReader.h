@@ -12,10 +12,11 @@ typedef struct sf_private_tag SNDFILE;
 namespace Quavelle::Host {
 
 // Reads a mono or stereo WAV, AIFF or FLAC file (anything libsndfile reads) as float samples.
+// An input that is not a file (a pipe, /dev/stdin) is read from a copy, as a file is.
 //
 // A file that holds fewer frames than its header says is truncated. Refused, that is a
 // HostError naming both counts: at once where the container tells, when reading stops early
-// elsewhere (FLAC, a pipe). Allowed, the frames that are there are read and shortfall() says
+// elsewhere (FLAC). Allowed, the frames that are there are read and shortfall() says
 // what was missing.
 class AudioFileReader final : public AudioSource {
 public:
@@ -46,7 +47,6 @@ private:
 
     std::filesystem::path path_;
     Truncated truncated_;
-    int descriptor_ = -1;
     SNDFILE* file_ = nullptr;
     int channelCount_ = 0;
     double rate_ = 0.0;

@@ -4,6 +4,7 @@
 #include "host/HostError.h"
 
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +12,11 @@
 namespace Quavelle::Host {
 
 AudioFileWriter::AudioFileWriter(AtomicOutputFile& output, const OutputFormat& format, int channels,
-                                 double sampleRate, bool dithered)
-    : format_(format), channelCount_(channels) {
+                                 double sampleRate, bool dithered, std::int64_t frameLimit)
+    : output_(output), format_(format), channelCount_(channels),
+      sampleRate_(static_cast<int>(sampleRate)), frameLimit_(frameLimit) {
     SF_INFO info{};
-    info.samplerate = static_cast<int>(sampleRate);
+    info.samplerate = sampleRate_;
     info.channels = channels;
     info.format = format.sndfileFormat();
     const std::string what = format.describe() + " with " + std::to_string(channels) +
@@ -27,6 +29,8 @@ AudioFileWriter::AudioFileWriter(AtomicOutputFile& output, const OutputFormat& f
                         "': " + sf_strerror(nullptr));
     // The peak chunk carries the time of writing; without it equal renders give equal files.
     sf_command(file_, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+    if (format.rf64)
+        sf_command(file_, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
     if (format.sampleFormat != SampleFormat::Float32) {
         const int bits = format.sampleFormat == SampleFormat::Int16 ? 16 : 24;
         // Dither hides audible quantisation distortion; at 24 bits that distortion already
@@ -50,6 +54,10 @@ void AudioFileWriter::interleave(std::vector<Sample>& out, const float* const* c
 }
 
 void AudioFileWriter::write(const float* const* channelBuffers, std::size_t frames) {
+    if (static_cast<std::int64_t>(frames) > frameLimit_ - written_)
+        throw HostError("'" + output_.target().string() + "' is full at " +
+                        std::to_string(frameLimit_) + " frames, the most a " + format_.describe() +
+                        " file holds; a .wav output holds more, as RF64");
     for (int c = 0; c < channelCount_; ++c)
         notANumber_ += static_cast<std::uint64_t>(std::count_if(
             channelBuffers[c], channelBuffers[c] + frames, [](float x) { return std::isnan(x); }));
@@ -75,6 +83,7 @@ void AudioFileWriter::write(const float* const* channelBuffers, std::size_t fram
     }
     if (written != static_cast<sf_count_t>(frames))
         throw HostError(std::string("writing the output failed: ") + sf_strerror(file_));
+    written_ += static_cast<std::int64_t>(frames);
 }
 
 void AudioFileWriter::finish() {
@@ -82,6 +91,26 @@ void AudioFileWriter::finish() {
     file_ = nullptr;
     if (status != 0)
         throw HostError(std::string("finishing the output failed: ") + sf_error_number(status));
+    checkHeader();
+}
+
+void AudioFileWriter::checkHeader() {
+    const std::string what = "'" + output_.target().string() + "' came out wrong: ";
+    // libsndfile reads from where the descriptor stands, and takes its own copy to close.
+    SF_INFO info{};
+    SNDFILE* file = ::lseek(output_.descriptor(), 0, SEEK_SET) == 0
+                        ? sf_open_fd(::dup(output_.descriptor()), SFM_READ, &info, SF_TRUE)
+                        : nullptr;
+    if (!file)
+        throw HostError(what + "it cannot be read back (" + sf_strerror(nullptr) + ")");
+    sf_close(file);
+    if (info.frames != written_ || info.channels != channelCount_ || info.samplerate != sampleRate_)
+        throw HostError(what + "its header says " + std::to_string(info.frames) + " frames of " +
+                        std::to_string(info.channels) + " channels at " +
+                        std::to_string(info.samplerate) + " Hz, where " + std::to_string(written_) +
+                        " frames of " + std::to_string(channelCount_) + " at " +
+                        std::to_string(sampleRate_) + " Hz were written");
+    format_.rf64 = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64;
 }
 
 } // namespace Quavelle::Host

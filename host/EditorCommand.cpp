@@ -1,19 +1,21 @@
 #include "host/EditorCommand.h"
 
+#include "host/AtomicOutputFile.h"
 #include "host/EditorControls.h"
 #include "host/HostError.h"
 #include "host/KnobDrag.h"
+#include "host/NumberText.h"
 #include "host/ParameterResolver.h"
 #include "host/PluginEditor.h"
 #include "host/PluginHost.h"
 
 #include <AppKit/LayerRenderer.h>
 #include <AppKit/NSScreen.h>
-
-#include <unistd.h>
+#include <AppKit/PNGFile.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <functional>
+#include <optional>
 
 namespace Quavelle::Host {
 
@@ -32,17 +34,35 @@ std::string knobList() {
     return text;
 }
 
-// Refused before anything is drawn, so a bad path costs no work and leaves nothing behind.
-void checkWritable(const std::string& path) {
-    const std::filesystem::path target(path);
-    std::error_code error;
-    if (std::filesystem::is_directory(target, error))
-        throw HostError("cannot write '" + path + "': it is a folder");
-    const std::filesystem::path folder =
-        target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    if (!std::filesystem::is_directory(folder, error) || ::access(folder.c_str(), W_OK) != 0)
-        throw HostError("cannot write '" + path + "': no writable folder '" + folder.string() +
-                        "'");
+// CLI11's own range check lets "nan" through, which no picture can be drawn at.
+CLI::Validator scaleRange() {
+    const std::string range = numberText(EditorCommand::kMinimumScale) + " to " +
+                              numberText(EditorCommand::kMaximumScale);
+    return CLI::Validator(
+        [range](std::string& text) {
+            const std::optional<double> scale = finiteNumber(text);
+            if (scale && *scale >= EditorCommand::kMinimumScale &&
+                *scale <= EditorCommand::kMaximumScale)
+                return std::string();
+            return "'" + text + "' is not a scale from " + range + " (pixels per point)";
+        },
+        range);
+}
+
+// Whether the parameter a drag turns sits at the end it heads for, where the knob stops.
+std::function<bool()> atTheEnd(const UnitHandle& unit, const KnobDrag& gesture) {
+    const std::uint32_t id = gesture.parameter();
+    for (const ParameterDescription& parameter : unit.parameters())
+        if (parameter.id == id) {
+            const bool up = gesture.dy > 0;
+            const float end = up ? parameter.maxValue : parameter.minValue;
+            return [&unit, id, up, end] {
+                const float value = unit.parameter(id);
+                return up ? value >= end : value <= end;
+            };
+        }
+    throw HostError("the plug-in has no parameter " + std::to_string(id) + " for the " +
+                    gesture.knob + " knob");
 }
 
 } // namespace
@@ -62,15 +82,17 @@ EditorCommand::EditorCommand(CLI::App& app)
         ->take_all();
     command_
         ->add_option("--drag", drags_,
-                     "Drag a knob DY points up (negative: down), after any --set; 200 points "
-                     "sweep the whole range (repeatable). Knobs: " +
+                     "Drag a knob DY points up (negative: down; at most " +
+                         numberText(static_cast<float>(KnobDrag::kLongestDrag)) +
+                         " either way), after any --set; 200 points sweep the whole range "
+                         "(repeatable). Knobs: " +
                          knobList() +
                          ". The large ones are dragged in basic mode, the small ones (which "
                          "need --advanced) after the switch")
         ->allow_extra_args(false)
         ->take_all();
     command_->add_option("--scale", scale_, "Pixels per point of the picture")
-        ->check(CLI::Range(0.25, kMaximumScale))
+        ->check(scaleRange())
         ->capture_default_str();
 }
 
@@ -82,7 +104,8 @@ int EditorCommand::run() {
             throw HostError("--drag '" + text + "': the " + gestures.back().knob +
                             " knob shows only in advanced mode; add --advanced");
     }
-    checkWritable(pngPath_);
+    // By render's rules for outputs, and before anything is drawn: a bad path costs no work.
+    AtomicOutputFile picture(pngPath_);
 
     const PluginHost plugin = PluginHost::forOption(pluginPath_);
     // Declared first so it goes last: the editor polls the unit while it exists.
@@ -107,8 +130,8 @@ int EditorCommand::run() {
     auto dragKnobs = [&](bool large) {
         for (const KnobDrag& gesture : gestures)
             if (KnobDrag::inBasicMode(gesture.knob) == large)
-                editor.drag(EditorControls::centreInWindow(controls.knob(gesture.knob)),
-                            gesture.dy);
+                editor.drag(EditorControls::centreInWindow(controls.knob(gesture.knob)), gesture.dy,
+                            atTheEnd(unit, gesture));
     };
     dragKnobs(true);
     if (advanced_) {
@@ -118,8 +141,11 @@ int EditorCommand::run() {
     }
     PluginEditor::runMainLoop(kSettleSeconds);
 
-    if (!LayerRenderer::writeViewPNG(*editor.view(), pngPath_, scale_))
-        throw HostError("cannot write '" + pngPath_ + "'");
+    const auto png = PNGFile::encode(LayerRenderer::renderViewToBitmap(*editor.view(), scale_));
+    if (!png)
+        throw HostError("cannot draw the editor's picture at a scale of " + numberText(scale_));
+    picture.write(png->data(), png->size());
+    picture.commit();
     const NSRect frame = editor.view()->frame();
     std::printf("wrote %s: %s mode, %.0f x %.0f points at %gx\n", pngPath_.c_str(),
                 advanced_ ? "advanced" : "basic", NSWidth(frame), NSHeight(frame), scale_);

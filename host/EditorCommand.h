@@ -13,6 +13,7 @@ namespace Quavelle::Host {
 // API, drags knobs, lets the editor catch up with the unit, and writes a picture of it.
 class EditorCommand final : public Command {
 public:
+    static constexpr double kMinimumScale = 0.25;
     static constexpr double kDefaultScale = 2;
     static constexpr double kMaximumScale = 8;
 

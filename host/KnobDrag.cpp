@@ -1,12 +1,13 @@
 #include "host/KnobDrag.h"
 
 #include "host/HostError.h"
+#include "host/NumberText.h"
 #include "params/PanelKnob.h"
 #include "params/ParamInfo.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace Quavelle::Host {
 
@@ -38,6 +39,14 @@ bool KnobDrag::inBasicMode(std::string_view knob) {
     return found != names.end() && kPanelKnobs[found - names.begin()].large;
 }
 
+std::uint32_t KnobDrag::parameter() const {
+    const auto& names = knobNames();
+    const auto found = std::find(names.begin(), names.end(), knob);
+    if (found == names.end())
+        throw HostError("unknown knob '" + knob + "'");
+    return kPanelKnobs[found - names.begin()].param;
+}
+
 KnobDrag KnobDrag::parse(std::string_view text) {
     const std::size_t colon = text.rfind(':');
     if (colon == std::string_view::npos)
@@ -49,16 +58,15 @@ KnobDrag KnobDrag::parse(std::string_view text) {
                         "' (knobs: " + joined(names) + ")");
 
     const std::string_view number = text.substr(colon + 1);
-    double dy = 0;
-    // from_chars takes no leading '+', which a user may well type for an upward drag.
-    const std::string_view digits = number.starts_with('+') ? number.substr(1) : number;
-    const bool signedTwice = digits.size() < number.size() && digits.starts_with('-');
-    const char* end = digits.data() + digits.size();
-    const auto [stop, error] = std::from_chars(digits.data(), end, dy);
-    if (digits.empty() || signedTwice || error != std::errc() || stop != end || !std::isfinite(dy))
+    const std::optional<double> dy = finiteNumber(number);
+    if (!dy)
         throw HostError("--drag '" + std::string(text) + "': '" + std::string(number) +
                         "' is not a number of points");
-    return KnobDrag{knob, dy};
+    if (std::fabs(*dy) > kLongestDrag)
+        throw HostError("--drag '" + std::string(text) + "': " + std::string(number) +
+                        " points is farther than a mouse drags (at most " +
+                        numberText(static_cast<float>(kLongestDrag)) + ")");
+    return KnobDrag{knob, *dy};
 }
 
 } // namespace Quavelle::Host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,12 +10,18 @@ namespace Quavelle::Host {
 // One `--drag KNOB:DY` gesture: drag the named knob of the editor DY points upwards (negative:
 // downwards). 200 points sweep a knob's whole range.
 struct KnobDrag {
+    // More than any screen is tall, even several stacked: the pointer stops at their edges.
+    static constexpr double kLongestDrag = 10000;
+
     std::string knob;
     double dy = 0;
 
     // HostError naming what is wrong: no colon, an unknown knob, a DY that is not a finite
-    // number.
+    // number, or one longer than kLongestDrag.
     static KnobDrag parse(std::string_view text);
+
+    // The parameter the knob turns.
+    std::uint32_t parameter() const;
 
     // The editor's knobs in the order the editor creates them, which is the order of its knob
     // subviews: the three large knobs of basic mode ("large-" and the parameter's identifier),

@@ -27,6 +27,18 @@ bool holds(Container container, SampleFormat format) {
     return !(container == Container::Flac && format == SampleFormat::Float32);
 }
 
+int bytesPerSample(SampleFormat format) {
+    switch (format) {
+    case SampleFormat::Int16:
+        return 2;
+    case SampleFormat::Int24:
+        return 3;
+    case SampleFormat::Float32:
+        return 4;
+    }
+    return 4;
+}
+
 const char* containerName(Container container) {
     switch (container) {
     case Container::Wav:
@@ -57,8 +69,34 @@ OutputFormat OutputFormat::choose(const std::filesystem::path& out,
     return OutputFormat{*container, format};
 }
 
+std::int64_t OutputFormat::frameLimit(int channels) const {
+    if (rf64)
+        return kNoLimit;
+    if (container == Container::Flac)
+        return kFlacFrameLimit;
+    return (kSizeLimitBytes - kHeaderReserveBytes) /
+           (std::int64_t{bytesPerSample(sampleFormat)} * channels);
+}
+
+OutputFormat OutputFormat::sizedFor(int channels, std::int64_t least, std::int64_t most) const {
+    const std::int64_t limit = frameLimit(channels);
+    if (most <= limit)
+        return *this;
+    if (container == Container::Wav)
+        return OutputFormat{container, sampleFormat, true};
+    if (least > limit)
+        throw HostError(
+            "the render is " + std::to_string(least) + " frames; a " + describe() +
+            " file holds at most " + std::to_string(limit) +
+            (container == Container::Flac
+                 ? std::string(" frames")
+                 : std::string(channels == 1 ? " mono" : " stereo") + " frames (4 GiB)") +
+            "; a .wav output holds it, as RF64");
+    return *this;
+}
+
 int OutputFormat::sndfileFormat() const {
-    int major = SF_FORMAT_WAV;
+    int major = rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV;
     if (container == Container::Aiff)
         major = SF_FORMAT_AIFF;
     else if (container == Container::Flac)
@@ -72,7 +110,8 @@ int OutputFormat::sndfileFormat() const {
 }
 
 std::string OutputFormat::describe() const {
-    return describeSampleFormat(sampleFormat) + " " + containerName(container);
+    return describeSampleFormat(sampleFormat) + " " + containerName(container) +
+           (rf64 ? " (RF64)" : "");
 }
 
 } // namespace Quavelle::Host

@@ -109,11 +109,11 @@ void PluginEditor::click(NSPoint point) {
     window_->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseUp, point));
 }
 
-void PluginEditor::drag(NSPoint from, double dy) {
+void PluginEditor::drag(NSPoint from, double dy, const std::function<bool()>& settled) {
     window_->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDown, from));
-    const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(dy) / kDragStep)));
+    const double steps = std::max(1.0, std::ceil(std::abs(dy) / kDragStep));
     NSPoint at = from;
-    for (int step = 1; step <= steps; ++step) {
+    for (double step = 1; step <= steps && !(settled && settled()); ++step) {
         at = NSMakePoint(from.x, from.y + dy * step / steps);
         window_->sendEvent(NSEvent::mouseEvent(NSEventTypeLeftMouseDragged, at));
     }

@@ -4,6 +4,7 @@
 #include <AppKit/NSWindow.h>
 #include <AudioToolbox/AudioToolbox.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,8 +28,9 @@ public:
 
     // A press and release at a point in window coordinates.
     void click(NSPoint point);
-    // A press at `from`, a drag of dy points upwards in steps, and a release.
-    void drag(NSPoint from, double dy);
+    // A press at `from`, a drag of dy points upwards in steps, and a release. The moves stop
+    // early once `settled`, if given, says the rest can change nothing (a knob at its end).
+    void drag(NSPoint from, double dy, const std::function<bool()>& settled = {});
 
     // Runs the main run loop (timers and main-queue tasks) for that long.
     static void runMainLoop(double seconds);

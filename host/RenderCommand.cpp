@@ -91,6 +91,23 @@ private:
     std::int64_t rendered_ = 0;
 };
 
+// The frames a render writes: at least the input and a fixed tail, at most the input and the
+// longest tail; without end for an input of unknown length.
+struct RenderLength {
+    std::int64_t least = 0;
+    std::int64_t most = 0;
+};
+
+RenderLength renderLength(const AudioSource& source, const TailLength& tail) {
+    const std::int64_t input = source.frames();
+    const std::int64_t longest = tail.maximumFrames(source.sampleRate());
+    if (input == AudioFileReader::kUnknownLength)
+        return {tail.untilSilent ? 0 : longest, OutputFormat::kNoLimit};
+    const std::int64_t most =
+        input > OutputFormat::kNoLimit - longest ? OutputFormat::kNoLimit : input + longest;
+    return {tail.untilSilent ? input : most, most};
+}
+
 // Renders the tail after the input; returns the frames written.
 std::int64_t renderTail(SliceLoop& slices, const TailLength& tail, double sampleRate, int channels,
                         unsigned block, AudioFileWriter& writer) {
@@ -158,9 +175,6 @@ int RenderCommand::run() {
         paths_.size() == 2 ? std::optional<std::string>(paths_[0]) : std::nullopt;
     const std::string output = paths_.back();
 
-    const std::unique_ptr<AudioSource> source = openSource(input, allowTruncated_);
-    const OutputFormat format = OutputFormat::choose(
-        output, bits_.empty() ? std::nullopt : parseSampleFormat(bits_), source->nativeFormat());
     if (input && sameFile(output, *input))
         throw HostError("the output '" + output + "' is the input file");
     if (sameFile(output, presetPath_))
@@ -177,9 +191,17 @@ int RenderCommand::run() {
     if (!savePresetPath_.empty())
         presetOutput.emplace(savePresetPath_);
 
+    // After the outputs: a stream is read to its end here.
+    const std::unique_ptr<AudioSource> source = openSource(input, allowTruncated_);
+    const int channels = stereo_ ? 2 : source->channels();
+    const RenderLength length = renderLength(*source, tail);
+    const OutputFormat format =
+        OutputFormat::choose(output, bits_.empty() ? std::nullopt : parseSampleFormat(bits_),
+                             source->nativeFormat())
+            .sizedFor(channels, length.least, length.most);
+
     const PluginHost plugin = PluginHost::forOption(pluginPath_);
     UnitHandle unit = plugin.open();
-    const int channels = stereo_ ? 2 : source->channels();
     UnitRenderer renderer(unit, channels, source->sampleRate(), block_);
 
     if (!presetPath_.empty())
@@ -197,7 +219,8 @@ int RenderCommand::run() {
             .writeTo(*presetOutput);
 
     unit.initialize();
-    AudioFileWriter writer(audioOutput, format, channels, source->sampleRate(), !noDither_);
+    AudioFileWriter writer(audioOutput, format, channels, source->sampleRate(), !noDither_,
+                           format.frameLimit(channels));
     SliceLoop slices(renderer, channels, block_);
     const double inputSeconds = static_cast<double>(source->frames()) / source->sampleRate();
     ProgressBar progress(stderr, source->frames(), ProgressBar::wanted(stderr, inputSeconds));
@@ -223,7 +246,8 @@ int RenderCommand::run() {
 
     std::printf("wrote %s: %.2f s, %s, %.0f Hz, %s\n", output.c_str(),
                 static_cast<double>(written) / source->sampleRate(),
-                channels == 1 ? "mono" : "stereo", source->sampleRate(), format.describe().c_str());
+                channels == 1 ? "mono" : "stereo", source->sampleRate(),
+                writer.format().describe().c_str());
     if (!source->shortfall().empty())
         warn(source->shortfall() + "; rendered those");
     if (writer.clippedSamples() > 0)

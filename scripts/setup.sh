@@ -10,6 +10,8 @@ packages=(
   libplist-dev libsndfile1-dev libcli11-dev
   sox
   libhwy-dev
+  # The benchmarks' plug-in timer: LV2 plug-ins through lilv, LADSPA ones through ladspa.h.
+  liblilv-dev ladspa-sdk
   # The LV2 bundle and the real hosts its tests run it in.
   lv2-dev libx11-dev sordi lilv-utils lv2proc ffmpeg jackd2 jalv xvfb xdotool
   imagemagick ardour mda-lv2

@@ -38,3 +38,22 @@ bool PNGFile::write(const LayerBitmap& bitmap, const std::string& path) {
     cairo_surface_destroy(surface);
     return written;
 }
+
+std::optional<std::vector<unsigned char>> PNGFile::encode(const LayerBitmap& bitmap) {
+    if (bitmap.width() == 0 || bitmap.height() == 0)
+        return std::nullopt;
+    cairo_surface_t* surface = CairoBitmap::toSurface(bitmap);
+    std::vector<unsigned char> bytes;
+    const auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        auto& out = *static_cast<std::vector<unsigned char>*>(closure);
+        out.insert(out.end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    const bool encoded =
+        cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_write_to_png_stream(surface, append, &bytes) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!encoded)
+        return std::nullopt;
+    return bytes;
+}

@@ -154,6 +154,24 @@ TEST_F(BundleEditorTest, DraggingTheLargeDepthKnobReachesTheUnitAndTheNextRender
     EXPECT_NE(second[0], second[2]);
 }
 
+// A drag far past the knob's end sends no more moves once the knob is there: 10000 points from
+// 0.5 take 20 moves of 5 points to reach 1, not 2000.
+TEST_F(BundleEditorTest, ADragStopsMovingOnceItIsSettled) {
+    const auto effect = openEffect();
+    Host::PluginEditor editor(effect->unit(), NSMakeSize(400, 640));
+    const auto panel = panelOf(editor.view());
+    ASSERT_NE(panel, nullptr);
+    const Host::EditorControls controls(*editor.view());
+    int asked = 0;
+    editor.drag(Host::EditorControls::centreInWindow(controls.knob("large-depth")), 10000, [&] {
+        ++asked;
+        return panel->largeDepthKnob()->value() >= 1.0f;
+    });
+    EXPECT_EQ(panel->largeDepthKnob()->value(), 1.0f);
+    EXPECT_EQ(effect->parameter(1), 1.0f);
+    EXPECT_LE(asked, 22);
+}
+
 TEST_F(BundleEditorTest, ToggleClicksShowTheLayoutsAndWriteTheAdvancedParameter) {
     const auto effect = openEffect();
     Host::PluginEditor editor(effect->unit(), NSMakeSize(400, 640));

@@ -9,9 +9,14 @@
 #include <AppKit/PNGFile.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -107,7 +112,16 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "advanced",
                     kSmallDepth,
-                    0.2}),
+                    0.2},
+        // The longest drags there are stop at the knob's ends.
+        PictureCase{
+            "dragPastTheEnd", {"--drag", "large-depth:10000"}, 2, "basic", kLargeDepth, 1.0},
+        PictureCase{"dragPastTheStart",
+                    {"--advanced", "--drag", "depth:-10000"},
+                    2,
+                    "advanced",
+                    kSmallDepth,
+                    0.0}),
     [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
 
 struct BadInputCase {
@@ -151,14 +165,142 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"badValue", {"--png", "@/p.png", "--set", "mix=lots"}, "not a number"},
         BadInputCase{"valueOutOfRange", {"--png", "@/p.png", "--set", "mix=2"}, "out of range"},
         BadInputCase{"unknownParameter", {"--png", "@/p.png", "--set", "wobble=1"}, "wobble"},
-        BadInputCase{"missingFolder", {"--png", "@/no/such/p.png"}, "cannot write"},
+        BadInputCase{"missingFolder", {"--png", "@/no/such/p.png"}, "cannot create a file beside"},
         BadInputCase{"pngIsAFolder", {"--png", "@"}, "it is a folder"},
         BadInputCase{"badScale", {"--png", "@/p.png", "--scale", "0"}, "--scale"},
+        // Scales no picture can have, each refused for what it is.
+        BadInputCase{"scaleNotANumber",
+                     {"--png", "@/p.png", "--scale", "nan"},
+                     "--scale: 'nan' is not a scale from 0.25 to 8 (pixels per point)"},
+        BadInputCase{"scaleNegativeNotANumber",
+                     {"--png", "@/p.png", "--scale", "-nan"},
+                     "--scale: '-nan' is not a scale from 0.25 to 8"},
+        BadInputCase{"scaleInfinite",
+                     {"--png", "@/p.png", "--scale", "inf"},
+                     "--scale: 'inf' is not a scale from 0.25 to 8"},
+        BadInputCase{"scaleBeyondDouble",
+                     {"--png", "@/p.png", "--scale", "1e999"},
+                     "--scale: '1e999' is not a scale from 0.25 to 8"},
+        BadInputCase{"scaleBelowRange",
+                     {"--png", "@/p.png", "--scale", "0.2"},
+                     "--scale: '0.2' is not a scale from 0.25 to 8"},
+        BadInputCase{"scaleAboveRange",
+                     {"--png", "@/p.png", "--scale", "8.5"},
+                     "--scale: '8.5' is not a scale from 0.25 to 8"},
+        // Drags no mouse makes: refused before any work, whatever they would cost.
+        BadInputCase{"dragOfABillionPoints",
+                     {"--png", "@/p.png", "--advanced", "--drag", "rate:1e9"},
+                     "--drag 'rate:1e9': 1e9 points is farther than a mouse drags (at most 10000)"},
+        BadInputCase{"dragOfATrillionPointsDown",
+                     {"--png", "@/p.png", "--drag", "large-rate:-1e12"},
+                     "--drag 'large-rate:-1e12': -1e12 points is farther than a mouse drags"},
+        BadInputCase{"dragJustPastTheLongest",
+                     {"--png", "@/p.png", "--drag", "large-depth:10000.5"},
+                     "10000.5 points is farther than a mouse drags (at most 10000)"},
         BadInputCase{
             "noPlugin", {"--png", "@/p.png", "--plugin", "@/none.component"}, "no plug-in bundle"}),
     [](const ::testing::TestParamInfo<BadInputCase>& info) {
         return std::string(info.param.name);
     });
+
+// What each entry under a folder is: a link's target, a file's owner, mode and bytes, or the
+// kind of entry.
+std::map<std::string, std::string> entriesOf(const TemporaryFolder& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+        const std::string name = std::filesystem::relative(entry.path(), folder.path()).string();
+        struct stat status {};
+        ::lstat(entry.path().c_str(), &status);
+        if (S_ISLNK(status.st_mode)) {
+            entries[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        } else if (S_ISREG(status.st_mode)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            entries[name] = "owner " + std::to_string(status.st_uid) + " mode " +
+                            std::to_string(status.st_mode & 07777) + ": " +
+                            std::string(std::istreambuf_iterator<char>(in), {});
+        } else {
+            entries[name] = S_ISDIR(status.st_mode) ? "folder" : "not a regular file";
+        }
+    }
+    return entries;
+}
+
+struct OutputCase {
+    const char* name;
+    const char* png;     // in the test's folder
+    const char* written; // the file that gets the picture, or nullptr: refused
+    const char* message; // for a refusal, within the one line
+    Host::RunAs user = Host::RunAs::TestUser;
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The picture is an output as render's are: written through a link to the file it names,
+// keeping that file's mode and owner; a folder, a device, a pipe or a file the user may not
+// write refused, and nothing else touched either way.
+class EditorPictureOutput : public ::testing::TestWithParam<OutputCase> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::mkfifo((folder_ / "pipe.png").c_str(), 0600), 0);
+        std::filesystem::create_symlink("/dev/null", folder_ / "null.png");
+        std::filesystem::create_symlink(folder_ / "gone.png", folder_ / "dangling.png");
+        std::filesystem::create_directory(folder_ / "folder.png");
+        std::filesystem::create_directory(folder_ / "takes");
+        std::ofstream(folder_ / "takes" / "real.png") << "an older picture";
+        std::filesystem::create_symlink("takes/real.png", folder_ / "link.png");
+        for (const auto& [name, mode] : {std::pair{"protected.png", 0444}, {"private.png", 0600}}) {
+            std::ofstream(folder_ / name) << "what the user had";
+            ASSERT_EQ(::chmod((folder_ / name).c_str(), mode), 0);
+        }
+        // Another user's file, where the tests may make one.
+        std::ofstream(folder_ / "others.png") << "another user's";
+        ASSERT_EQ(::chmod((folder_ / "others.png").c_str(), 0600), 0);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown((folder_ / "others.png").c_str(), 65534, 65534), 0);
+        }
+    }
+
+    TemporaryFolder folder_;
+};
+
+TEST_P(EditorPictureOutput, FollowsTheRulesOfEveryOutput) {
+    const OutputCase& c = GetParam();
+    const auto before = entriesOf(folder_);
+    const QuavelleRun run =
+        runQuavelle({"editor", "--png", (folder_ / c.png).string(), "--scale", "0.25"}, c.user);
+    auto after = entriesOf(folder_);
+    if (!c.written) {
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(after, before);
+        return;
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string& was = before.at(c.written);
+    const std::string& is = after.at(c.written);
+    EXPECT_EQ(is.substr(0, is.find(':')), was.substr(0, was.find(':'))) << "owner and mode kept";
+    EXPECT_TRUE(PNGFile::read((folder_ / c.written).string()).has_value());
+    after[c.written] = was;
+    EXPECT_EQ(after, before) << "nothing else changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditorPictureOutput,
+    ::testing::Values(
+        OutputCase{"throughALink", "link.png", "takes/real.png", nullptr},
+        OutputCase{"keepsItsMode", "private.png", "private.png", nullptr},
+        OutputCase{"keepsItsOwner", "others.png", "others.png", nullptr},
+        OutputCase{"aPipe", "pipe.png", nullptr, "pipe.png': it is not a regular file"},
+        OutputCase{"aLinkToADevice", "null.png", nullptr, "null.png': it is not a regular file"},
+        OutputCase{"aDanglingLink", "dangling.png", nullptr,
+                   "dangling.png': it is a symbolic link to a file that does not exist"},
+        OutputCase{"aFolder", "folder.png", nullptr, "folder.png': it is a folder"},
+        OutputCase{"writeProtected", "protected.png", nullptr, "protected.png': Permission denied",
+                   Host::RunAs::Unprivileged}),
+    [](const ::testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
 
 TEST(EditorCommand, HelpNamesTheKnobs) {
     const QuavelleRun run = runQuavelle({"editor", "--help"});
@@ -198,7 +340,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DragText{"rate:", nullptr, 0}, DragText{":5", nullptr, 0},
                       DragText{"Rate:5", nullptr, 0}, DragText{"rate:+-5", nullptr, 0},
                       DragText{"rate:5px", nullptr, 0}, DragText{"rate:inf", nullptr, 0},
-                      DragText{"rate:nan", nullptr, 0}, DragText{"rate:1e999", nullptr, 0}));
+                      DragText{"rate:nan", nullptr, 0}, DragText{"rate:1e999", nullptr, 0},
+                      DragText{"rate:10000", "rate", 10000},
+                      DragText{"rate:-10000", "rate", -10000}, DragText{"rate:10000.5", nullptr, 0},
+                      DragText{"rate:-1e12", nullptr, 0}));
 
 } // namespace
 } // namespace Quavelle::Test

@@ -71,6 +71,8 @@ protected:
                        SF_FORMAT_WAV | SF_FORMAT_PCM_16);
         writeTestAudio(folder_ / "three.wav", testSignal(3, 100, kRate, 0.5f), kRate,
                        SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        writeTestAudio(folder_ / "fast.wav", testSignal(2, 100, 1e6, 0.5f), 1000000,
+                       SF_FORMAT_WAV | SF_FORMAT_PCM_16);
         std::ofstream(folder_ / "text.wav") << "this is not audio\n";
         std::ofstream(folder_ / "garbage.aupreset") << "<plist><dict><key>unclosed";
         std::ofstream(folder_ / "foreign.aupreset") << kForeignPreset;
@@ -150,7 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "cannot read '@/missing.wav': No such file or directory"},
         BadInputCase{
             "InputNotAudio", {"render", "@/text.wav", "@/out.wav"}, "is not an audio file"},
-        BadInputCase{"InputIsAFolder", {"render", "@", "@/out.wav"}, "is not an audio file"},
+        BadInputCase{
+            "InputIsAFolder", {"render", "@", "@/out.wav"}, "cannot read '@': Is a directory"},
+        BadInputCase{"InputEndlessAndNotAudio",
+                     {"render", "/dev/zero", "@/out.wav"},
+                     "'/dev/zero' is not an audio file libsndfile can read (Format not "
+                     "recognised.); its first 16 MiB name no format, and the rest was not read"},
         BadInputCase{"ThreeChannels",
                      {"render", "@/three.wav", "@/out.wav"},
                      "has 3 channels; only mono and stereo files can be rendered"},
@@ -270,6 +277,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"ValueBeyondSinglePrecision",
                      {"render", "@/in.wav", "@/out.wav", "--param", "rate=1e40"},
                      "Rate 1e40 is out of range (0.1 to 10)"},
+        // Beyond 4 GiB, known before anything is rendered: a short input at 1 MHz and a tail.
+        BadInputCase{"AiffBeyondItsSizes",
+                     {"render", "@/fast.wav", "@/out.aiff", "--bits", "32f", "--tail", "537"},
+                     "the render is 537000100 frames; a 32-bit float AIFF file holds at most "
+                     "536870847 stereo frames (4 GiB); a .wav output holds it, as RF64"},
         BadInputCase{"TailNotSeconds",
                      {"render", "@/in.wav", "@/out.wav", "--tail", "long"},
                      "--tail 'long': expected seconds from 0 to 600, or auto"},

@@ -25,8 +25,9 @@ enum class RunAs { TestUser, Unprivileged };
 // The built `quavelle`, started with the arguments, its streams captured in files.
 class QuavelleProcess {
 public:
+    // `standardInput`: a descriptor the run reads as its standard input, or -1 for the tests'.
     explicit QuavelleProcess(const std::vector<std::string>& arguments,
-                             RunAs user = RunAs::TestUser);
+                             RunAs user = RunAs::TestUser, int standardInput = -1);
     // Ends a run that is still going.
     ~QuavelleProcess();
     QuavelleProcess(const QuavelleProcess&) = delete;
@@ -44,5 +45,8 @@ private:
 
 // Runs the built `quavelle` with the arguments to its end.
 QuavelleRun runQuavelle(const std::vector<std::string>& arguments, RunAs user = RunAs::TestUser);
+
+// Runs it with `input` on its standard input through a pipe, as `cat FILE | quavelle ...` does.
+QuavelleRun runQuavelleFed(const std::vector<std::string>& arguments, const std::string& input);
 
 } // namespace Quavelle::Host

@@ -325,6 +325,40 @@ TEST_F(RenderCommand, NotANumberSamplesAreCountedApart) {
                               "' were not numbers; kept as they are\n");
 }
 
+struct PipedCase {
+    const char* name;
+    int format;
+    const char* out;
+};
+
+void PrintTo(const PipedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PipedInput : public RenderCommand, public ::testing::WithParamInterface<PipedCase> {};
+
+// `cat IN | quavelle render /dev/stdin OUT` writes what `quavelle render IN OUT` writes.
+TEST_P(PipedInput, RendersAsTheFileDoes) {
+    const PipedCase& c = GetParam();
+    writeTestAudio(path("in"), testSignal(2, 6000, kRate, 0.5f), kRate, c.format);
+    const QuavelleRun file = runQuavelle({"render", path("in"), path(std::string("a") + c.out)});
+    ASSERT_EQ(file.exitCode, 0) << file.err;
+    const QuavelleRun piped = runQuavelleFed(
+        {"render", "/dev/stdin", path(std::string("b") + c.out)}, fileBytes(path("in")));
+    ASSERT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.err, file.err);
+    EXPECT_EQ(fileBytes(path(std::string("b") + c.out)), fileBytes(path(std::string("a") + c.out)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PipedInput,
+    ::testing::Values(PipedCase{"Aiff16", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, ".aiff"},
+                      PipedCase{"Aiff32", SF_FORMAT_AIFF | SF_FORMAT_PCM_32, ".aiff"},
+                      PipedCase{"WavImaAdpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, ".wav"},
+                      PipedCase{"WavMsAdpcm", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, ".wav"},
+                      PipedCase{"Flac16", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, ".flac"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct TailCase {
     const char* name;
     const char* tail;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class PNGFile {
 public:
@@ -16,4 +17,7 @@ public:
     // Writes through a temporary file beside `path` and renames it, so no half-written file is
     // left behind; false on failure, and for an empty bitmap.
     static bool write(const LayerBitmap& bitmap, const std::string& path);
+    // The bytes of the PNG file, for a caller that writes them itself; nothing on failure, and
+    // for an empty bitmap.
+    static std::optional<std::vector<unsigned char>> encode(const LayerBitmap& bitmap);
 };
