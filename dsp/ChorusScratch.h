@@ -88,7 +88,7 @@ struct ChorusScratch {
     // rate, which restarts the scratch) and the renderer's key for them.
     struct Filters {
         static constexpr int kLanes = (kNumFilters + 3) / 4 * 4;
-        alignas(64) double lanes[7][kLanes] = {};
+        double lanes[7][kLanes] = {};
         double z1[kNumFilters] = {};
         double z2[kNumFilters] = {};
         int key = -1; // none yet
