@@ -3,7 +3,6 @@
 #include "dsp/ChorusConstants.h"
 #include "dsp/QuavelleDSP.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace Quavelle {
@@ -39,13 +38,16 @@ struct ChorusCall {
             dsp.fade.advance(frames);
     }
 
-    // The input as the output, mono to both sides; a buffer that is its own output stays.
+    // The input as the output, mono to both sides. Frame by frame, both inputs read before
+    // either output is written, so any output may be any input's buffer.
     static void passInput(const float* inL, const float* inR, float* outL, float* outR,
                           int frames) {
-        if (outL != inL)
-            std::copy(inL, inL + frames, outL);
-        if (outR != inR)
-            std::copy(inR, inR + frames, outR);
+        for (int i = 0; i < frames; ++i) {
+            const float left = inL[i];
+            const float right = inR[i];
+            outL[i] = left;
+            outR[i] = right;
+        }
     }
 
 private:

@@ -52,6 +52,9 @@ inline constexpr float kDriftSpanHz = 0.45f;
 inline constexpr float kSweepSpanMs = 6.0f;
 inline constexpr float kSweepHalfSpanMs = 3.0f;
 inline constexpr double kSecondsPerMs = 0.001;
+// The lowest sample rate the formats prepare the engine for, in Hz: below it the arithmetic of
+// the sweeps and filters breaks down (a rate of 1e-300 gives NaN).
+inline constexpr double kMinimumSampleRate = 1.0;
 // Delay lines hold this many seconds plus kDelayGuardSamples.
 inline constexpr double kDelaySeconds = 0.05;
 inline constexpr int kDelayGuardSamples = 4;

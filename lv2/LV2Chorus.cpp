@@ -18,7 +18,7 @@ constexpr std::uint32_t kDerivingParams[] = {kParamRate, kParamDepth, kParamRand
 
 std::unique_ptr<LV2Chorus> LV2Chorus::create(const PluginVariant& variant, double sampleRate) {
     // Written so that a NaN rate is refused too.
-    if (!(sampleRate > 0 && sampleRate <= kMaxSampleRate))
+    if (!(sampleRate >= kMinimumSampleRate && sampleRate <= kMaxSampleRate))
         return nullptr;
     std::unique_ptr<LV2Chorus> chorus(new (std::nothrow) LV2Chorus(variant));
     if (!chorus)
@@ -69,33 +69,21 @@ void LV2Chorus::readControls() {
     derivedKnown_ = true;
 }
 
-void LV2Chorus::passDry(std::uint32_t frames) {
-    for (std::uint32_t channel = 0; channel < kAudioOutputs; ++channel) {
-        const float* in = inputs_[variant_.audioInputs == 1 ? 0 : channel];
-        if (outputs_[channel] != in)
-            std::copy_n(in, frames, outputs_[channel]);
-    }
-}
-
 void LV2Chorus::run(std::uint32_t frames) {
-    // Bypassed, the engine stands still; switched back on, it starts from silence, as the
-    // component does after its bypass.
-    const bool bypassed = enabled_ && !(*enabled_ > 0.5f);
-    if (bypassed_ && !bypassed)
-        engine_.clearState();
-    bypassed_ = bypassed;
-    if (bypassed) {
-        passDry(frames);
-        return;
-    }
+    // The engine crossfades into and out of its bypass; back from it, it starts from silence.
+    engine_.bypassed = enabled_ && !(*enabled_ > 0.5f);
     readControls();
-    if (frames == 0)
-        return;
-    if (variant_.audioInputs == 1)
-        engine_.process(inputs_[0], outputs_[0], outputs_[1], static_cast<int>(frames));
-    else
-        engine_.processStereo(inputs_[0], inputs_[1], outputs_[0], outputs_[1],
-                              static_cast<int>(frames));
+    // The engine counts frames in int; a run may hold more.
+    constexpr std::uint32_t kMostPerCall = 1u << 30;
+    for (std::uint32_t done = 0; done < frames;) {
+        const int count = static_cast<int>(std::min(frames - done, kMostPerCall));
+        if (variant_.audioInputs == 1)
+            engine_.process(inputs_[0] + done, outputs_[0] + done, outputs_[1] + done, count);
+        else
+            engine_.processStereo(inputs_[0] + done, inputs_[1] + done, outputs_[0] + done,
+                                  outputs_[1] + done, count);
+        done += static_cast<std::uint32_t>(count);
+    }
 }
 
 } // namespace Quavelle::LV2

@@ -17,7 +17,8 @@ public:
     // Above this the delay lines would hold absurd amounts of memory; no host runs at it.
     static constexpr double kMaxSampleRate = 768000.0;
 
-    // nullptr for a rate that is not positive or above kMaxSampleRate, or when memory runs out.
+    // nullptr for a rate below kMinimumSampleRate (the engine's) or above kMaxSampleRate, or
+    // when memory runs out.
     static std::unique_ptr<LV2Chorus> create(const PluginVariant& variant, double sampleRate);
 
     // Unknown indices are ignored.
@@ -32,7 +33,6 @@ private:
 
     float control(std::uint32_t id) const;
     void readControls();
-    void passDry(std::uint32_t frames);
 
     const PluginVariant& variant_;
     QuavelleDSP engine_;
@@ -43,7 +43,6 @@ private:
     // The values updateParameters last saw, bit for bit, so a NaN is not a change every run.
     std::array<std::uint32_t, 3> derivedFrom_{};
     bool derivedKnown_ = false;
-    bool bypassed_ = false;
 };
 
 } // namespace Quavelle::LV2

@@ -62,6 +62,7 @@ public:
     float& control(std::uint32_t id) { return controls_[id]; }
     float& enabled() { return enabled_; }
     void connect(std::uint32_t port, void* data) { descriptor_->connect_port(handle_, port, data); }
+    void run(std::size_t frames) { descriptor_->run(handle_, std::uint32_t(frames)); }
 
     // Runs `input` through in blocks of `block` frames, with inputs and outputs separate or
     // the same buffers; outputs are stereo.
@@ -214,32 +215,98 @@ TEST_P(BothPlugins, RunsZeroFramesWithoutTouchingAnything) {
     EXPECT_EQ(instance.process(input, 512, false), engineOutput(input, defaults()));
 }
 
-// Bypassed: the dry input on both outputs, the engine standing still. Enabled again: the engine
-// starts from a cleared state, like a fresh instance.
-TEST_P(BothPlugins, BypassPassesTheDryInputAndResumesCleared) {
+// Frames start .. start + count - 1 of the input through the engine, as the plug-in of the
+// input's channel count runs it.
+void engineRun(QuavelleDSP& engine, const Channels& input, Channels& output, std::size_t start,
+               std::size_t count) {
+    if (input.size() == 1)
+        engine.process(&input[0][start], &output[0][start], &output[1][start], int(count));
+    else
+        engine.processStereo(&input[0][start], &input[1][start], &output[0][start],
+                             &output[1][start], int(count));
+}
+
+// The enabled port is the engine's bypass with its crossfade: bit for bit the engine switched at
+// the same frames, and once the fade is over the dry input exactly.
+TEST_P(BothPlugins, BypassIsTheEnginesCrossfade) {
     const Channels input = signal();
     const std::size_t third = kFrames / 3;
+    const std::size_t parts[][2] = {{0, third}, {third, third}, {2 * third, kFrames - 2 * third}};
     Instance instance(variant(), GetParam().index);
+    auto engine = std::make_unique<QuavelleDSP>();
+    engine->setSampleRate(kRate);
+    engine->clearState();
     Channels output(2, std::vector<float>(kFrames));
-    instance.runBlock(input, output, 0, third, false);
-    instance.enabled() = 0;
-    instance.runBlock(input, output, third, third, false);
+    Channels expected(2, std::vector<float>(kFrames));
+    for (int part = 0; part < 3; ++part) {
+        const auto [start, count] = parts[part];
+        instance.enabled() = part == 1 ? 0.0f : 1.0f;
+        instance.runBlock(input, output, start, count, false);
+        engine->bypassed = part == 1;
+        engineRun(*engine, input, expected, start, count);
+    }
+    EXPECT_EQ(output, expected);
+    const auto fade = static_cast<std::size_t>(kRate * kBypassFadeSeconds);
     for (std::uint32_t c = 0; c < 2; ++c) {
         const auto& dry = input[variant().audioInputs == 1 ? 0 : c];
-        EXPECT_TRUE(std::equal(output[c].begin() + long(third), output[c].begin() + long(2 * third),
-                               dry.begin() + long(third)))
+        EXPECT_TRUE(std::equal(output[c].begin() + long(third + fade),
+                               output[c].begin() + long(2 * third),
+                               dry.begin() + long(third + fade)))
             << "channel " << c;
     }
-    instance.enabled() = 1;
-    instance.runBlock(input, output, 2 * third, kFrames - 2 * third, false);
+}
 
-    Instance fresh(variant(), GetParam().index);
-    const Channels rest = framesOf(input, 2 * third, kFrames - 2 * third);
-    const Channels freshOutput = fresh.process(rest, kFrames, false);
-    for (std::uint32_t c = 0; c < 2; ++c)
-        EXPECT_TRUE(std::equal(freshOutput[c].begin(), freshOutput[c].end(),
-                               output[c].begin() + long(2 * third)))
-            << "channel " << c;
+// Outputs on the inputs' buffers, every way the format allows: the same output as separate
+// buffers, processing and bypassed alike.
+struct Aliasing {
+    const char* name;
+    // For each output, the input whose buffer it shares, or -1.
+    int outputOn[2];
+};
+
+const Aliasing kStereoAliasings[] = {
+    {"inPlace", {0, 1}},      {"crossed", {1, 0}},     {"leftOnRight", {1, -1}},
+    {"rightOnLeft", {-1, 0}}, {"bothOnLeft", {0, -1}},
+};
+const Aliasing kMonoAliasings[] = {{"leftOnInput", {0, -1}}, {"rightOnInput", {-1, 0}}};
+
+TEST_P(BothPlugins, AliasedBuffersGiveTheOutputOfSeparateOnes) {
+    const Channels input = signal();
+    const auto& table =
+        variant().audioInputs == 1
+            ? std::vector<Aliasing>(std::begin(kMonoAliasings), std::end(kMonoAliasings))
+            : std::vector<Aliasing>(std::begin(kStereoAliasings), std::end(kStereoAliasings));
+    for (const float enabled : {1.0f, 0.0f}) {
+        Instance separate(variant(), GetParam().index);
+        separate.enabled() = enabled;
+        const Channels expected = separate.process(input, 512, false);
+        for (const Aliasing& a : table) {
+            Instance aliased(variant(), GetParam().index);
+            aliased.enabled() = enabled;
+            Channels output(2, std::vector<float>(kFrames));
+            for (std::size_t start = 0; start < kFrames; start += 512) {
+                const std::size_t count = std::min<std::size_t>(512, kFrames - start);
+                std::array<std::vector<float>, 2> in;
+                for (std::uint32_t c = 0; c < variant().audioInputs; ++c) {
+                    in[c].assign(input[c].begin() + long(start),
+                                 input[c].begin() + long(start + count));
+                    aliased.connect(LV2::kFirstAudioInputPort + c, in[c].data());
+                }
+                std::array<std::vector<float>, 2> out{std::vector<float>(count),
+                                                      std::vector<float>(count)};
+                float* target[2];
+                for (std::uint32_t c = 0; c < 2; ++c) {
+                    target[c] =
+                        a.outputOn[c] >= 0 ? in[std::size_t(a.outputOn[c])].data() : out[c].data();
+                    aliased.connect(LV2::firstAudioOutputPort(variant()) + c, target[c]);
+                }
+                aliased.run(count);
+                for (std::uint32_t c = 0; c < 2; ++c)
+                    std::copy_n(target[c], count, output[c].begin() + long(start));
+            }
+            EXPECT_EQ(output, expected) << a.name << (enabled > 0.5f ? "" : ", bypassed");
+        }
+    }
 }
 
 TEST_P(BothPlugins, IgnoresUnknownPortIndices) {
@@ -257,11 +324,12 @@ TEST_P(BothPlugins, IgnoresUnknownPortIndices) {
 
 TEST_P(BothPlugins, RefusesSampleRatesItCannotServe) {
     const LV2_Descriptor* descriptor = descriptorAt(dspLibrary(), GetParam().index);
-    for (const double rate : {0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(),
-                              std::numeric_limits<double>::infinity(), 1e9}) {
+    for (const double rate :
+         {0.0, 5e-324, 1e-300, 0.999, -48000.0, std::numeric_limits<double>::quiet_NaN(),
+          std::numeric_limits<double>::infinity(), 1e9}) {
         EXPECT_EQ(descriptor->instantiate(descriptor, rate, "", nullptr), nullptr) << rate;
     }
-    for (const double rate : {8000.0, 44100.0, 192000.0}) {
+    for (const double rate : {1.0, 8000.0, 44100.0, 192000.0}) {
         LV2_Handle handle = descriptor->instantiate(descriptor, rate, "", nullptr);
         EXPECT_NE(handle, nullptr) << rate;
         if (handle != nullptr)
