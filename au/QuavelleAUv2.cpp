@@ -1,6 +1,6 @@
 #include "au/QuavelleAUv2.h"
 
-#include "dsp/EngineParameter.h"
+#include "dsp/EngineParameters.h"
 #include "params/ParamInfo.h"
 #include "resources/QuavelleComponentInfo.h"
 

@@ -1,20 +1,12 @@
 #include "lv2/LV2Chorus.h"
 
-#include "dsp/EngineParameter.h"
+#include "dsp/EngineParameters.h"
 
 #include <algorithm>
 #include <bit>
 #include <new>
 
 namespace Quavelle::LV2 {
-
-namespace {
-
-// The parameters updateParameters derives the voices from; the others the engine reads as
-// they are.
-constexpr std::uint32_t kDerivingParams[] = {kParamRate, kParamDepth, kParamRandom};
-
-} // namespace
 
 std::unique_ptr<LV2Chorus> LV2Chorus::create(const PluginVariant& variant, double sampleRate) {
     // Written so that a NaN rate is refused too.
@@ -57,10 +49,12 @@ float LV2Chorus::control(std::uint32_t id) const {
 
 void LV2Chorus::readControls() {
     bool derivedChanged = !derivedKnown_;
-    for (std::size_t i = 0; i < std::size(kDerivingParams); ++i) {
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(control(kDerivingParams[i]));
-        derivedChanged = derivedChanged || bits != derivedFrom_[i];
-        derivedFrom_[i] = bits;
+    for (std::uint32_t id = 0; id < kParamCount; ++id) {
+        if (!kEngineParameters[id].derived)
+            continue;
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(control(id));
+        derivedChanged = derivedChanged || bits != derivedFrom_[id];
+        derivedFrom_[id] = bits;
     }
     for (std::uint32_t id = 0; id < kParamCount; ++id)
         storeEngineParameter(engine_, id, control(id));

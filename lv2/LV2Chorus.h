@@ -41,7 +41,7 @@ private:
     std::array<const float*, 2> inputs_{};
     std::array<float*, kAudioOutputs> outputs_{};
     // The values updateParameters last saw, bit for bit, so a NaN is not a change every run.
-    std::array<std::uint32_t, 3> derivedFrom_{};
+    std::array<std::uint32_t, kParamCount> derivedFrom_{};
     bool derivedKnown_ = false;
 };
 

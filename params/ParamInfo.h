@@ -6,7 +6,7 @@ namespace Quavelle {
 
 // The effect's parameters, in one table that every face of the effect reads: the Audio Unit's
 // parameter information, the editor's parameter tree and knobs, the host tool, the LV2 ports.
-// A new parameter is one row here plus its engine code (dsp/EngineParameter.h).
+// A new parameter is one row here plus its engine code (dsp/EngineParameters.h).
 
 // Parameter-unit codes of the Audio Unit API, which the LV2 description maps to its own units.
 namespace ParamUnit {

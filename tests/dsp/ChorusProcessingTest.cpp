@@ -1,5 +1,6 @@
 // The sample loop: mix, spread, pan, delays, feedback, block handling and aliasing.
 #include "ChorusTestSupport.h"
+#include "dsp/EngineParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +287,35 @@ TEST(ChorusUnprepared, OutputsTheDryPathAlone) {
     for (const ChorusVoice& v : dsp.voices) {
         EXPECT_EQ(v.delay.writeIndex, 0u);
         EXPECT_GT(v.lfo.phase, 0.0f) << "the oscillators still advance";
+    }
+}
+
+// Every parameter of the table that the engine hears changes the output; the Advanced flag, which
+// only switches the editor's page, changes nothing. Each engine takes its values from the table
+// the way the formats store them.
+TEST(EngineParameters, EveryHeardParameterChangesTheOutput) {
+    const auto inL = material(kFrames, 0);
+    const auto inR = material(kFrames, 1);
+    const auto render = [&](std::uint32_t changed) {
+        QuavelleDSP dsp;
+        for (std::uint32_t id = 0; id < kParamCount; ++id) {
+            const ParamInfo& row = kParamInfos[id];
+            const float other = row.defaultValue != row.max ? row.max : row.min;
+            storeEngineParameter(dsp, id, id == changed ? other : row.defaultValue);
+        }
+        dsp.updateParameters();
+        dsp.setSampleRate(48000.0);
+        dsp.clearState();
+        return runStereo(dsp, inL, inR);
+    };
+    const Stereo defaults = render(kParamCount);
+    for (std::uint32_t id = 0; id < kParamCount; ++id) {
+        SCOPED_TRACE(kParamInfos[id].identifier);
+        const Stereo changed = render(id);
+        if (kEngineParameters[id].value != nullptr)
+            EXPECT_NE(changed.left, defaults.left);
+        else
+            EXPECT_EQ(changed.left, defaults.left);
     }
 }
 

@@ -3,35 +3,39 @@
 #include "dsp/ChorusConstants.h"
 #include "dsp/ChorusReference.h"
 #include "dsp/ChorusRenderer.h"
+#include "dsp/EngineParameters.h"
 #include "dsp/QuavelleDSP.h"
 #include "tests/support/TestSignal.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace Quavelle::Test {
 
+// One value a parameter of the table, in ID order, at the table's defaults.
 struct Params {
-    float rate = 1.0f;
-    float depth = 0.5f;
-    float random = 0.5f;
-    float mix = 0.5f;
-    float spread = 0.5f;
-    float feedback = 0.0f;
-    bool advanced = false;
+    float rate = kParamInfos[kParamRate].defaultValue;
+    float depth = kParamInfos[kParamDepth].defaultValue;
+    float random = kParamInfos[kParamRandom].defaultValue;
+    float mix = kParamInfos[kParamMix].defaultValue;
+    float spread = kParamInfos[kParamSpread].defaultValue;
+    float feedback = kParamInfos[kParamFeedback].defaultValue;
+    bool advanced = kParamInfos[kParamAdvanced].defaultValue > 0.5f;
+
+    float value(std::uint32_t id) const {
+        const float values[] = {rate, depth, random, mix, spread, feedback, advanced ? 1.0f : 0.0f};
+        static_assert(std::size(values) == kParamCount, "a field a parameter of the table");
+        return values[id];
+    }
 };
 
-// Stores the parameters the way the effect component does before a render.
+// Stores the parameters the way the formats do before a render.
 inline void applyParams(QuavelleDSP& dsp, const Params& p) {
-    dsp.rate = p.rate;
-    dsp.depth = p.depth;
-    dsp.random = p.random;
-    dsp.mix = p.mix;
-    dsp.spread = p.spread;
-    dsp.feedback = p.feedback;
-    dsp.advanced = p.advanced;
+    for (std::uint32_t id = 0; id < kParamCount; ++id)
+        storeEngineParameter(dsp, id, p.value(id));
     dsp.updateParameters();
 }
 

@@ -2,7 +2,7 @@
 // engine they wrap, bit for bit, and what a host can get wrong.
 
 #include "LV2Library.h"
-#include "dsp/EngineParameter.h"
+#include "dsp/EngineParameters.h"
 #include "dsp/QuavelleDSP.h"
 #include "lv2/LV2Identity.h"
 #include "lv2/PortLayout.h"
