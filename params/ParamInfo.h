@@ -69,4 +69,14 @@ constexpr ParamInfo kParamInfos[kParamCount] = {
 };
 // clang-format on
 
+// Bypass, as the editor's footswitch sees it: 1 bypassed, 0 running. It is not one of the
+// effect's parameters: the Audio Unit carries it as its bypass property and LV2 as the
+// lv2:enabled port (the inverse); formats whose bypass is a parameter give it this row. Its
+// address follows the parameters', so no parameter's address names it.
+constexpr std::uint32_t kParamBypass = kParamCount;
+// clang-format off
+constexpr ParamInfo kBypassInfo =
+    {"Bypass",   ParamUnit::kBoolean, 0.0f, 1.0f,  0.0f, "bypass",   ParamGroup::kMain,     true,  true,  false};
+// clang-format on
+
 } // namespace Quavelle
