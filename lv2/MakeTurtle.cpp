@@ -208,9 +208,9 @@ void writeProject(std::ostream& out) {
         << "    doap:shortdesc \"" << kDescription << "\" ;\n"
         << "    doap:homepage " << iri(kHomepage) << " ;\n"
         << "    doap:license " << iri(kLicenseURI) << " ;\n"
-        << "    doap:maintainer " << iri(maintainerURI()) << " .\n\n"
-        << iri(maintainerURI()) << "\n"
-        // The schema's range for a maintainer, a group of people as much as one.
+        << "    doap:maintainer " << iri(maintainerURI()) << " .\n\n";
+    // A foaf:Person: the schema's range for a maintainer, a group of people as much as one.
+    out << iri(maintainerURI()) << "\n"
         << "    a foaf:Person ;\n"
         << "    foaf:name \"" << kMaintainerName << "\" ;\n"
         << "    foaf:mbox <mailto:" << kMaintainerEmail << "> ;\n"
