@@ -2,10 +2,10 @@
 # run() time of the LV2 plug-in against packaged chorus plug-ins, with lilv's lv2bench: zero
 # input, default controls, 10 s at 48 kHz per run, the best of five runs for each plug-in and
 # block size. Installs the peers (as root) if they are missing; the test command never does.
-# Usage: bench/lv2-bench.sh [BUNDLE]   (default: build/Quavelle.lv2)
+# Usage: bench/lv2-bench.sh [BUNDLE]   (default: build/plugins/lv2/Quavelle.lv2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bundle=${1:-build/Quavelle.lv2}
+bundle=${1:-build/plugins/lv2/Quavelle.lv2}
 [ -d "$bundle" ] || { echo "lv2-bench: no bundle at $bundle; build first" >&2; exit 1; }
 
 peers=(calf-plugins guitarix-lv2 swh-lv2)
