@@ -15,7 +15,8 @@ set(QUAVELLE_MAINTAINER_NAME "The Quavelle authors")
 set(QUAVELLE_MAINTAINER_EMAIL "maintainers@quavelle.org")
 set(QUAVELLE_LICENSE "MIT")
 set(QUAVELLE_LICENSE_URI "https://spdx.org/licenses/MIT")
-set(QUAVELLE_COPYRIGHT "Copyright (c) 2027 ${QUAVELLE_MAINTAINER_NAME}")
+set(QUAVELLE_COPYRIGHT_YEARS "2027")
+set(QUAVELLE_COPYRIGHT "Copyright (c) ${QUAVELLE_COPYRIGHT_YEARS} ${QUAVELLE_MAINTAINER_NAME}")
 
 # The version is project()'s, and every format takes it from there. LV2 hosts treat a plug-in
 # whose minor version is odd, or 0, as a development release: a release's minor is even.
