@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# The pedal's footswitch in a real host: under Xvfb, a click on it in jalv.gtk3's embedded
-# editor bypasses the effect through the enabled port (the output becomes the input, the host
-# saves enabled = 0, the LED goes dark); a second click brings the chorus and the LED back.
-# Usage: jalv-footswitch.sh BUNDLE URI
+# The pedal's footswitch in a real host, as a user meets it: the plug-ins installed for a user
+# (into a home folder of the test's own) and jalv.gtk3 started with nothing but the URI. Under
+# Xvfb, a click on the footswitch in the embedded editor bypasses the effect through the enabled
+# port (the output becomes the input, the host saves enabled = 0, the LED goes dark); a second
+# click brings the chorus and the LED back. Usage: jalv-footswitch.sh BUILD URI
 set -euo pipefail
 source "$(dirname "$0")/lv2-test-lib.sh"
-install_bundle "$1"
+export HOME="$work/home"
+cmake --install "$1" --component user >"$work/install.log" 2>&1 ||
+  fail "install: $(cat "$work/install.log")"
+# Where lilv looks by default, ~/.lv2 first.
+unset LV2_PATH
 uri=$2
 cd "$work"
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
