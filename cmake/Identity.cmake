@@ -14,7 +14,7 @@ set(QUAVELLE_FACTORY_FUNCTION "QuavelleAUv2Factory")
 set(QUAVELLE_MAINTAINER_NAME "The Quavelle authors")
 set(QUAVELLE_MAINTAINER_EMAIL "maintainers@quavelle.org")
 set(QUAVELLE_LICENSE "MIT")
-set(QUAVELLE_LICENSE_URI "https://spdx.org/licenses/MIT")
+set(QUAVELLE_LICENSE_URI "http://opensource.org/licenses/MIT")
 set(QUAVELLE_COPYRIGHT_YEARS "2027")
 set(QUAVELLE_COPYRIGHT "Copyright (c) ${QUAVELLE_COPYRIGHT_YEARS} ${QUAVELLE_MAINTAINER_NAME}")
 

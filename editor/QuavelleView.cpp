@@ -158,7 +158,7 @@ std::shared_ptr<NSImage> QuavelleView::brushedMetalTexture() {
 }
 
 void QuavelleView::setupPedalImage() {
-    const auto image = artworkImage("quavella");
+    const auto image = artworkImage(Quavelle::PedalLayout::kPedalResource);
     auto pedal = CALayer::layer();
     setPedalImageLayer(pedal);
     const CGFloat width = NSWidth(bounds());

@@ -25,7 +25,8 @@ constexpr Circle kFootswitch{200.0, 420.0, 32.0};
 constexpr double kLedPatchHalfSize = 30.0;
 static_assert(kLedPatchHalfSize > kLedGlowRadius);
 
-// Resource names (type png) beside the artwork's "quavella".
+// Resource names (type png): the artwork, and the square of its LED unlit.
+constexpr char kPedalResource[] = "quavella";
 constexpr char kLedOffResource[] = "quavella-led-off";
 
 } // namespace Quavelle::PedalLayout
