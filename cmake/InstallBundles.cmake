@@ -2,6 +2,13 @@
 # (for the list), at install time (cmake --install, CPack) and in script mode (Uninstall.cmake).
 
 macro(quavelle_plugin_format format target bundle user_folder system_folder)
+  # An install replaces, and an uninstall removes, <folder>/<bundle>: a bundle's name must name
+  # one entry of the folder and nothing more.
+  if("${bundle}" STREQUAL "" OR "${bundle}" MATCHES "/" OR "${bundle}" MATCHES "^\\.\\.?$"
+     OR "${user_folder}" STREQUAL "" OR "${system_folder}" STREQUAL "")
+    message(FATAL_ERROR "quavelle_plugin_format(${format}): the bundle must be one name, not "
+                        "'${bundle}', and both folders given")
+  endif()
   list(APPEND QUAVELLE_PLUGIN_FORMATS ${format})
   set(QUAVELLE_PLUGIN_${format}_TARGET "${target}")
   set(QUAVELLE_PLUGIN_${format}_BUNDLE "${bundle}")
