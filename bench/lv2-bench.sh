@@ -7,7 +7,7 @@
 # each cell's best round. Run as root it installs the peers and what the timer builds against;
 # otherwise it prints the apt-get line. It builds the bundle and the timer in build/.
 # Usage: bench/lv2-bench.sh [--core N] [BUNDLE]   (defaults: the last core this shell may use;
-#        the bundle the build makes, build/Quavelle.lv2)
+#        the bundle the build makes, build/plugins/lv2/Quavelle.lv2)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,7 +44,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 targets=(plugin_timer)
-[ -n "$bundle" ] || { bundle=build/Quavelle.lv2; targets+=(quavelle_lv2_bundle); }
+[ -n "$bundle" ] || { bundle=build/plugins/lv2/Quavelle.lv2; targets+=(quavelle_lv2_bundle); }
 cmake --preset default >/dev/null
 cmake --build --preset default --target "${targets[@]}" >/dev/null
 [ -f "$bundle/manifest.ttl" ] || { echo "lv2-bench: no LV2 bundle at $bundle" >&2; exit 1; }

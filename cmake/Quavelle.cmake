@@ -20,9 +20,14 @@ find_package(PkgConfig REQUIRED)
 # Programs that draw text add this source (LeakSanitizer hooks for the font caches).
 set(QUAVELLE_FONT_CACHE_LEAKS "${PROJECT_SOURCE_DIR}/platform/support/FontCacheLeaks.cpp")
 
-# Where the build puts the plug-in bundle; the host tool and the tests find it here.
-set(QUAVELLE_BUNDLE_DIR "${CMAKE_BINARY_DIR}/Quavelle.component")
-set(QUAVELLE_LV2_BUNDLE_DIR "${CMAKE_BINARY_DIR}/Quavelle.lv2")
+# Where the build puts the plug-in bundles: a folder per format, as a system keeps them, so that
+# a format's search path (LV2_PATH) can name the build's folder and find nothing else in it.
+# The host tool, the tests and the install find them here.
+set(QUAVELLE_PLUGIN_DIR "${CMAKE_BINARY_DIR}/plugins")
+set(QUAVELLE_BUNDLE_DIR "${QUAVELLE_PLUGIN_DIR}/components/Quavelle.component")
+set(QUAVELLE_LV2_BUNDLE_DIR "${QUAVELLE_PLUGIN_DIR}/lv2/Quavelle.lv2")
+# Where an install puts the Audio Unit and the runtime library, under the prefix.
+set(QUAVELLE_HOST_LIBRARY_DIR "lib/quavelle")
 
 # quavelle_test(NAME SOURCES... [LIBS ...] [LABELS ...]) adds one GoogleTest program.
 function(quavelle_test name)

@@ -30,8 +30,9 @@ std::shared_ptr<NSView> QuavelleCocoaViewFactory::uiViewForAudioUnit(AudioUnit a
     const auto view = NSObject::alloc<QuavelleView>()->initWithFrame(kViewFrame);
     if (!view)
         return nullptr;
-    // The tree reaches the knobs before the first poll can run.
+    // The trees reach the controls before the first poll can run.
     view->setParameterTree(bridge->parameterTree());
+    view->setBypassTree(bridge->bypassTree());
     bridge->startSync();
     // The view now owns the bridge; closing the editor stops the polling.
     objc_setAssociatedObject(view.get(), kParameterBridgeKey, bridge,

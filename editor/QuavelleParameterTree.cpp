@@ -17,6 +17,13 @@ AudioUnitParameterOptions treeFlags(const Quavelle::ParamInfo& info) {
                                    : kReadWrite;
 }
 
+std::shared_ptr<AUParameter> createParameter(const Quavelle::ParamInfo& info,
+                                             AUParameterAddress address) {
+    return AUParameterTree::createParameterWithIdentifier(info.identifier, info.name, address,
+                                                          info.min, info.max, info.unit,
+                                                          std::nullopt, treeFlags(info), {}, {});
+}
+
 } // namespace
 
 std::shared_ptr<AUParameterTree> createQuavelleParameterTree(
@@ -24,9 +31,7 @@ std::shared_ptr<AUParameterTree> createQuavelleParameterTree(
     std::vector<std::shared_ptr<AUParameterNode>> parameters;
     for (AUParameterAddress id = 0; id < Quavelle::kParamCount; ++id) {
         const Quavelle::ParamInfo& info = Quavelle::kParamInfos[id];
-        auto parameter = AUParameterTree::createParameterWithIdentifier(
-            info.identifier, info.name, id, info.min, info.max, info.unit, std::nullopt,
-            treeFlags(info), {}, {});
+        auto parameter = createParameter(info, id);
         parameter->setValue(initialValue(id, info.defaultValue));
         parameters.push_back(std::move(parameter));
     }
@@ -42,4 +47,10 @@ std::shared_ptr<AUParameterTree> createQuavelleParameterTree(
             AUParameterTree::createGroupWithIdentifier(info.identifier, info.name, children));
     }
     return AUParameterTree::createTreeWithChildren(groups);
+}
+
+std::shared_ptr<AUParameterTree> createQuavelleBypassTree(AUValue bypassed) {
+    auto bypass = createParameter(Quavelle::kBypassInfo, Quavelle::kParamBypass);
+    bypass->setValue(bypassed);
+    return AUParameterTree::createTreeWithChildren({bypass});
 }

@@ -1,6 +1,7 @@
 #include "editor/QuavelleView.h"
 
 #include "params/ParamInfo.h"
+#include "resources/PedalLayout.h"
 
 #include <AppKit/NSAnimationContext.h>
 #include <AppKit/NSBezierPath.h>
@@ -10,6 +11,7 @@
 #include <Foundation/NSString.h>
 #include <QuartzCore/CAGradientLayer.h>
 #include <QuartzCore/CAMediaTimingFunction.h>
+#include <QuartzCore/CATransaction.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -63,6 +65,24 @@ std::shared_ptr<NSColor> purpleAccent() {
     return NSColor::colorWithRed(0.65, 0.35, 0.75, 1.0);
 }
 
+// A picture of the pedal artwork: among the bundle's resources, or else, for a bundle installed
+// without its artwork, in assets/ beside the bundle. nil when neither loads.
+std::shared_ptr<NSImage> artworkImage(const std::string& name) {
+    const auto bundle = NSBundle::bundleForClass(typeid(QuavelleView));
+    if (!bundle)
+        return nullptr;
+    std::shared_ptr<NSImage> image;
+    if (const auto path = bundle->pathForResource(name, "png"))
+        image = NSObject::alloc<NSImage>()->initWithContentsOfFile(*path);
+    if (!image) {
+        const std::string besideBundle = NSString::stringByAppendingPathComponent(
+            NSString::stringByDeletingLastPathComponent(bundle->bundlePath()),
+            "assets/" + name + ".png");
+        image = NSObject::alloc<NSImage>()->initWithContentsOfFile(besideBundle);
+    }
+    return image;
+}
+
 // The shadow under the title and the version label.
 void setTextShadow(CALayer& layer) {
     layer.setShadowColor(CGColorCreateGenericRGB(0, 0, 0, 1.0));
@@ -83,6 +103,7 @@ std::shared_ptr<QuavelleView> QuavelleView::initWithFrame(NSRect frame) {
     setupTitle();
     setupVersion();
     setupControls();
+    setupFootswitch();
     return self<QuavelleView>();
 }
 
@@ -137,20 +158,7 @@ std::shared_ptr<NSImage> QuavelleView::brushedMetalTexture() {
 }
 
 void QuavelleView::setupPedalImage() {
-    const auto bundle = NSBundle::bundleForClass(typeid(QuavelleView));
-    std::shared_ptr<NSImage> image;
-    if (bundle) {
-        if (const auto path = bundle->pathForResource("quavella", "png"))
-            image = NSObject::alloc<NSImage>()->initWithContentsOfFile(*path);
-        if (!image) {
-            // A copy beside the bundle, for a bundle installed without its artwork.
-            const std::string besideBundle = NSString::stringByAppendingPathComponent(
-                NSString::stringByDeletingLastPathComponent(bundle->bundlePath()),
-                "assets/quavella.png");
-            image = NSObject::alloc<NSImage>()->initWithContentsOfFile(besideBundle);
-        }
-    }
-
+    const auto image = artworkImage(Quavelle::PedalLayout::kPedalResource);
     auto pedal = CALayer::layer();
     setPedalImageLayer(pedal);
     const CGFloat width = NSWidth(bounds());
@@ -234,6 +242,50 @@ void QuavelleView::setupControls() {
     addSubview(advancedButton_);
 }
 
+void QuavelleView::setupFootswitch() {
+    namespace Layout = Quavelle::PedalLayout;
+    // The artwork fills the pedal image layer's width; its points, y down, in that layer's.
+    const CGRect artwork = pedalImageLayer_->frame();
+    const CGFloat scale = artwork.size.width / Layout::kWidth;
+    const auto inArtwork = [&](const Layout::Circle& spot) {
+        return CGPointMake(spot.x * scale, artwork.size.height - spot.y * scale);
+    };
+
+    // Hidden while the effect runs, so the running panel is the artwork as it is.
+    auto led = CALayer::layer();
+    setBypassLedLayer(led);
+    const CGPoint ledCentre = inArtwork(Layout::kLed);
+    const CGFloat half = Layout::kLedPatchHalfSize * scale;
+    led->setFrame(CGRectMake(ledCentre.x - half, ledCentre.y - half, 2 * half, 2 * half));
+    if (const auto unlit = artworkImage(Layout::kLedOffResource)) {
+        led->setContents(unlit);
+        led->setContentsGravity(kCAGravityResizeAspect);
+    }
+    led->setHidden(true);
+    pedalImageLayer_->addSublayer(led);
+
+    const CGPoint centre = inArtwork(Layout::kFootswitch);
+    const CGFloat radius = Layout::kFootswitch.radius * scale;
+    setBypassSwitch(NSObject::alloc<SSFootswitch>()->initWithFrame(
+        NSMakeRect(artwork.origin.x + centre.x - radius, artwork.origin.y + centre.y - radius,
+                   2 * radius, 2 * radius)));
+    // Weak: the switch belongs to the view and must not keep it alive.
+    const std::weak_ptr<QuavelleView> weakView = weakSelf<QuavelleView>();
+    bypassSwitch_->setOnStateChange([weakView](bool bypassed) {
+        if (const auto view = weakView.lock())
+            view->showBypassed(bypassed);
+    });
+    addSubview(bypassSwitch_);
+}
+
+void QuavelleView::showBypassed(bool bypassed) {
+    CATransaction::begin();
+    // An LED goes out and comes on at once.
+    CATransaction::setDisableActions(true);
+    bypassLedLayer_->setHidden(!bypassed);
+    CATransaction::commit();
+}
+
 std::shared_ptr<SSKnob> QuavelleView::addKnobWithLabel(std::string label, CGFloat x, CGFloat y,
                                                        std::shared_ptr<NSColor> color) {
     return addKnob(std::move(label), centredFrame(x, y, kSmallKnobWidth, kSmallKnobHeight),
@@ -265,6 +317,8 @@ void QuavelleView::toggleAdvanced(bool on) {
         view->pedalImageLayer_->setHidden(on);
         view->titleLayer_->setHidden(!on);
         view->versionLayer_->setHidden(!on);
+        // The footswitch works where the pedal shows; it draws nothing that could fade.
+        view->bypassSwitch_->setHidden(on);
         // The large knobs show in basic mode, the small ones in advanced mode.
         const auto knobs = view->panelKnobs();
         for (std::size_t i = 0; i < knobs.size(); ++i)
@@ -284,6 +338,12 @@ void QuavelleView::setParameterTree(std::shared_ptr<AUParameterTree> tree) {
     for (std::size_t i = 0; i < knobs.size(); ++i)
         knobs[i].get()->bindToParameter(tree->parameterWithAddress(Quavelle::kPanelKnobs[i].param),
                                         tree);
+}
+
+void QuavelleView::setBypassTree(std::shared_ptr<AUParameterTree> tree) {
+    bypassTree_ = tree;
+    if (tree)
+        bypassSwitch_->bindToParameter(tree->parameterWithAddress(Quavelle::kParamBypass), tree);
 }
 
 std::array<std::reference_wrapper<std::shared_ptr<SSKnob>>, QuavelleView::kKnobCount>

@@ -2,6 +2,7 @@
 
 #include "params/PanelKnob.h"
 #include "widgets/SSButton.h"
+#include "widgets/SSFootswitch.h"
 #include "widgets/SSKnob.h"
 
 #include <AppKit/NSColor.h>
@@ -20,8 +21,9 @@
 // The plug-in's editor: a fixed pedal-styled panel with a purple gradient body, a brushed-metal
 // texture, the pedal artwork, a title and a version label; three large knobs in basic mode, six
 // small labelled knobs in advanced mode, and an "ADVANCED" toggle between the two that also
-// writes the Advanced parameter. Laid out once, from the frame it is created with; it does not
-// follow later resizing. Main thread only.
+// writes the Advanced parameter. In basic mode the artwork's footswitch bypasses the effect and
+// its LED shows whether the effect runs. Laid out once, from the frame it is created with; it
+// does not follow later resizing. Main thread only.
 class QuavelleView : public NSView {
 public:
     // nil when the base initialiser fails; then nothing is built.
@@ -44,6 +46,13 @@ public:
     // parameters; nil is stored but leaves the knobs' bindings as they were.
     std::shared_ptr<AUParameterTree> parameterTree() const { return parameterTree_.lock(); }
     void setParameterTree(std::shared_ptr<AUParameterTree> tree);
+
+    // Held weakly, like the parameter tree: the bridge's tree of the one Bypass parameter
+    // (kParamBypass), which the footswitch flips and the LED follows. Whatever road the bridge
+    // carries it along (a property, a port, a format's bypass parameter), the panel only sees
+    // the parameter. nil is stored but leaves the footswitch's binding as it was.
+    std::shared_ptr<AUParameterTree> bypassTree() const { return bypassTree_.lock(); }
+    void setBypassTree(std::shared_ptr<AUParameterTree> tree);
 
     // 200 x 200 points of faint horizontal hairlines, drawn from a generator reseeded with 42,
     // so every call draws the same image.
@@ -71,6 +80,15 @@ public:
     void setAdvancedButton(std::shared_ptr<SSButton> button) {
         advancedButton_ = std::move(button);
     }
+    // Over the artwork's footswitch; on while the effect is bypassed.
+    std::shared_ptr<SSFootswitch> bypassSwitch() const { return bypassSwitch_; }
+    void setBypassSwitch(std::shared_ptr<SSFootswitch> footswitch) {
+        bypassSwitch_ = std::move(footswitch);
+    }
+    // Inside the pedal image layer, over the artwork's LED: the LED unlit, shown only while the
+    // effect is bypassed.
+    std::shared_ptr<CALayer> bypassLedLayer() const { return bypassLedLayer_; }
+    void setBypassLedLayer(std::shared_ptr<CALayer> layer) { bypassLedLayer_ = std::move(layer); }
     std::shared_ptr<CALayer> backgroundLayer() const { return backgroundLayer_; }
     void setBackgroundLayer(std::shared_ptr<CALayer> layer) { backgroundLayer_ = std::move(layer); }
     std::shared_ptr<CALayer> pedalImageLayer() const { return pedalImageLayer_; }
@@ -92,6 +110,8 @@ private:
     void setupTitle();
     void setupVersion();
     void setupControls();
+    void setupFootswitch();
+    void showBypassed(bool bypassed);
     std::shared_ptr<SSKnob> addKnob(std::string label, NSRect frame, CGFloat knobSize,
                                     std::shared_ptr<NSColor> color);
 
@@ -105,10 +125,13 @@ private:
     std::shared_ptr<SSKnob> spreadKnob_;
     std::shared_ptr<SSKnob> feedbackKnob_;
     std::shared_ptr<SSButton> advancedButton_;
+    std::shared_ptr<SSFootswitch> bypassSwitch_;
+    std::shared_ptr<CALayer> bypassLedLayer_;
     std::shared_ptr<CALayer> backgroundLayer_;
     std::shared_ptr<CALayer> pedalImageLayer_;
     std::shared_ptr<CATextLayer> titleLayer_;
     std::shared_ptr<CATextLayer> versionLayer_;
     bool showAdvanced_ = false;
     std::weak_ptr<AUParameterTree> parameterTree_;
+    std::weak_ptr<AUParameterTree> bypassTree_;
 };

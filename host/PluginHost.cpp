@@ -57,10 +57,15 @@ PluginHost::PluginHost(const std::filesystem::path& bundle) : bundle_(bundle) {
 
 std::filesystem::path PluginHost::defaultBundle() {
     std::vector<std::filesystem::path> candidates;
+    const std::filesystem::path executable = runningExecutable();
+#ifdef QUAVELLE_INSTALLED_PLUGIN
+    if (!executable.empty())
+        candidates.push_back(
+            (executable.parent_path() / QUAVELLE_INSTALLED_PLUGIN).lexically_normal());
+#endif
 #ifdef QUAVELLE_DEFAULT_PLUGIN
     candidates.emplace_back(QUAVELLE_DEFAULT_PLUGIN);
 #endif
-    const std::filesystem::path executable = runningExecutable();
     if (!executable.empty()) {
         candidates.push_back(executable.parent_path().parent_path() / "Quavelle.component");
         candidates.push_back(executable.parent_path() / "Quavelle.component");

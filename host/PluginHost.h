@@ -17,7 +17,8 @@ public:
     // provides none.
     explicit PluginHost(const std::filesystem::path& bundle);
 
-    // The bundle the build produced: at the path the build put it, else beside the folder of
+    // The bundle installed with the running executable (<prefix>/lib/quavelle beside its bin),
+    // else the one the build produced: at the path the build put it, else beside the folder of
     // the running executable, or in it. HostError naming the places looked at when none is there.
     static std::filesystem::path defaultBundle();
 

@@ -54,6 +54,7 @@ std::unique_ptr<LV2Editor> LV2Editor::create(const Host& host) {
     if (!bridge || !view)
         return nullptr;
     view->setParameterTree(bridge->parameterTree());
+    view->setBypassTree(bridge->bypassTree());
 
     auto window = X11EditorWindow::create(host.parent, view, host.scale);
     if (!window)

@@ -7,6 +7,15 @@ namespace {
 // LV2's port protocol 0: a control port's value as one float.
 constexpr std::uint32_t kFloatProtocol = 0;
 
+// The enabled port is 1 while the effect runs; the bypass parameter is 1 while it does not.
+AUValue bypassOf(float enabled) {
+    return enabled > 0.5f ? 0.0f : 1.0f;
+}
+
+float enabledOf(AUValue bypassed) {
+    return bypassed > 0.5f ? 0.0f : 1.0f;
+}
+
 } // namespace
 
 LV2ParameterBridge::~LV2ParameterBridge() {
@@ -23,20 +32,29 @@ std::shared_ptr<LV2ParameterBridge> LV2ParameterBridge::initWithHost(const Host&
     const std::weak_ptr<LV2ParameterBridge> weakBridge = weakSelf<LV2ParameterBridge>();
     parameterTree_->setImplementorValueObserver(
         [weakBridge](AUParameter* parameter, AUValue value) {
-            if (const auto bridge = weakBridge.lock())
-                bridge->write(parameter->address(), value);
+            if (const auto bridge = weakBridge.lock();
+                bridge && parameter->address() < Quavelle::kParamCount)
+                bridge->write(static_cast<std::uint32_t>(parameter->address()), value);
         });
+    bypassTree_ = createQuavelleBypassTree(0.0f);
+    bypassTree_->setImplementorValueObserver([weakBridge](AUParameter*, AUValue value) {
+        if (const auto bridge = weakBridge.lock())
+            bridge->write(Quavelle::LV2::kEnabledPort, enabledOf(value));
+    });
     return self<LV2ParameterBridge>();
 }
 
 void LV2ParameterBridge::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
                                    const void* buffer) {
     if (format != kFloatProtocol || size != sizeof(float) || buffer == nullptr ||
-        port >= Quavelle::kParamCount)
+        port >= kControlPorts)
         return;
-    const AUValue value = *static_cast<const float*>(buffer);
-    if (const auto parameter = parameterTree_->parameterWithAddress(port);
-        parameter && parameter->value() != value)
+    const float received = *static_cast<const float*>(buffer);
+    const bool enabledPort = port == Quavelle::LV2::kEnabledPort;
+    const AUValue value = enabledPort ? bypassOf(received) : received;
+    const auto parameter = enabledPort ? bypassTree_->parameterWithAddress(Quavelle::kParamBypass)
+                                       : parameterTree_->parameterWithAddress(port);
+    if (parameter && parameter->value() != value)
         // No originator: every knob follows, and the implementor observer, which writes to
         // the host, is not called.
         parameter->setValue(value, nullptr);
@@ -49,17 +67,16 @@ void LV2ParameterBridge::beginGesture() {
 
 void LV2ParameterBridge::endGesture() {
     gestureOpen_ = false;
-    for (std::uint32_t port = 0; port < Quavelle::kParamCount; ++port) {
+    for (std::uint32_t port = 0; port < kControlPorts; ++port) {
         if (touched_[port])
             touch(port, false);
         touched_[port] = false;
     }
 }
 
-void LV2ParameterBridge::write(AUParameterAddress address, AUValue value) {
-    if (address >= Quavelle::kParamCount || host_.write == nullptr)
+void LV2ParameterBridge::write(std::uint32_t port, AUValue value) {
+    if (host_.write == nullptr)
         return;
-    const auto port = static_cast<std::uint32_t>(address);
     if (!touched_[port])
         touch(port, true);
     touched_[port] = gestureOpen_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lv2/PortLayout.h"
 #include "params/ParamInfo.h"
 
 #include <AudioToolbox/AUParameters.h>
@@ -12,10 +13,11 @@
 #include <memory>
 
 // The LV2 side of the editor's parameter bridge: the same parameter tree the panel's knobs bind
-// to, fed by the host's port events and written back through the host's write function. The
-// UI never shares memory with the plug-in; these two roads are all there is. Where the host
-// offers ui:touch, every write lies inside a gesture, so a DAW records it as automation.
-// Main thread (the host's UI thread) only.
+// to, and the bypass tree its footswitch binds to, fed by the host's port events and written
+// back through the host's write function; the bypass travels on the lv2:enabled port, whose
+// value is its inverse. The UI never shares memory with the plug-in; these two roads are all
+// there is. Where the host offers ui:touch, every write lies inside a gesture, so a DAW records
+// it as automation. Main thread (the host's UI thread) only.
 class LV2ParameterBridge : public NSObject {
 public:
     struct Host {
@@ -26,14 +28,17 @@ public:
 
     ~LV2ParameterBridge() override;
 
-    // The tree starts at the table's defaults; the host's first port events bring its values.
+    // The trees start at the table's defaults, the effect running; the host's first port
+    // events bring its values.
     std::shared_ptr<LV2ParameterBridge> initWithHost(const Host& host);
 
     std::shared_ptr<AUParameterTree> parameterTree() const { return parameterTree_; }
+    std::shared_ptr<AUParameterTree> bypassTree() const { return bypassTree_; }
 
-    // A control port's value from the host (automation, a preset, the host's own controls):
-    // moves the tree's parameter and its knobs without writing it back. Other ports and
-    // formats are ignored. Control port i is parameter i (lv2/PortLayout.h).
+    // A control port's value from the host (automation, a preset, the host's own controls or
+    // bypass): moves the tree's parameter and its controls without writing it back. Other
+    // ports and formats are ignored. Control port i is parameter i, then comes the enabled
+    // port (lv2/PortLayout.h).
     void portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
                    const void* buffer);
 
@@ -43,12 +48,15 @@ public:
     void endGesture();
 
 private:
-    void write(AUParameterAddress address, AUValue value);
+    static constexpr std::uint32_t kControlPorts = Quavelle::LV2::kEnabledPort + 1;
+
+    void write(std::uint32_t port, AUValue value);
     void touch(std::uint32_t port, bool grabbed) const;
 
     Host host_;
     std::shared_ptr<AUParameterTree> parameterTree_;
+    std::shared_ptr<AUParameterTree> bypassTree_;
     bool gestureOpen_ = false;
     // Ports with an open touch gesture.
-    std::array<bool, Quavelle::kParamCount> touched_{};
+    std::array<bool, kControlPorts> touched_{};
 };

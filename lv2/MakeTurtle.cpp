@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -18,8 +19,10 @@ using namespace Quavelle;
 using namespace Quavelle::LV2;
 
 constexpr char kPrefixes[] = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                             "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
                              "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                              "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
+                             "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
                              "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
                              "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
                              "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
@@ -48,76 +51,170 @@ std::string presetURI(const PluginVariant& variant, const FactoryPreset& preset)
     return std::string(kURIBase) + "/preset/" + variant.uriSuffix + "/" + preset.slug;
 }
 
+// The project both plug-ins belong to, and who maintains it.
+std::string projectURI() {
+    return kHomepage;
+}
+
+std::string maintainerURI() {
+    return std::string(kHomepage) + "#maintainers";
+}
+
+// A plug-in's port groups: its audio input and output, and the controls in the editor's two
+// groups. Group symbols share the ports' namespace, hence the suffix on the controls' groups.
+std::string groupURI(const PluginVariant& variant, const std::string& symbol) {
+    return pluginURI(variant) + "#" + symbol;
+}
+
+constexpr char kInputGroup[] = "input";
+constexpr char kOutputGroup[] = "output";
+
+std::string controlGroupSymbol(ParamGroup group) {
+    return std::string(kParamGroups[static_cast<std::size_t>(group)].identifier) + "_controls";
+}
+
 std::string unitOf(const ParamInfo& info) {
-    return info.unit == ParamUnit::kHertz ? " ;\n        units:unit units:hz" : "";
+    return info.lv2Unit != nullptr ? std::string(" ;\n        units:unit units:") + info.lv2Unit
+                                   : "";
 }
 
 std::string propertiesOf(const ParamInfo& info) {
     std::string properties;
     if (info.toggled)
-        properties += " ;\n        lv2:portProperty lv2:toggled";
+        properties += " ;\n        lv2:portProperty lv2:toggled , lv2:integer";
     if (info.logarithmic)
         properties += " ;\n        lv2:portProperty pprops:logarithmic";
+    // The host's automation lanes and generic controls are for the sound.
+    if (info.editorOnly)
+        properties += " ;\n        lv2:portProperty pprops:notAutomatic , pprops:notOnGUI";
     return properties;
 }
 
-void writeControlPort(std::ostream& out, std::uint32_t index, const ParamInfo& info) {
+void writeControlPort(std::ostream& out, const PluginVariant& variant, std::uint32_t index,
+                      const ParamInfo& info, const char* comment) {
     out << "    a lv2:InputPort , lv2:ControlPort ;\n"
         << "        lv2:index " << index << " ;\n"
         << "        lv2:symbol \"" << info.identifier << "\" ;\n"
         << "        lv2:name \"" << info.name << "\" ;\n"
+        << "        rdfs:comment \"" << comment << "\" ;\n"
+        << "        pg:group " << iri(groupURI(variant, controlGroupSymbol(info.group))) << " ;\n"
         << "        lv2:default " << decimal(info.defaultValue) << " ;\n"
         << "        lv2:minimum " << decimal(info.min) << " ;\n"
         << "        lv2:maximum " << decimal(info.max) << unitOf(info) << propertiesOf(info);
 }
 
-void writeAudioPort(std::ostream& out, const char* direction, std::uint32_t index,
-                    const char* symbol, const char* name) {
-    out << "    a lv2:" << direction << " , lv2:AudioPort ;\n"
-        << "        lv2:index " << index << " ;\n"
-        << "        lv2:symbol \"" << symbol << "\" ;\n"
-        << "        lv2:name \"" << name << "\"";
+struct AudioPort {
+    const char* symbol = "";
+    const char* name = "";
+    const char* designation = "";
+    const char* comment = "";
+};
+
+AudioPort audioInput(const PluginVariant& variant, std::uint32_t channel) {
+    if (variant.audioInputs == 1)
+        return {audioInputSymbol(variant, channel), "In", "center",
+                "The input, a mono source: the chorus spreads it over both outputs."};
+    return channel == 0 ? AudioPort{audioInputSymbol(variant, channel), "In Left", "left",
+                                    "The input's left channel."}
+                        : AudioPort{audioInputSymbol(variant, channel), "In Right", "right",
+                                    "The input's right channel."};
 }
 
-std::string inputName(const PluginVariant& variant, std::uint32_t channel) {
-    if (variant.audioInputs == 1)
-        return "In";
-    return channel == 0 ? "In Left" : "In Right";
+AudioPort audioOutput(std::uint32_t channel) {
+    return channel == 0 ? AudioPort{kOutputSymbols[channel], "Out Left", "left",
+                                    "The output's left channel."}
+                        : AudioPort{kOutputSymbols[channel], "Out Right", "right",
+                                    "The output's right channel."};
+}
+
+void writeAudioPort(std::ostream& out, const PluginVariant& variant, const char* direction,
+                    std::uint32_t index, const AudioPort& port, const char* group) {
+    out << "    a lv2:" << direction << " , lv2:AudioPort ;\n"
+        << "        lv2:index " << index << " ;\n"
+        << "        lv2:symbol \"" << port.symbol << "\" ;\n"
+        << "        lv2:name \"" << port.name << "\" ;\n"
+        << "        rdfs:comment \"" << port.comment << "\" ;\n"
+        << "        pg:group " << iri(groupURI(variant, group)) << " ;\n"
+        << "        lv2:designation pg:" << port.designation;
+}
+
+void writeGroup(std::ostream& out, const PluginVariant& variant, const std::string& symbol,
+                const char* classes, const char* label) {
+    out << iri(groupURI(variant, symbol)) << "\n"
+        << "    a " << classes << " ;\n"
+        << "    lv2:symbol \"" << symbol << "\" ;\n"
+        << "    rdfs:label \"" << label << "\" .\n\n";
+}
+
+void writeGroups(std::ostream& out, const PluginVariant& variant) {
+    writeGroup(out, variant, kInputGroup,
+               variant.audioInputs == 1 ? "pg:MonoGroup , pg:InputGroup"
+                                        : "pg:StereoGroup , pg:InputGroup",
+               "Input");
+    writeGroup(out, variant, kOutputGroup, "pg:StereoGroup , pg:OutputGroup", "Output");
+    for (std::size_t group = 0; group < std::size(kParamGroups); ++group)
+        writeGroup(out, variant, controlGroupSymbol(static_cast<ParamGroup>(group)), "pg:Group",
+                   kParamGroups[group].name);
 }
 
 void writePlugin(std::ostream& out, const PluginVariant& variant) {
+    writeGroups(out, variant);
     out << iri(pluginURI(variant)) << "\n"
-        << "    a lv2:Plugin , lv2:ChorusPlugin ;\n"
+        << "    a lv2:Plugin , lv2:ChorusPlugin , doap:Project ;\n"
         << "    doap:name \"" << variant.name << "\" ;\n"
+        << "    rdfs:comment \"" << kDescription << ".\" ;\n"
+        << "    lv2:project " << iri(projectURI()) << " ;\n"
+        << "    doap:license " << iri(kLicenseURI) << " ;\n"
+        << "    doap:maintainer " << iri(maintainerURI()) << " ;\n"
         << "    lv2:minorVersion " << kMinorVersion << " ;\n"
         << "    lv2:microVersion " << kMicroVersion << " ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable ;\n"
         << "    ui:ui " << iri(uiURI()) << " ;\n"
+        << "    pg:mainInput " << iri(groupURI(variant, kInputGroup)) << " ;\n"
+        << "    pg:mainOutput " << iri(groupURI(variant, kOutputGroup)) << " ;\n"
         << "    lv2:port [\n";
     for (std::uint32_t id = 0; id < kParamCount; ++id) {
-        writeControlPort(out, id, kParamInfos[id]);
+        writeControlPort(out, variant, id, kParamInfos[id], kParamComments[id]);
         out << "\n    ] , [\n";
     }
     out << "    a lv2:InputPort , lv2:ControlPort ;\n"
         << "        lv2:index " << kEnabledPort << " ;\n"
         << "        lv2:symbol \"" << kEnabledSymbol << "\" ;\n"
         << "        lv2:name \"Enabled\" ;\n"
+        << "        rdfs:comment \"On (1) runs the chorus; off (0) passes the dry input straight "
+           "to the outputs.\" ;\n"
         << "        lv2:designation lv2:enabled ;\n"
         << "        lv2:default 1 ;\n"
         << "        lv2:minimum 0 ;\n"
         << "        lv2:maximum 1 ;\n"
-        << "        lv2:portProperty lv2:toggled";
+        << "        lv2:portProperty lv2:toggled , lv2:integer";
     for (std::uint32_t channel = 0; channel < variant.audioInputs; ++channel) {
         out << "\n    ] , [\n";
-        writeAudioPort(out, "InputPort", kFirstAudioInputPort + channel,
-                       audioInputSymbol(variant, channel), inputName(variant, channel).c_str());
+        writeAudioPort(out, variant, "InputPort", kFirstAudioInputPort + channel,
+                       audioInput(variant, channel), kInputGroup);
     }
     for (std::uint32_t channel = 0; channel < kAudioOutputs; ++channel) {
         out << "\n    ] , [\n";
-        writeAudioPort(out, "OutputPort", firstAudioOutputPort(variant) + channel,
-                       kOutputSymbols[channel], channel == 0 ? "Out Left" : "Out Right");
+        writeAudioPort(out, variant, "OutputPort", firstAudioOutputPort(variant) + channel,
+                       audioOutput(channel), kOutputGroup);
     }
     out << "\n    ] .\n\n";
+}
+
+void writeProject(std::ostream& out) {
+    out << iri(projectURI()) << "\n"
+        << "    a doap:Project ;\n"
+        << "    doap:name \"" << kProjectName << "\" ;\n"
+        << "    doap:shortdesc \"" << kDescription << "\" ;\n"
+        << "    doap:homepage " << iri(kHomepage) << " ;\n"
+        << "    doap:license " << iri(kLicenseURI) << " ;\n"
+        << "    doap:maintainer " << iri(maintainerURI()) << " .\n\n";
+    // A foaf:Person: the schema's range for a maintainer, a group of people as much as one.
+    out << iri(maintainerURI()) << "\n"
+        << "    a foaf:Person ;\n"
+        << "    foaf:name \"" << kMaintainerName << "\" ;\n"
+        << "    foaf:mbox <mailto:" << kMaintainerEmail << "> ;\n"
+        << "    foaf:homepage " << iri(kHomepage) << " .\n\n";
 }
 
 void writeUI(std::ostream& out) {
@@ -132,6 +229,7 @@ void writeUI(std::ostream& out) {
 
 void writeDescription(std::ostream& out) {
     out << kPrefixes;
+    writeProject(out);
     for (const PluginVariant& variant : kVariants)
         writePlugin(out, variant);
     writeUI(out);

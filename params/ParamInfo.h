@@ -39,6 +39,12 @@ struct ParamInfo {
     // LV2 port properties: an on/off switch, and a range best shown on a logarithmic scale.
     bool toggled = false;
     bool logarithmic = false;
+    // The unit of the number itself, as the LV2 units vocabulary names it (units:hz), or none.
+    // Independent of the Audio Unit's code, which gives Hertz and Boolean only.
+    const char* lv2Unit = nullptr;
+    // Only the editor reads it: it changes nothing in the sound, so it is not for automation
+    // and a host's own controls leave it out.
+    bool editorOnly = false;
 };
 
 constexpr std::uint32_t kParamRate = 0;
@@ -57,16 +63,41 @@ constexpr ParamGroupInfo kParamGroups[] = {
     {"advanced", "Advanced"},
 };
 
-// Indexed by parameter ID.
+// Indexed by parameter ID. Feedback is the gain of the wet signal fed back, hence a
+// coefficient; Depth, Random, Mix and Spread are amounts with no unit of their own.
 constexpr ParamInfo kParamInfos[kParamCount] = {
-    {"Rate",     ParamUnit::kHertz,   0.1f, 10.0f, 1.0f, "rate",     ParamGroup::kMain,     true,  false, true},
+    {"Rate",     ParamUnit::kHertz,   0.1f, 10.0f, 1.0f, "rate",     ParamGroup::kMain,     true,  false, true,  "hz"},
     {"Depth",    ParamUnit::kGeneric, 0.0f, 1.0f,  0.5f, "depth",    ParamGroup::kMain,     true,  false, false},
     {"Random",   ParamUnit::kGeneric, 0.0f, 1.0f,  0.5f, "random",   ParamGroup::kMain,     true,  false, false},
     {"Mix",      ParamUnit::kGeneric, 0.0f, 1.0f,  0.5f, "mix",      ParamGroup::kAdvanced, false, false, false},
     {"Spread",   ParamUnit::kGeneric, 0.0f, 1.0f,  0.5f, "spread",   ParamGroup::kAdvanced, false, false, false},
-    {"Feedback", ParamUnit::kGeneric, 0.0f, 0.5f,  0.0f, "feedback", ParamGroup::kAdvanced, false, false, false},
-    {"Advanced", ParamUnit::kBoolean, 0.0f, 1.0f,  0.0f, "advanced", ParamGroup::kAdvanced, true,  true,  false},
+    {"Feedback", ParamUnit::kGeneric, 0.0f, 0.5f,  0.0f, "feedback", ParamGroup::kAdvanced, false, false, false, "coef"},
+    {"Advanced", ParamUnit::kBoolean, 0.0f, 1.0f,  0.0f, "advanced", ParamGroup::kAdvanced, true,  true,  false, nullptr, true},
 };
+
+// What each parameter does, in a sentence a host shows beside it (LV2's rdfs:comment).
+// Indexed by parameter ID.
+constexpr const char* kParamComments[kParamCount] = {
+    "How fast the four voices sweep their delay times, in sweeps per second.",
+    "How far the voices sweep around their base delays: from still (0) to the widest sweep (1).",
+    "How far, and how fast, the voices drift across the stereo field: "
+        "from still in the centre (0) to the widest, fastest drift (1).",
+    "The balance of dry and chorused signal: from all dry (0) to all chorus (1).",
+    "The stereo width of the chorus: from mono (0) to its full width (1).",
+    "How much of the chorus is fed back into the voices, through a low-pass filter.",
+    "The editor's advanced page; it changes nothing in the sound.",
+};
+
+// clang-format on
+
+// Bypass, as the editor's footswitch sees it: 1 bypassed, 0 running. It is not one of the
+// effect's parameters: the Audio Unit carries it as its bypass property and LV2 as the
+// lv2:enabled port (the inverse); formats whose bypass is a parameter give it this row. Its
+// address follows the parameters', so no parameter's address names it.
+constexpr std::uint32_t kParamBypass = kParamCount;
+// clang-format off
+constexpr ParamInfo kBypassInfo =
+    {"Bypass",   ParamUnit::kBoolean, 0.0f, 1.0f,  0.0f, "bypass",   ParamGroup::kMain,     true,  true,  false};
 // clang-format on
 
 } // namespace Quavelle

@@ -45,8 +45,9 @@ constexpr double kBodyRadius = 24.0;
 constexpr double kCentreX = (kBodyLeft + kBodyRight) * 0.5;
 
 constexpr double kWellRadius = 43.0;
-constexpr double kLedY = 300.0;
-constexpr double kFootswitchY = 420.0;
+constexpr double kLedY = PedalLayout::kLed.y;
+constexpr double kFootswitchY = PedalLayout::kFootswitch.y;
+static_assert(PedalLayout::kLed.x == kCentreX && PedalLayout::kFootswitch.x == kCentreX);
 constexpr double kInputJackY = 255.0;
 constexpr double kOutputJackY[] = {225.0, 285.0};
 
@@ -156,32 +157,25 @@ private:
     std::uint64_t state_ = 0x5EEDu;
 };
 
-} // namespace
+// A region of the picture, in points, rendered at `scale` and written as a PNG. Regions whose
+// corners lie on whole pixels show exactly the pixels of the whole picture there.
+struct Region {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
 
-void PedalArtwork::draw(cairo_t* cr) const {
-    cairo_save(cr);
-    drawShadow(cr);
-    drawSideJacks(cr);
-    drawEnclosure(cr);
-    drawScrews(cr);
-    for (const KnobSpot& spot : kKnobSpots)
-        drawKnobWell(cr, spot.x, spot.y, spot.label);
-    drawNamePlate(cr);
-    drawLed(cr);
-    drawVoiceWaves(cr);
-    drawFootswitch(cr);
-    drawPrintedLabels(cr);
-    cairo_restore(cr);
-}
-
-bool PedalArtwork::writePng(const std::string& path, double scale) const {
-    const int width = int(std::lround(kWidth * scale));
-    const int height = int(std::lround(kHeight * scale));
+bool writeRegion(const PedalArtwork& artwork, const std::string& path, double scale, Region region,
+                 PedalArtwork::Led led) {
+    const int width = int(std::lround(region.width * scale));
+    const int height = int(std::lround(region.height * scale));
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), cairo_surface_destroy);
     cairo_t* cr = cairo_create(surface.get());
     cairo_scale(cr, scale, scale);
-    draw(cr);
+    cairo_translate(cr, -region.x, -region.y);
+    artwork.draw(cr, led);
     const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     if (!drawn)
@@ -194,6 +188,36 @@ bool PedalArtwork::writePng(const std::string& path, double scale) const {
         return false;
     }
     return std::rename(partial.c_str(), path.c_str()) == 0;
+}
+
+} // namespace
+
+void PedalArtwork::draw(cairo_t* cr, Led led) const {
+    cairo_save(cr);
+    drawShadow(cr);
+    drawSideJacks(cr);
+    drawEnclosure(cr);
+    drawScrews(cr);
+    for (const KnobSpot& spot : kKnobSpots)
+        drawKnobWell(cr, spot.x, spot.y, spot.label);
+    drawNamePlate(cr);
+    drawLed(cr, led);
+    drawVoiceWaves(cr);
+    drawFootswitch(cr);
+    drawPrintedLabels(cr);
+    cairo_restore(cr);
+}
+
+bool PedalArtwork::writePng(const std::string& path, double scale) const {
+    return writeRegion(*this, path, scale, {0, 0, kWidth, kHeight}, Led::kLit);
+}
+
+bool PedalArtwork::writeLedOffPng(const std::string& path, double scale) const {
+    constexpr double kHalf = PedalLayout::kLedPatchHalfSize;
+    return writeRegion(
+        *this, path, scale,
+        {PedalLayout::kLed.x - kHalf, PedalLayout::kLed.y - kHalf, 2 * kHalf, 2 * kHalf},
+        Led::kDark);
 }
 
 void PedalArtwork::drawShadow(cairo_t* cr) const {
@@ -433,24 +457,35 @@ void PedalArtwork::drawNamePlate(cairo_t* cr) const {
     }
 }
 
-void PedalArtwork::drawLed(cairo_t* cr) const {
+void PedalArtwork::drawLed(cairo_t* cr, Led led) const {
     constexpr double x = kCentreX, y = kLedY;
-    cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, 2, x, y, 26);
-    addStop(glow, 0.0, {1.0, 0.45, 0.85, 0.55});
-    addStop(glow, 0.4, {0.95, 0.3, 0.8, 0.18});
-    addStop(glow, 1.0, {0.9, 0.2, 0.8, 0.0});
-    cairo_arc(cr, x, y, 26, 0, 2 * kPi);
-    cairo_set_source(cr, glow);
-    cairo_fill(cr);
-    cairo_pattern_destroy(glow);
+    const bool lit = led == Led::kLit;
+    if (lit) {
+        constexpr double kGlow = PedalLayout::kLedGlowRadius;
+        cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, 2, x, y, kGlow);
+        addStop(glow, 0.0, {1.0, 0.45, 0.85, 0.55});
+        addStop(glow, 0.4, {0.95, 0.3, 0.8, 0.18});
+        addStop(glow, 1.0, {0.9, 0.2, 0.8, 0.0});
+        cairo_arc(cr, x, y, kGlow, 0, 2 * kPi);
+        cairo_set_source(cr, glow);
+        cairo_fill(cr);
+        cairo_pattern_destroy(glow);
+    }
 
-    cairo_arc(cr, x, y, 8, 0, 2 * kPi);
-    fillChrome(cr, x, y, 8);
+    cairo_arc(cr, x, y, PedalLayout::kLed.radius, 0, 2 * kPi);
+    fillChrome(cr, x, y, PedalLayout::kLed.radius);
 
+    // Lit, the lens glows from within; dark, it is tinted glass that only the light catches.
     cairo_pattern_t* lens = cairo_pattern_create_radial(x - 1.5, y - 1.5, 0.5, x, y, 5.5);
-    addStop(lens, 0.0, {1.0, 0.92, 0.98});
-    addStop(lens, 0.35, {1.0, 0.45, 0.85});
-    addStop(lens, 1.0, {0.62, 0.08, 0.48});
+    if (lit) {
+        addStop(lens, 0.0, {1.0, 0.92, 0.98});
+        addStop(lens, 0.35, {1.0, 0.45, 0.85});
+        addStop(lens, 1.0, {0.62, 0.08, 0.48});
+    } else {
+        addStop(lens, 0.0, {0.46, 0.30, 0.44});
+        addStop(lens, 0.35, {0.24, 0.08, 0.21});
+        addStop(lens, 1.0, {0.10, 0.02, 0.09});
+    }
     cairo_arc(cr, x, y, 5.5, 0, 2 * kPi);
     cairo_set_source(cr, lens);
     cairo_fill(cr);
@@ -461,7 +496,7 @@ void PedalArtwork::drawLed(cairo_t* cr) const {
     cairo_scale(cr, 1.6, 1.0);
     cairo_arc(cr, 0, 0, 1.3, 0, 2 * kPi);
     cairo_restore(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    cairo_set_source_rgba(cr, 1, 1, 1, lit ? 0.85 : 0.5);
     cairo_fill(cr);
 }
 

@@ -1,24 +1,43 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build needs are present. As root it installs what is
-# missing; otherwise it names the one command to run and fails.
+# Makes sure the Debian packages a job needs are present. As root it installs what is missing;
+# otherwise it names the one command to run and fails.
+# Usage: scripts/setup.sh [build|package]: what building the plug-ins and the host needs, that
+# and making the Debian package; without an argument, everything the tests need as well.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+# The plug-ins and the host.
+build_packages=(
+  cmake ninja-build g++ pkg-config
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
   libplist-dev libsndfile1-dev libcli11-dev
-  sox
   libhwy-dev
+  lv2-dev libx11-dev
+)
+# The package: dpkg-shlibdeps works out its dependencies, and CPack finds binaries with file.
+package_packages=(dpkg-dev file)
+test_packages=(
+  clang clang-format libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   # The benchmarks' plug-in timer: LV2 plug-ins through lilv, LADSPA ones through ladspa.h.
   liblilv-dev ladspa-sdk
-  # The LV2 bundle and the real hosts its tests run it in.
-  lv2-dev libx11-dev sordi lilv-utils lv2proc ffmpeg jackd2 jalv xvfb xdotool
+  sox
+  # The real hosts the LV2 tests run the bundle in.
+  sordi lilv-utils lv2proc ffmpeg jackd2 jalv xvfb xdotool
   imagemagick ardour mda-lv2
   # The engine's cross stage for 64-bit Arm (scripts/test-aarch64.sh).
   g++-aarch64-linux-gnu qemu-user-static
   libhwy-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
 )
+
+case "${1:-}" in
+  build) packages=("${build_packages[@]}") ;;
+  package) packages=("${build_packages[@]}" "${package_packages[@]}") ;;
+  "") packages=("${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "setup: unknown job '$1' (build, package, or none for everything)" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -33,10 +52,14 @@ if [ "$(id -u)" -eq 0 ]; then
   echo "setup: installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
   # The :arm64 packages come from Debian's multiarch archive.
-  dpkg --print-foreign-architectures | grep -qx arm64 || dpkg --add-architecture arm64
+  if [[ " ${missing[*]} " == *:arm64* ]]; then
+    dpkg --print-foreign-architectures | grep -qx arm64 || dpkg --add-architecture arm64
+  fi
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 else
-  echo "setup: missing packages; run: sudo dpkg --add-architecture arm64 && sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+  arch=""
+  [[ " ${missing[*]} " == *:arm64* ]] && arch="sudo dpkg --add-architecture arm64 && "
+  echo "setup: missing packages; run: ${arch}sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
   exit 1
 fi

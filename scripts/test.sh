@@ -2,7 +2,8 @@
 # Checks the format, then builds everything and runs the whole suite: the normal build, then
 # AddressSanitizer + UndefinedBehaviorSanitizer, then the thread-crossing tests under
 # ThreadSanitizer and short fuzzing runs, then the engine's tests cross-built for 64-bit Arm
-# under emulation.
+# under emulation, and last the Debian package of the normal build, installed, used and
+# removed, in a stage of its own so that no other test sees the installed copy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -22,3 +23,7 @@ run_preset tsan
 run_preset fuzz
 echo "== aarch64 =="
 scripts/test-aarch64.sh
+echo "== package =="
+start=$SECONDS
+sh build/tests/package/package-test
+echo "package stage: $((SECONDS - start)) s"

@@ -55,6 +55,21 @@ std::shared_ptr<QuavelleView> panelOf(const std::shared_ptr<NSView>& view) {
     return std::dynamic_pointer_cast<QuavelleView>(view);
 }
 
+// The unit's bypass property as a host reads it; 2 when the read fails.
+UInt32 bypassOf(const EffectHost& effect) {
+    UInt32 value = 2;
+    UInt32 size = sizeof(value);
+    if (AudioUnitGetProperty(effect.unit(), kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global,
+                             0, &value, &size) != noErr)
+        return 2;
+    return value;
+}
+
+// The pedal's LED as the panel shows it: lit unless the unlit picture lies over it.
+bool ledLit(const QuavelleView& panel) {
+    return panel.bypassLedLayer()->hidden();
+}
+
 class BundleEditorTest : public MainLoopTest {
 protected:
     void SetUp() override {
@@ -62,8 +77,8 @@ protected:
         ASSERT_NE(bundleComponent(), nullptr) << "the built bundle does not register";
     }
 
-    // Basic mode shows the pedal image and the large knobs; advanced mode the title, version
-    // and small knobs. Seen through the view and layer trees only.
+    // Basic mode shows the pedal image, the large knobs and the footswitch; advanced mode the
+    // title, version and small knobs. Seen through the view and layer trees only.
     static void expectMode(const NSView& view, bool advanced) {
         const auto& layers = view.layer()->sublayers();
         ASSERT_EQ(layers.size(), 5u);
@@ -71,12 +86,15 @@ protected:
         EXPECT_EQ(layers[3]->hidden(), !advanced) << "title";
         EXPECT_EQ(layers[4]->hidden(), !advanced) << "version";
         const auto& subviews = view.subviews();
-        ASSERT_EQ(subviews.size(), 10u);
+        ASSERT_EQ(subviews.size(), 11u);
         for (std::size_t i = 0; i < 9; ++i)
             EXPECT_EQ(subviews[i]->hidden(), i < 3 ? advanced : !advanced) << "knob " << i;
         const auto toggle = std::dynamic_pointer_cast<SSButton>(subviews[9]);
         ASSERT_NE(toggle, nullptr);
         EXPECT_EQ(toggle->isOn(), advanced);
+        const auto footswitch = std::dynamic_pointer_cast<SSFootswitch>(subviews[10]);
+        ASSERT_NE(footswitch, nullptr);
+        EXPECT_EQ(footswitch->hidden(), advanced);
     }
 };
 
@@ -200,6 +218,66 @@ TEST_F(BundleEditorTest, AnEditorOpenedWithAdvancedOnStartsInBasicMode) {
     editor.click(Host::EditorControls::centreInWindow(controls.toggle()));
     expectMode(*editor.view(), true);
     EXPECT_EQ(effect->parameter(6), 1.0f);
+}
+
+TEST_F(BundleEditorTest, TheFootswitchBypassesTheUnitThroughItsPropertyAndTheLedShowsIt) {
+    const auto effect = openEffect();
+    Host::PluginEditor editor(effect->unit(), NSMakeSize(400, 640));
+    const auto panel = panelOf(editor.view());
+    ASSERT_NE(panel, nullptr);
+    const NSPoint footswitch = Host::EditorControls::centreInWindow(*panel->bypassSwitch());
+    // Over the artwork's footswitch, which sits 190 points up the panel's middle.
+    EXPECT_EQ(footswitch, NSMakePoint(200, 190));
+    EXPECT_TRUE(ledLit(*panel));
+
+    editor.click(footswitch);
+    EXPECT_EQ(bypassOf(*effect), 1u);
+    EXPECT_FALSE(ledLit(*panel));
+    // The poll reads back what the switch wrote and changes nothing.
+    tick();
+    EXPECT_FALSE(ledLit(*panel));
+    EXPECT_TRUE(panel->bypassSwitch()->isOn());
+
+    editor.click(footswitch);
+    EXPECT_EQ(bypassOf(*effect), 0u);
+    EXPECT_TRUE(ledLit(*panel));
+    // Bypass did not touch a parameter.
+    EXPECT_EQ(effect->parameter(6), 0.0f);
+}
+
+TEST_F(BundleEditorTest, ABypassSetByTheHostReachesTheLedWithinOnePoll) {
+    const auto effect = openEffect();
+    ASSERT_EQ(effect->setGlobalProperty(kAudioUnitProperty_BypassEffect, 1), noErr);
+    Host::PluginEditor editor(effect->unit(), NSMakeSize(400, 640));
+    const auto panel = panelOf(editor.view());
+    ASSERT_NE(panel, nullptr);
+    // Opened on a bypassed unit, the LED is dark from the start.
+    EXPECT_FALSE(ledLit(*panel));
+
+    ASSERT_EQ(effect->setGlobalProperty(kAudioUnitProperty_BypassEffect, 0), noErr);
+    tick();
+    EXPECT_TRUE(ledLit(*panel));
+    EXPECT_FALSE(panel->bypassSwitch()->isOn());
+    ASSERT_EQ(effect->setGlobalProperty(kAudioUnitProperty_BypassEffect, 1), noErr);
+    tick();
+    EXPECT_FALSE(ledLit(*panel));
+    // What the poll copied is not written back: the host's value stands.
+    EXPECT_EQ(bypassOf(*effect), 1u);
+}
+
+TEST_F(BundleEditorTest, InAdvancedModeTheFootswitchTakesNoClick) {
+    const auto effect = openEffect();
+    Host::PluginEditor editor(effect->unit(), NSMakeSize(400, 640));
+    const auto panel = panelOf(editor.view());
+    ASSERT_NE(panel, nullptr);
+    const NSPoint footswitch = Host::EditorControls::centreInWindow(*panel->bypassSwitch());
+    const Host::EditorControls controls(*editor.view());
+    editor.click(Host::EditorControls::centreInWindow(controls.toggle()));
+    ASSERT_TRUE(panel->showAdvanced());
+
+    editor.click(footswitch);
+    EXPECT_EQ(bypassOf(*effect), 0u);
+    EXPECT_FALSE(panel->bypassSwitch()->isOn());
 }
 
 TEST_F(BundleEditorTest, WithoutAUnitTheKnobsShowTheFallbacksAndPollingStopsItself) {

@@ -1,6 +1,6 @@
 // The editor as users see it: both modes rendered at the default backing scale, checked at a
-// few pixels, and written beside this program (editor-basic.png, editor-advanced.png) for a
-// person to look at.
+// few pixels, and written beside this program (editor-basic.png, editor-advanced.png, and
+// editor-bypassed.png) for a person to look at.
 
 #include "MainLoop.h"
 #include "editor/QuavelleView.h"
@@ -42,6 +42,26 @@ RGBA8 pixelAt(const LayerBitmap& bitmap, NSPoint point) {
 
 int luminance(RGBA8 p) {
     return (p.r * 299 + p.g * 587 + p.b * 114) / 1000;
+}
+
+// Pixels that differ between two pictures of one size, inside and outside a rectangle of the
+// panel.
+struct Differences {
+    int inside = 0;
+    int outside = 0;
+};
+
+Differences differences(const LayerBitmap& a, const LayerBitmap& b, NSRect area) {
+    Differences found;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) == b.pixel(x, y))
+                continue;
+            const NSPoint point = NSMakePoint((x + 0.5) / kScale, kHeight - (y + 0.5) / kScale);
+            ++(NSPointInRect(point, area) ? found.inside : found.outside);
+        }
+    }
+    return found;
 }
 
 // Where a knob's pointer bar is, 15 points out from the body's centre along the bar: the body
@@ -129,6 +149,31 @@ TEST_F(EditorPicture, EachModeShowsItsKnobsWhereTheTablePutsThem) {
         SCOPED_TRACE(knob->label());
         EXPECT_GT(luminance(pixelAt(advanced_, pointerPoint(*knob))), kPointer);
     }
+}
+
+TEST_F(EditorPicture, BypassedOnlyTheLedDarksAndRunningAgainThePanelIsAsItWas) {
+    const Host::EditorControls controls(*panel_);
+    editor_->click(Host::EditorControls::centreInWindow(controls.toggle()));
+    ASSERT_FALSE(panel_->showAdvanced());
+
+    ASSERT_EQ(effect_->setGlobalProperty(kAudioUnitProperty_BypassEffect, 1), noErr);
+    tick();
+    const LayerBitmap bypassed = LayerRenderer::renderViewToBitmap(*panel_, kScale);
+    ASSERT_TRUE(PNGFile::write(bypassed, QUAVELLE_TEST_OUTPUT_DIR "/editor-bypassed.png"));
+    // The LED's square, 60 points about (200, 310); the LED's lens fills its middle.
+    const NSRect led = NSMakeRect(170, 280, 60, 60);
+    const Differences changed = differences(basic_, bypassed, led);
+    EXPECT_EQ(changed.outside, 0);
+    EXPECT_GT(changed.inside, 1000);
+    EXPECT_GT(luminance(pixelAt(basic_, NSMakePoint(200, 310))), 150);
+    EXPECT_LT(luminance(pixelAt(bypassed, NSMakePoint(200, 310))), 60);
+
+    ASSERT_EQ(effect_->setGlobalProperty(kAudioUnitProperty_BypassEffect, 0), noErr);
+    tick();
+    const LayerBitmap running = LayerRenderer::renderViewToBitmap(*panel_, kScale);
+    const Differences left = differences(basic_, running, led);
+    EXPECT_EQ(left.inside, 0);
+    EXPECT_EQ(left.outside, 0);
 }
 
 TEST_F(EditorPicture, TitleAndVersionShowOnlyInAdvancedMode) {

@@ -71,8 +71,8 @@ TEST_P(PanelLayout, KnobsAndToggleSitWhereTheTablePutsThem) {
     const auto bridge = NSObject::alloc<AUv2ParameterBridge>()->initWithAudioUnit(nullptr);
     view->setParameterTree(bridge->parameterTree());
 
-    // Knobs in creation order, then the toggle, in front of all layers.
-    ASSERT_EQ(view->subviews().size(), 10u);
+    // Knobs in creation order, then the toggle and the footswitch, in front of all layers.
+    ASSERT_EQ(view->subviews().size(), 11u);
     for (std::size_t i = 0; i < knobs.size(); ++i) {
         const KnobRow& row = kKnobTable[i];
         SCOPED_TRACE(row.field);
@@ -101,7 +101,8 @@ TEST_P(PanelLayout, KnobsAndToggleSitWhereTheTablePutsThem) {
 
     const auto button = view->advancedButton();
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(view->subviews().back(), button);
+    EXPECT_EQ(view->subviews()[9], button);
+    EXPECT_EQ(view->subviews().back(), view->bypassSwitch());
     EXPECT_EQ(button->frame(), NSMakeRect(0.5 * W - 45, 5, 90, 30));
     EXPECT_EQ(button->title(), "ADVANCED");
     EXPECT_EQ(rgba(button->onColor()), kPurple);

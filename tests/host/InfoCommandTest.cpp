@@ -14,7 +14,7 @@ TEST(InfoCommand, DescribesTheComponentAndEveryParameter) {
     for (const char* line : {
              "Quavelle: Quavelle Chorus\n",
              "  type aufx, subtype qvch, manufacturer Qvle\n",
-             "  version 1.0.0 (0x00010000)\n",
+             "  version 1.2.0 (0x00010200)\n",
              "Parameters (7):\n",
              "  0    Rate         Hertz      0.1        10         1          1\n",
              "  1    Depth        Generic    0          1          0.5        0.5\n",

@@ -1,12 +1,14 @@
 // The bundle's UI binary in a host of the test's own (EditorHost), each test on an X server of
 // its own: pointer input arrives as X events at the UI's window, knob changes leave through
 // the write function inside ui:touch gestures, port events move knobs without an echo, the
-// window follows ui:scaleFactor, and idle calls on the host's clock draw the mode switch's
-// fade frame by frame. Pictures are compared with what `quavelle editor` draws.
+// footswitch writes the enabled port and the LED follows it, the window follows
+// ui:scaleFactor, and idle calls on the host's clock draw the mode switch's fade frame by
+// frame. Pictures are compared with what `quavelle editor` draws.
 
 #include "EditorHost.h"
 #include "Picture.h"
 #include "XvfbServer.h"
+#include "lv2/PortLayout.h"
 #include "params/ParamInfo.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,9 @@ using Point = EditorHost::Point;
 // Points of the 400 x 640 panel, y up: the large Depth knob's centre and the toggle's.
 constexpr Point kLargeDepthKnob{202, 462};
 constexpr Point kAdvancedToggle{200, 20};
+// The artwork's footswitch, and the square of its LED (60 points about (200, 310)).
+constexpr Point kFootswitch{200, 190};
+constexpr int kLedLeft = 170, kLedTop = 640 - 340, kLedSize = 60;
 constexpr std::uint32_t kDepthPort = kParamDepth;
 constexpr std::uint32_t kAdvancedPort = kParamAdvanced;
 const float kDepthDefault = kParamInfos[kParamDepth].defaultValue;
@@ -184,6 +189,52 @@ TEST_F(EditorInHost, PortEventMovesTheKnobWithoutWritingBack) {
     host.idle();
     EXPECT_TRUE(host.calls().empty());
     expectLooksLike(host.picture(), toolPicture("--set depth=0.9", 1, "depth"), "depth");
+}
+
+// Pixels that differ by more than the tolerance, inside and outside the LED's square (window
+// rows count down from the top).
+std::pair<int, int> ledDifferences(const Picture& a, const Picture& b) {
+    int inside = 0, outside = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const RGB8 p = a.at(x, y), q = b.at(x, y);
+            if (std::abs(p.r - q.r) <= kPictureTolerance &&
+                std::abs(p.g - q.g) <= kPictureTolerance &&
+                std::abs(p.b - q.b) <= kPictureTolerance)
+                continue;
+            const bool inLed =
+                x >= kLedLeft && x < kLedLeft + kLedSize && y >= kLedTop && y < kLedTop + kLedSize;
+            ++(inLed ? inside : outside);
+        }
+    return {inside, outside};
+}
+
+// A click on the footswitch bypasses the effect through the enabled port, inside its click's
+// gesture, and darkens the LED and nothing else; the port's value from the host lights it again
+// and is not written back.
+TEST_F(EditorInHost, TheFootswitchWritesTheEnabledPortAndTheLedFollowsIt) {
+    EditorHost host({});
+    ASSERT_EQ(host.error(), "");
+    const Picture basic = toolPicture("", 1, "basic");
+    constexpr std::uint32_t kEnabledPort = LV2::kEnabledPort;
+
+    host.click(kFootswitch);
+    expectCalls(
+        host.calls(),
+        {{Kind::touchBegin, kEnabledPort}, write(kEnabledPort, 0), {Kind::touchEnd, kEnabledPort}});
+    const Picture bypassed = host.picture();
+    bypassed.writePNG(outputPath("bypassed"));
+    const auto [inside, outside] = ledDifferences(bypassed, basic);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, 300);
+
+    host.portEvent(kEnabledPort, 1.0f);
+    host.idle();
+    expectLooksLike(host.picture(), basic, "enabled");
+    host.portEvent(kEnabledPort, 0.0f);
+    host.idle();
+    EXPECT_EQ(differingPixels(host.picture(), bypassed, 0), 0);
+    EXPECT_EQ(host.calls().size(), 3u);
 }
 
 TEST_F(EditorInHost, ScaleFactorTwoDrawsTheTwiceSizedPicture) {

@@ -1,5 +1,7 @@
 -- Run by ardour7-lua: a session with a generator (mda TestTone, pink noise) and the plug-in on
--- one track, Mix set, saved, and two seconds exported at the session rate.
+-- one track, Mix set, saved, and two seconds exported at the session rate. On the way it prints
+-- the plug-in as Ardour's plug-in list shows it (name, maker, class, presets) and which of its
+-- controls Ardour offers for automation.
 local dir = os.getenv("SESSION_DIR")
 AudioEngine:set_backend("None (Dummy)", "", "")
 local s = create_session(dir, "q", 48000)
@@ -14,6 +16,21 @@ ARDOUR.LuaAPI.set_processor_param(tone, 0, 0.35)
 local q = ARDOUR.LuaAPI.new_plugin(s, os.getenv("PLUGIN_URI"), ARDOUR.PluginType.LV2, "")
 assert(not q:isnil(), "no quavelle")
 t:add_processor_by_index(q, 1, nil, true)
+for info in ARDOUR.LuaAPI.list_plugins():iter() do
+  if info.unique_id == os.getenv("PLUGIN_URI") then
+    local presets = {}
+    for preset in info:get_presets(false):iter() do
+      presets[#presets + 1] = preset.label
+    end
+    print(string.format("listed: %s | %s | %s | %s", info.name, info.creator, info.category,
+      table.concat(presets, ", ")))
+  end
+end
+local automatable = {}
+for parameter in q:to_insert():to_automatable():all_automatable_params():iter() do
+  automatable[#automatable + 1] = tostring(parameter:id())
+end
+print("automatable: " .. table.concat(automatable, " "))
 -- Mix (port 3) away from its default.
 ARDOUR.LuaAPI.set_processor_param(q, 3, 0.8)
 s:save_state("", false, false, false, false, false)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A DAW, headless: Ardour's session engine on its dummy backend builds a session with a
 # generator and the plug-in on a track, sets Mix, saves and exports. The export is not silent
-# and the saved session holds the value. Usage: ardour.sh BUNDLE URI
+# and the saved session holds the value. Ardour's plug-in list shows the plug-in by its maker,
+# as a chorus, with its four presets, and offers every control but Advanced for automation.
+# Usage: ardour.sh BUNDLE URI
 set -euo pipefail
 source "$(dirname "$0")/lv2-test-lib.sh"
 source "$(dirname "$0")/ardour-teardown.sh"
@@ -23,4 +25,12 @@ holds "$peak" '>' 0.01 || fail "the export is silent (peak $peak)"
 grep -q "$PLUGIN_URI" session/*.ardour || fail "the session does not hold the plug-in"
 grep -qE '<Port symbol="mix" value="0\.80000' session/*.ardour ||
   fail "the session does not hold Mix 0.8: $(grep -o '<Port symbol="[a-z]*" value="[^"]*"' session/*.ardour)"
-echo "ardour: exported with peak $peak; the session holds Mix 0.8"
+listed=$(sed -n 's/^listed: //p' ardour.log)
+[[ "$listed" == "Quavelle Chorus"*" | The Quavelle authors | Chorus Plugin | "* ]] ||
+  fail "Ardour lists the plug-in as: '$listed'"
+presets=${listed##* | }
+[ "$(echo "$presets" | tr ',' '\n' | wc -l)" -eq 4 ] || fail "Ardour lists the presets '$presets'"
+# Port 6, Advanced, is pprops:notAutomatic; the enabled port is Ardour's own bypass.
+automatable=$(sed -n 's/^automatable: //p' ardour.log)
+[ "$automatable" = "0 1 2 3 4 5 7" ] || fail "Ardour offers ports '$automatable' for automation"
+echo "ardour: exported with peak $peak; the session holds Mix 0.8; listed as $listed"

@@ -48,25 +48,6 @@ record() {
     fail "jack_rec failed"
 }
 
-# jalv.gtk3 saves its state through a dialog; the session's state.ttl then holds the controls.
-saved_value() {
-  xdotool windowfocus "$top"
-  xdotool key --window "$top" ctrl+s
-  local dialog
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save State$' | head -1)
-  xdotool windowfocus "$dialog"
-  xdotool type --delay 20 "$work/$1"
-  # A Return right after typing is lost.
-  sleep 0.7
-  xdotool key Return
-  for _ in $(seq 50); do
-    [ -s "$work/$1/state.ttl" ] && break
-    sleep 0.1
-  done
-  sleep 0.3
-  awk '/lv2:symbol "mix"/ { getline; print $2 }' "$work/$1/state.ttl"
-}
-
 # Points of the 400 x 640 panel at 1x: y counts down from the top in X.
 xdotool mousemove --window "$editor" 200 620 click 1
 matches_picture advanced --advanced --set mix=0
@@ -84,12 +65,12 @@ record after.wav
 before=$(difference_rms before.wav 1 2)
 after=$(difference_rms after.wav 1 2)
 holds "$after" '>' "$before * 4" || fail "the drag on MIX left the output as it was ($before -> $after)"
-dragged=$(saved_value dragged)
+dragged=$(jalv_saved_value "$top" dragged mix)
 holds "$dragged" '>' 0.29 && holds "$dragged" '<' 0.31 || fail "saved mix after the drag: $dragged"
 
 xdotool mousemove --window "$editor" 100 225 click --repeat 2 --delay 80 1
 sleep 0.5
-reset=$(saved_value reset)
+reset=$(jalv_saved_value "$top" reset mix)
 holds "$reset" '==' 0.5 || fail "saved mix after the double click: $reset"
 kill -0 "$jalv_pid" 2>/dev/null || fail "jalv died: $(cat jalv.log)"
 echo "editor: embedded in jalv.gtk3, pictures match; MIX dragged to $dragged and reset to $reset"

@@ -84,3 +84,25 @@ holds() {
 raw_samples() {
   sox -V1 "$1" -t f32 "$2" ${3:+remix $3}
 }
+
+# A control's value as jalv.gtk3 saves it: ctrl+s on its window WINDOW opens a Save dialog, the
+# state goes into $work/NAME, whose state.ttl holds the controls. Usage: jalv_saved_value
+# WINDOW NAME SYMBOL.
+jalv_saved_value() {
+  xdotool windowfocus "$1"
+  xdotool key --window "$1" ctrl+s
+  local dialog
+  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save State$' | head -1)
+  xdotool windowfocus "$dialog"
+  xdotool type --delay 20 "$work/$2"
+  # A Return right after typing is lost.
+  sleep 0.7
+  xdotool key Return
+  for _ in $(seq 50); do
+    [ -s "$work/$2/state.ttl" ] && break
+    sleep 0.1
+  done
+  sleep 0.3
+  awk -v symbol="\"$3\"" '$1 == "lv2:symbol" && $2 == symbol { getline; print $2 }' \
+    "$work/$2/state.ttl"
+}
