@@ -9,6 +9,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace Quavelle::LV2 {
@@ -41,10 +43,14 @@ std::unique_ptr<LV2Editor> LV2Editor::create(const Host& host) {
     // Before anything is made, so every time the toolkit reads is on the chosen clock. The run
     // loop is the process's: the editor opened last chooses, so one opened after a host's clock
     // went away runs on the real clock again.
-    if (host.clock != nullptr)
-        NSRunLoop::mainRunLoop()->useTestClock(host.clock->seconds(host.clock->handle));
-    else
+    double clockStart = 0;
+    if (host.clock != nullptr) {
+        const double start = host.clock->seconds(host.clock->handle);
+        clockStart = std::isfinite(start) ? start : 0;
+        NSRunLoop::mainRunLoop()->useTestClock(clockStart);
+    } else {
         NSRunLoop::mainRunLoop()->useRealClock();
+    }
     // Text layers take the screen's scale when they are made, so it is set first.
     NSScreen::mainScreen()->setBackingScaleFactor(host.scale);
 
@@ -72,12 +78,21 @@ std::unique_ptr<LV2Editor> LV2Editor::create(const Host& host) {
     if (host.resize != nullptr && host.resize->ui_resize != nullptr)
         host.resize->ui_resize(host.resize->handle, window->pixelWidth(), window->pixelHeight());
     return std::unique_ptr<LV2Editor>(
-        new LV2Editor(std::move(bridge), std::move(window), host.clock));
+        new LV2Editor(std::move(bridge), std::move(window), host.clock, clockStart));
 }
 
 LV2Editor::LV2Editor(std::shared_ptr<LV2ParameterBridge> bridge,
-                     std::unique_ptr<X11EditorWindow> window, const HostClock* clock)
-    : bridge_(std::move(bridge)), window_(std::move(window)), clock_(clock) {}
+                     std::unique_ptr<X11EditorWindow> window, const HostClock* clock,
+                     double clockStart)
+    : bridge_(std::move(bridge)), window_(std::move(window)), clock_(clock),
+      clockSeconds_(clockStart) {}
+
+double LV2Editor::clockNow() {
+    const double reading = clock_->seconds(clock_->handle);
+    if (reading > clockSeconds_) // not NaN, and on
+        clockSeconds_ = std::min(reading, clockSeconds_ + kLongestClockStep);
+    return clockSeconds_;
+}
 
 void LV2Editor::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
                           const void* buffer) {
@@ -88,7 +103,7 @@ void LV2Editor::idle() {
     const auto mainLoop = NSRunLoop::mainRunLoop();
     // The host's time first, so what the events below start begins at it.
     if (clock_ != nullptr)
-        mainLoop->runUntilDate(clock_->seconds(clock_->handle));
+        mainLoop->runUntilDate(clockNow());
     // Pointer events before the queues, so the main-queue updates they cause run in this turn.
     window_->handleEvents();
     NSRunLoop::currentRunLoop()->runPending();

@@ -27,8 +27,12 @@ public:
 
     // The panel's size in points, as the component's view factory makes it.
     static constexpr NSSize kPanelSize = {400, 640};
+    // The most the host's clock may move the run loop on in one idle call: a clock that jumps
+    // further (or to infinity) would keep repeating timers firing for as long as it jumped.
+    static constexpr double kLongestClockStep = 10;
 
-    // nullptr without a parent window, or when the X display cannot be opened.
+    // nullptr without a parent window, with one that is not a window, or when the X display
+    // cannot be opened.
     static std::unique_ptr<LV2Editor> create(const Host& host);
 
     Window windowId() const { return window_->windowId(); }
@@ -38,11 +42,16 @@ public:
 
 private:
     LV2Editor(std::shared_ptr<LV2ParameterBridge> bridge, std::unique_ptr<X11EditorWindow> window,
-              const HostClock* clock);
+              const HostClock* clock, double clockStart);
+
+    // The host's clock as the run loop may take it: a reading that is not a number, goes back
+    // or leaps leaves the time where it was, or moves it on by kLongestClockStep at most.
+    double clockNow();
 
     std::shared_ptr<LV2ParameterBridge> bridge_;
     std::unique_ptr<X11EditorWindow> window_;
     const HostClock* clock_;
+    double clockSeconds_;
 };
 
 } // namespace Quavelle::LV2

@@ -1,5 +1,7 @@
 #include "lv2/X11EditorWindow.h"
 
+#include "lv2/X11ErrorTrap.h"
+
 #include <AppKit/LayerRenderer.h>
 #include <Foundation/NSRunLoop.h>
 #include <QuartzCore/PropertyChange.h>
@@ -83,6 +85,17 @@ X11EditorWindow::create(Window parent, std::shared_ptr<NSView> view, CGFloat sca
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return nullptr;
+    X11ErrorTrap::watch(display);
+    const auto refuse = [display]() -> std::unique_ptr<X11EditorWindow> {
+        XCloseDisplay(display);
+        X11ErrorTrap::forget(display);
+        return nullptr;
+    };
+    // The parent must be a window of this server; asking for its attributes fails otherwise.
+    XWindowAttributes parentAttributes{};
+    if (XGetWindowAttributes(display, parent, &parentAttributes) == 0 ||
+        X11ErrorTrap::takeFailure(display))
+        return refuse();
     XSetWindowAttributes attributes{};
     attributes.event_mask = kEventMask;
     // No background: the frame covers every pixel, so the server never flashes one first.
@@ -90,10 +103,9 @@ X11EditorWindow::create(Window parent, std::shared_ptr<NSView> view, CGFloat sca
     const Window window =
         XCreateWindow(display, parent, 0, 0, unsigned(width), unsigned(height), 0, CopyFromParent,
                       InputOutput, CopyFromParent, CWEventMask | CWBackPixmap, &attributes);
-    if (window == 0) {
-        XCloseDisplay(display);
-        return nullptr;
-    }
+    XSync(display, False);
+    if (window == 0 || X11ErrorTrap::takeFailure(display))
+        return refuse();
     XStoreName(display, window, "Quavelle Editor");
     // Hosts that embed a window size their socket from these hints.
     XSizeHints hints{};
@@ -111,6 +123,9 @@ X11EditorWindow::create(Window parent, std::shared_ptr<NSView> view, CGFloat sca
         return nullptr;
     XMapRaised(display, window);
     editorWindow->drawChanges();
+    // A parent that went away meanwhile leaves nothing to show.
+    if (X11ErrorTrap::takeFailure(display))
+        return nullptr;
     return editorWindow;
 }
 
@@ -139,8 +154,17 @@ X11EditorWindow::~X11EditorWindow() {
         cairo_surface_destroy(windowSurface_);
     cairo_surface_destroy(frame_);
     cairo_surface_destroy(previousFrame_);
-    XDestroyWindow(display_, window_);
+    // With a parent the host destroyed first the window is gone too, and this fails, trapped.
+    if (usable()) {
+        XDestroyWindow(display_, window_);
+        XSync(display_, False);
+    }
     XCloseDisplay(display_);
+    X11ErrorTrap::forget(display_);
+}
+
+bool X11EditorWindow::usable() const {
+    return !gone_ && !X11ErrorTrap::lost(display_);
 }
 
 void X11EditorWindow::setPointerHandlers(std::function<void()> pressed,
@@ -150,6 +174,8 @@ void X11EditorWindow::setPointerHandlers(std::function<void()> pressed,
 }
 
 void X11EditorWindow::handleEvents() {
+    if (!usable())
+        return;
     // A round trip first: events another client sent just before this call are then here too.
     XSync(display_, False);
     while (XPending(display_) > 0) {
@@ -174,6 +200,11 @@ void X11EditorWindow::handle(const XEvent& event) {
         break;
     case ButtonRelease:
         handleButton(event.xbutton, false);
+        break;
+    case DestroyNotify:
+        // Its parent went, and it with it: nothing more to draw or ask.
+        if (event.xdestroywindow.window == window_)
+            gone_ = true;
         break;
     case MotionNotify:
         if (event.xmotion.state & Button1Mask)
@@ -236,6 +267,8 @@ void X11EditorWindow::handleButton(const XButtonEvent& event, bool pressed) {
 }
 
 void X11EditorWindow::drawChanges() {
+    if (!usable())
+        return;
     // A frame drawn mid-flight is followed by another at the next call, until one is drawn at
     // or after the end; from then on an unchanged tree costs nothing again.
     if (drawn_ && QDisplayChangeCount() == drawnChangeCount_ && !drawnInFlight_)
@@ -264,7 +297,7 @@ void X11EditorWindow::drawChanges() {
 }
 
 void X11EditorWindow::show(int x, int y, int width, int height) {
-    if (!drawn_)
+    if (!drawn_ || !usable())
         return;
     cairo_t* cr = cairo_create(windowSurface_);
     cairo_set_source_surface(cr, frame_, 0, 0);

@@ -17,8 +17,9 @@ namespace Quavelle::LV2 {
 // draws the view at a backing scale into a frame, as it is presented at the main run loop's
 // time (animations part way), and only the pixels that differ from the last frame go to the
 // window. Pointer events become the toolkit's events and go through NSWindow's routing. It has
-// its own connection to the X server, so it never touches the host's; it runs on the thread
-// that created it.
+// its own connection to the X server, so it never touches the host's, and X's errors on it
+// are trapped (X11ErrorTrap), so a parent that is not a window or goes away first costs the
+// editor its window, never the host its process; it runs on the thread that created it.
 class X11EditorWindow {
 public:
     // Shown behind the panel's transparent corners: the panel border's grey.
@@ -28,7 +29,8 @@ public:
     static constexpr unsigned long kDoubleClickMilliseconds = 400;
     static constexpr int kDoubleClickDistance = 4;
 
-    // nullptr when the display cannot be opened or the window not made.
+    // nullptr when the display cannot be opened, the parent is not a window or the window is
+    // not made.
     static std::unique_ptr<X11EditorWindow> create(Window parent, std::shared_ptr<NSView> view,
                                                    CGFloat scale);
     ~X11EditorWindow();
@@ -54,6 +56,8 @@ private:
     X11EditorWindow(Display* display, Window window, std::shared_ptr<NSWindow> nsWindow,
                     CGFloat scale, int width, int height);
 
+    // The window still exists and the connection holds.
+    bool usable() const;
     void handle(const XEvent& event);
     void handleButton(const XButtonEvent& event, bool pressed);
     NSPoint pointOf(int x, int y) const;
@@ -70,6 +74,7 @@ private:
     cairo_surface_t* frame_ = nullptr;
     cairo_surface_t* previousFrame_ = nullptr;
     bool drawn_ = false;
+    bool gone_ = false;
     std::uint64_t drawnChangeCount_ = 0;
     bool drawnInFlight_ = false;
     std::function<void()> pressed_;
