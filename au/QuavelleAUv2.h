@@ -3,7 +3,8 @@
 #include "dsp/QuavelleDSP.h"
 
 #include <AudioToolbox/AudioToolbox.h>
-#include <ausdk/AUEffectBase.h>
+
+#include <AudioUnitSDK/AUEffectBase.h>
 
 #include <cstddef>
 #include <vector>

@@ -1,4 +1,4 @@
-#include <ausdk/AUBase.h>
+#include <AudioUnitSDK/AUBase.h>
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +79,10 @@ void AUBase::DoCleanup() {
     }
     initialized_.store(false, std::memory_order_release);
     hasBegunInitializing_ = false;
+}
+
+void AUBase::PreDestructorInternal() {
+    DoCleanup();
 }
 
 OSStatus AUBase::DoReset(AudioUnitScope inScope, AudioUnitElement inElement) {

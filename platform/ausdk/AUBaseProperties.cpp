@@ -2,7 +2,7 @@
 
 #include "ausdk/ClassInfo.h"
 
-#include <ausdk/AUBase.h>
+#include <AudioUnitSDK/AUBase.h>
 
 #include <cmath>
 #include <cstring>

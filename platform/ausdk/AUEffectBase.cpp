@@ -1,4 +1,4 @@
-#include <ausdk/AUEffectBase.h>
+#include <AudioUnitSDK/AUEffectBase.h>
 
 #include <cstring>
 

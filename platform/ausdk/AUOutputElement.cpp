@@ -1,4 +1,4 @@
-#include <ausdk/AUOutputElement.h>
+#include <AudioUnitSDK/AUOutputElement.h>
 
 namespace ausdk {
 

@@ -1,6 +1,6 @@
 #include "ausdk/ClassInfo.h"
 
-#include <ausdk/AUBase.h>
+#include <AudioUnitSDK/AUBase.h>
 
 #include <bit>
 #include <cmath>

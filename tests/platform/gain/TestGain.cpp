@@ -1,7 +1,8 @@
 #include "TestGain.h"
 
 #include <CoreFoundation/CFRef.h>
-#include <ausdk/AUBaseLookup.h>
+
+#include <AudioUnitSDK/AUPlugInDispatch.h>
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include <ausdk/AUBufferList.h>
+#include <AudioUnitSDK/AUBuffer.h>
 
 #include <cstdlib>
 #include <cstring>

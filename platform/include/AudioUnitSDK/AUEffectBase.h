@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ausdk/AUBase.h>
+#include <AudioUnitSDK/AUBase.h>
 
 #include <atomic>
 

@@ -3,12 +3,13 @@
 #include <AudioToolbox/AudioUnitProperties.h>
 #include <CoreFoundation/CFRef.h>
 #include <CoreFoundation/CoreFoundation.h>
-#include <ausdk/AUElement.h>
-#include <ausdk/AUException.h>
-#include <ausdk/AUInputElement.h>
-#include <ausdk/AUOutputElement.h>
-#include <ausdk/AUScope.h>
-#include <ausdk/ComponentBase.h>
+
+#include <AudioUnitSDK/AUInputElement.h>
+#include <AudioUnitSDK/AUOutputElement.h>
+#include <AudioUnitSDK/AUPlugInDispatch.h>
+#include <AudioUnitSDK/AUScopeElement.h>
+#include <AudioUnitSDK/AUUtility.h>
+#include <AudioUnitSDK/ComponentBase.h>
 
 #include <array>
 #include <atomic>
@@ -203,6 +204,9 @@ public:
     static void HasClump(AudioUnitParameterInfo& ioInfo, UInt32 inClumpID);
 
 protected:
+    // Closing an initialized unit uninitializes it first.
+    void PreDestructorInternal() final;
+
     ParameterEventList& GetParamEventList() noexcept { return paramEventList_; }
 
 private:

@@ -1,8 +1,8 @@
 // The selector dispatch of AUBase components: one static function per selector, each the C
 // boundary of the SDK, converting every exception into the OSStatus the host receives.
 
-#include <ausdk/AUBase.h>
-#include <ausdk/AUBaseLookup.h>
+#include <AudioUnitSDK/AUBase.h>
+#include <AudioUnitSDK/AUPlugInDispatch.h>
 
 #include <cstring>
 #include <new>
@@ -16,13 +16,13 @@ constexpr OSStatus kUnexpectedException = -1;
 
 template <class Body> OSStatus guarded(void* self, Body body) noexcept {
     try {
-        auto* unit = static_cast<AUBase*>(ComponentBase::FromPlugIn(self));
-        if (unit == nullptr) {
+        auto* block = static_cast<AudioComponentPlugInInstance*>(self);
+        if (block == nullptr || block->mObject == nullptr) {
             return kAudio_ParamError;
         }
-        return body(*unit);
+        return body(*static_cast<AUBase*>(block->mObject));
     } catch (const AUException& e) {
-        return e.error;
+        return e.mError;
     } catch (const std::bad_alloc&) {
         return kAudio_MemFullError;
     } catch (...) {
