@@ -2,6 +2,7 @@
 // exactly at its own buffer offset.
 
 #include "GainUnit.h"
+#include "StandInOnly.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,7 @@ const std::vector<ScheduleCase>& scheduleCases() {
 class ScheduleTest : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(ScheduleTest, ValuesChangeExactlyAtTheirOffsets) {
+    STAND_IN_ONLY(StandInReason::kImmediateEventsAtTheirOffset);
     const ScheduleCase& c = scheduleCases()[GetParam()];
     GainUnit gain(1);
     ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
@@ -148,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Schedule, ScheduleTest,
                          });
 
 TEST(Schedule, EventsOfASliceThatIsNotProcessedStillTakeEffect) {
+    STAND_IN_ONLY(StandInReason::kEventsOfAnUnprocessedSlice);
     struct Situation {
         const char* name;
         bool bypass;
@@ -172,6 +175,7 @@ TEST(Schedule, EventsOfASliceThatIsNotProcessedStillTakeEffect) {
 }
 
 TEST(Schedule, AFullQueueRefusesTheWholeCall) {
+    STAND_IN_ONLY(StandInReason::kFixedEventQueue);
     GainUnit gain(1);
     ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
     const std::vector<AudioUnitParameterEvent> many(250, immediate(GainUnit::kGain, 5, 2.0f));

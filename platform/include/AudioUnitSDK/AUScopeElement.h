@@ -101,6 +101,9 @@ public:
     // Copies the samples into `list`'s buffers, buffer by buffer, up to the smaller size.
     void CopyBufferContentsTo(AudioBufferList& list) const noexcept;
 
+protected:
+    AUBufferList& IOBuffer() noexcept { return buffers_; }
+
 private:
     AudioStreamBasicDescription streamFormat_{};
     AUBufferList buffers_;
