@@ -21,8 +21,10 @@ struct ErrorCase {
     std::function<OSStatus(GainUnit&)> call;
     OSStatus expected;
     bool withInput = true;
-    // Set for a refusal of the stand-in's own, with the reason.
+    // Set for a refusal of the stand-in's own, with the reason, and the first version of
+    // Apple's SDK that refuses the same way.
     const char* standInOnly = nullptr;
+    int sameOnAppleFrom = StandInReason::kNoAppleVersion;
 };
 
 template <class T>
@@ -97,7 +99,7 @@ const std::vector<ErrorCase>& errorCases() {
              AudioUnitRenderActionFlags flags = 0;
              return AudioUnitRender(g.unit(), &flags, &time, 1, 64, out.get());
          },
-         kAudioUnitErr_InvalidElement},
+         kAudioUnitErr_InvalidElement, true, StandInReason::kRenderStatusKept, 10400},
         {"render without a time stamp", true,
          [](GainUnit& g) {
              TestBufferList out(2, 64);
@@ -391,7 +393,7 @@ const std::vector<ErrorCase>& errorCases() {
              return setProperty(g, kAudioUnitProperty_InPlaceProcessing, kAudioUnitScope_Global, 0,
                                 UInt64{1});
          },
-         kAudioUnitErr_InvalidPropertyValue},
+         kAudioUnitErr_InvalidPropertyValue, true, StandInReason::kInPlaceSizeChecked, 10400},
         {"parameter info of an unknown ID", false,
          [](GainUnit& g) {
              AudioUnitParameterInfo info{};
@@ -502,7 +504,7 @@ class ErrorTest : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(ErrorTest, AnswersItsStatus) {
     const ErrorCase& c = errorCases()[GetParam()];
     if (c.standInOnly != nullptr) {
-        STAND_IN_ONLY(c.standInOnly);
+        STAND_IN_AND_APPLE_FROM(c.sameOnAppleFrom, c.standInOnly);
     }
     GainUnit gain(2, 48000.0, c.withInput);
     if (c.initialized) {

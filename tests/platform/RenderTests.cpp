@@ -212,7 +212,7 @@ TEST(Render, NotificationsRunBeforeAndAfterAndReportErrors) {
     GainUnit gain;
     NotifyLog log;
     ASSERT_EQ(AudioUnitAddRenderNotify(gain.unit(), &recordRender, &log), noErr);
-    TestBufferList out(2, 2048);
+    TestBufferList out(2, kFrames);
 
     ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
     AudioUnitRenderActionFlags flags = 0;
@@ -222,29 +222,29 @@ TEST(Render, NotificationsRunBeforeAndAfterAndReportErrors) {
     EXPECT_EQ(log.frames, (std::vector<UInt32>{kFrames, kFrames}));
     EXPECT_EQ(flags, 0u);
 
-    // A refused render still tells the post-render listeners, with the error flag.
-    log = {};
-    EXPECT_EQ(gain.render(2000, out.get()), kAudioUnitErr_TooManyFramesToProcess);
-    EXPECT_EQ(log.flags,
-              (std::vector<AudioUnitRenderActionFlags>{kAudioUnitRenderAction_PostRender |
-                                                       kAudioUnitRenderAction_PostRenderError}));
-
     ASSERT_EQ(AudioUnitRemoveRenderNotify(gain.unit(), &recordRender, &log), noErr);
     log = {};
     ASSERT_EQ(gain.render(kFrames, out.get()), noErr);
     EXPECT_TRUE(log.flags.empty());
 }
 
-TEST(Render, ARefusedFirstRenderTellsThePostRenderListeners) {
-    STAND_IN_ONLY(StandInReason::kRefusedFirstRenderNotified);
+// A refused render still tells the post-render listeners, with the error flag: the first one
+// and one after renders that passed.
+TEST(Render, ARefusedRenderTellsThePostRenderListeners) {
+    STAND_IN_ONLY(StandInReason::kRefusedRenderNotified);
     GainUnit gain;
     NotifyLog log;
     ASSERT_EQ(AudioUnitAddRenderNotify(gain.unit(), &recordRender, &log), noErr);
-    TestBufferList out(2, kFrames);
+    TestBufferList out(2, 2048);
     EXPECT_EQ(gain.render(kFrames, out.get()), kAudioUnitErr_Uninitialized);
-    EXPECT_EQ(log.flags,
-              (std::vector<AudioUnitRenderActionFlags>{kAudioUnitRenderAction_PostRender |
-                                                       kAudioUnitRenderAction_PostRenderError}));
+    ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
+    ASSERT_EQ(gain.render(kFrames, out.get()), noErr);
+    EXPECT_EQ(gain.render(2000, out.get()), kAudioUnitErr_TooManyFramesToProcess);
+    const AudioUnitRenderActionFlags refused =
+        kAudioUnitRenderAction_PostRender | kAudioUnitRenderAction_PostRenderError;
+    EXPECT_EQ(log.flags, (std::vector<AudioUnitRenderActionFlags>{
+                             refused, kAudioUnitRenderAction_PreRender,
+                             kAudioUnitRenderAction_PostRender, refused}));
 }
 
 TEST(Render, AnyNumberOfRenderNotificationsRun) {

@@ -2,18 +2,22 @@
 
 #include <gtest/gtest.h>
 
-// The test effect is built on the Audio Unit SDK the build chose (QUAVELLE_AUSDK). Where the
-// stand-in deliberately does what Apple's SDK does not, because Apple's behaviour is a quirk or
-// a fault, the test of it is the stand-in's own: built on Apple's SDK it is skipped, giving its
-// reason, and every other test describes both.
-#if QUAVELLE_TEST_EFFECT_ON_APPLE_SDK
-#define STAND_IN_ONLY(reason) GTEST_SKIP() << "the stand-in's own behaviour: " << (reason)
-#else
-#define STAND_IN_ONLY(reason) static_cast<void>(reason)
-#endif
+// The test effect is built on the Audio Unit SDK the build chose (QUAVELLE_AUSDK);
+// QUAVELLE_TEST_EFFECT_APPLE_SDK is Apple's version as one number (10400 for 1.4.0), 0 for the
+// stand-in. Where the stand-in deliberately does what Apple's SDK does not, because Apple's
+// behaviour is a quirk or a fault, the test of it is the stand-in's own: built on Apple's SDK
+// (or on a version before the one that does the same) it is skipped, giving its reason, and
+// every other test describes both.
+#define STAND_IN_ONLY(reason) STAND_IN_AND_APPLE_FROM(StandInReason::kNoAppleVersion, reason)
+#define STAND_IN_AND_APPLE_FROM(version, reason)                                                   \
+    if (QUAVELLE_TEST_EFFECT_APPLE_SDK != 0 && QUAVELLE_TEST_EFFECT_APPLE_SDK < (version))         \
+    GTEST_SKIP() << "the stand-in's own behaviour: " << (reason)
 
 // Why a test is the stand-in's own.
 namespace StandInReason {
+
+// No version of Apple's SDK behaves so.
+inline constexpr int kNoAppleVersion = 99999999;
 
 inline constexpr const char* kImmediateEventsAtTheirOffset =
     "Apple's SDK applies an immediate scheduled event when it is scheduled, so it changes the "
@@ -42,9 +46,16 @@ inline constexpr const char* kMalformedStateRefused =
 inline constexpr const char* kBypassResetOnTheRenderThread =
     "Apple's SDK calls Reset on the thread that switches bypass off, racing a render in "
     "progress; the stand-in resets at the next slice, on the render thread";
-inline constexpr const char* kRefusedFirstRenderNotified =
-    "Apple's SDK takes in new render notifications on a render that passes its checks, so a "
-    "refused first render tells none";
+inline constexpr const char* kRefusedRenderNotified =
+    "Apple's SDK 1.3 tells no post-render listener of a refused render, and 1.4 takes in new "
+    "listeners only on a render that passes its checks, so a refused first render tells none";
+inline constexpr const char* kUnknownParameterInState =
+    "Apple's SDK 1.3 refuses a state with a parameter the unit does not have, after applying what "
+    "came before it (1.4 skips the parameter)";
+inline constexpr const char* kRenderStatusKept =
+    "Apple's SDK 1.3 answers -1 for any refusal that its render path throws";
+inline constexpr const char* kInPlaceSizeChecked =
+    "Apple's SDK 1.3 takes an in-place processing value of any size";
 inline constexpr const char* kRepeatedRenderAnswered =
     "Apple's SDK skips a render at a sample time it has rendered too, but an effect that "
     "processes in place then answers with its untouched output buffer, silence";

@@ -165,6 +165,7 @@ TEST(State, RestoresIntoASecondInstanceAlsoThroughAnXMLPreset) {
 }
 
 TEST(State, IgnoresUnknownParametersAndElementsAndTheType) {
+    STAND_IN_AND_APPLE_FROM(10400, StandInReason::kUnknownParameterInState);
     GainUnit gain;
     const CFRef saved(copyState(gain.unit()), kCFAdopt);
     const CFRef state(CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0,
