@@ -574,12 +574,24 @@ OSStatus AUBase::ProcessForScheduledParams(ParameterEventList& inParamList,
         pieceStart = pieceEnd;
     }
     if (status == noErr) {
-        ApplyParamEvents(inFramesToProcess, [total](const AudioUnitParameterEvent& e) {
-            return isRamp(e) ? total == 0 || rampEnd(e) >= total : eventStart(e) >= total;
+        // What is still running or still to come sets the value the slice ends with, unless a
+        // later event of the same parameter has taken over.
+        ApplyParamEvents(inFramesToProcess, [total, this](const AudioUnitParameterEvent& e) {
+            const bool pending =
+                isRamp(e) ? total == 0 || rampEnd(e) >= total : eventStart(e) >= total;
+            return pending && !HasLaterEvent(e);
         });
         paramEventList_.clear();
     }
     return status;
+}
+
+bool AUBase::HasLaterEvent(const AudioUnitParameterEvent& event) const noexcept {
+    const auto later = paramEventList_.begin() + (&event - paramEventList_.data()) + 1;
+    return std::any_of(later, paramEventList_.end(), [&](const AudioUnitParameterEvent& other) {
+        return other.scope == event.scope && other.element == event.element &&
+               other.parameter == event.parameter;
+    });
 }
 
 OSStatus AUBase::ProcessScheduledSlice(void*, UInt32, UInt32, UInt32) {

@@ -94,6 +94,12 @@ const std::vector<ScheduleCase>& scheduleCases() {
          {{0, 2.0f, 0.0f}, {128, 4.0f, 0.0f}},
          4.0f,
          0.0f},
+        // The later event of a parameter stands, though the ramp would run past the slice.
+        {"ramp overtaken by an immediate",
+         {ramp(GainUnit::kGain, 0, 1024, 0.0f, 4.0f), immediate(GainUnit::kGain, 128, 0.25f)},
+         {{0, 0.0f, 0.0f}, {128, 0.25f, 0.0f}},
+         0.25f,
+         0.0f},
         {"ramp cut by an immediate",
          {ramp(GainUnit::kGain, 0, 512, 0.0f, 4.0f), immediate(GainUnit::kOffset, 128, 0.5f)},
          {{0, 0.0f, 0.0f}, {128, 1.0f, 0.5f}},

@@ -254,6 +254,8 @@ private:
     // Render thread: applies the queued events as they stand at frame `atFrame`, selected by
     // `pending`.
     template <class Pending> void ApplyParamEvents(UInt32 atFrame, Pending pending) noexcept;
+    // Render thread: whether the sorted queue holds an event of the same parameter after it.
+    bool HasLaterEvent(const AudioUnitParameterEvent& event) const noexcept;
     OSStatus SetStreamFormatProperty(AudioUnitScope inScope, AudioUnitElement inElement,
                                      const AudioStreamBasicDescription& inFormat);
     OSStatus MakeConnection(const AudioUnitConnection& inConnection);
