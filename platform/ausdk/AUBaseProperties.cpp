@@ -50,8 +50,7 @@ template <class T> void writeValue(void* outData, const T& value) {
 }
 
 // A CF string a host hands over, or null: anything else is refused.
-CFStringRef readName(const void* inData, UInt32 inDataSize) {
-    requireSize(inDataSize, sizeof(CFStringRef));
+CFStringRef readName(const void* inData) {
     const auto name = readValue<CFStringRef>(inData);
     ThrowQuietIf(name != nullptr && CFGetTypeID(name) != CFStringGetTypeID(),
                  kAudioUnitErr_InvalidPropertyValue);
@@ -356,7 +355,8 @@ OSStatus AUBase::DispatchSetProperty(AudioUnitPropertyID inID, AudioUnitScope in
     case kAudioUnitProperty_ElementName: {
         AUElement* element = GetElement(inScope, inElement);
         ThrowQuietIf(element == nullptr, kAudioUnitErr_InvalidElement);
-        element->SetName(readName(inData, inDataSize));
+        requireSize(inDataSize, sizeof(CFStringRef));
+        element->SetName(readName(inData));
         return noErr;
     }
     case kAudioUnitProperty_HostCallbacks: {
@@ -370,7 +370,7 @@ OSStatus AUBase::DispatchSetProperty(AudioUnitPropertyID inID, AudioUnitScope in
     case kAudioUnitProperty_ContextName:
         requireSize(inDataSize, sizeof(CFStringRef));
         requireGlobal(inScope);
-        contextName_ = CFRef<CFStringRef>(readName(inData, inDataSize), kCFRetain);
+        contextName_ = CFRef<CFStringRef>(readName(inData), kCFRetain);
         return noErr;
     default:
         return SetProperty(inID, inScope, inElement, inData, inDataSize);
