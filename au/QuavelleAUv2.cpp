@@ -48,9 +48,11 @@ bool isSilent(const AudioBufferList& list, UInt32 frames) noexcept {
     return true;
 }
 
+// A ramp's start is signed (it may have begun in an earlier slice), an immediate's offset not.
 SInt64 eventStart(const AudioUnitParameterEvent& event) noexcept {
-    return event.eventType == kParameterEvent_Ramped ? event.eventValues.ramp.startBufferOffset
-                                                     : event.eventValues.immediate.bufferOffset;
+    if (event.eventType == kParameterEvent_Ramped)
+        return event.eventValues.ramp.startBufferOffset;
+    return event.eventValues.immediate.bufferOffset;
 }
 
 } // namespace
