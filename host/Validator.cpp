@@ -790,10 +790,17 @@ std::string Validator::latencyProperty() {
            ", read-only";
 }
 
+// A unit whose output goes on sounding after its input must report for how long; one that
+// reports nothing must fall silent with its input (after its latency).
 std::string Validator::tailTime() {
     const double rate = 44100.0;
     UnitHandle probe = plugin_.open();
-    const Float64 tail = readOnlySeconds(probe, kAudioUnitProperty_TailTime, "tail time");
+    const bool reported =
+        propertyInfo(probe, kAudioUnitProperty_TailTime, kAudioUnitScope_Global).status == noErr;
+    const Float64 tail =
+        reported ? readOnlySeconds(probe, kAudioUnitProperty_TailTime, "tail time") : 0.0;
+    const auto latency =
+        probe.property<Float64>(kAudioUnitProperty_Latency, kAudioUnitScope_Global, "latency");
 
     // Half a second of signal with every parameter at its maximum, then silence: the output
     // must fall below -100 dBFS within the tail.
@@ -803,7 +810,7 @@ std::string Validator::tailTime() {
     v.unit().initialize();
     const double end = double(input[0].size());
     double lastAudible = 0;
-    for (double time = 0; time < end + (tail + 1.0) * rate; time += kPlainSlice) {
+    for (double time = 0; time < end + (latency + tail + 1.0) * rate; time += kPlainSlice) {
         const auto slice = v.render(time, kPlainSlice);
         require(slice.status == noErr, "a slice failed: " + statusText(slice.status));
         for (const auto& channel : slice.output)
@@ -812,10 +819,12 @@ std::string Validator::tailTime() {
                     lastAudible = std::max(lastAudible, time + double(i) + 1);
     }
     const double ringing = std::max(0.0, lastAudible - end) / rate;
-    require(ringing <= tail, "the output still sounds " + secondsText(ringing) +
-                                 " after the input, beyond the tail of " + secondsText(tail));
-    return secondsText(tail) + ", read-only; at its parameters' maxima the output sounds " +
-           secondsText(ringing) + " after the input";
+    require(ringing <= latency + tail,
+            "the output still sounds " + secondsText(ringing) + " after the input, " +
+                (reported ? "beyond the tail of " + secondsText(tail) : "but no tail is reported"));
+    return (reported ? secondsText(tail) + ", read-only" : std::string("none reported")) +
+           "; at its parameters' maxima the output sounds " + secondsText(ringing) +
+           " after the input";
 }
 
 std::string Validator::lastErrorProperty() {
