@@ -1,9 +1,11 @@
 #pragma once
 
+#include "au/RenderCache.h"
 #include "dsp/QuavelleDSP.h"
 
 #include <AudioToolbox/AudioToolbox.h>
-#include <ausdk/AUEffectBase.h>
+
+#include <AudioUnitSDK/AUEffectBase.h>
 
 #include <cstddef>
 #include <vector>
@@ -31,7 +33,15 @@ public:
                              UInt32& outDataSize, bool& outWritable) override;
     OSStatus GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                          void* outData) override;
-    // Render thread, real-time: no allocation, no lock.
+    // Render thread, real-time: no allocation, no lock. A slice already rendered is answered
+    // from the render cache.
+    OSStatus RenderBus(AudioUnitRenderActionFlags& ioActionFlags, const AudioTimeStamp& timeStamp,
+                       UInt32 bus, UInt32 frames) override;
+    // Render thread: applies the ramped events to each piece of a slice cut at scheduled events.
+    OSStatus ProcessScheduledSlice(void* userData, UInt32 startFrame, UInt32 frames,
+                                   UInt32 totalFrames) override;
+    // Render thread, real-time: no allocation, no lock. Output is flagged as silence only where
+    // it is: after a silent input the delayed voices and the feedback still ring.
     OSStatus ProcessBufferLists(AudioUnitRenderActionFlags& ioActionFlags,
                                 const AudioBufferList& inBuffer, AudioBufferList& outBuffer,
                                 UInt32 frames) override;
@@ -39,14 +49,29 @@ public:
                               AudioUnitParameterInfo& outInfo) override;
     UInt32 SupportedNumChannels(const AUChannelInfo** outInfo) override;
 
+    // The chorus rings on after its input (ChorusTail.h); hosts read this, it is not set.
+    bool SupportsTail() override { return true; }
+    Float64 GetTailTime() override;
+
+    // The factory presets of params/FactoryPresets.h, numbered in its order.
+    OSStatus GetPresets(CFArrayRef* outData) const override;
+    // Sets every parameter to the preset's value and makes it the current preset;
+    // kAudioUnitErr_InvalidPropertyValue for a number that names none.
+    OSStatus NewFactoryPresetSet(const AUPreset& inNewFactoryPreset) override;
+
     // Read-only views for diagnostics and tests; the host never sees them.
     const QuavelleDSP& engine() const { return dsp_; }
     std::size_t scratchFrames() const { return scratchBuffer_.size(); }
 
 private:
+    // The value each ramp being scheduled has at `frame`, for the parameters it is the latest
+    // event of.
+    void applyRamps(UInt32 frame) noexcept;
+
     QuavelleDSP dsp_;
     // Receives the engine's right channel in mono, where it is discarded.
     std::vector<float> scratchBuffer_;
+    RenderCache renderCache_;
 };
 
 } // namespace Quavelle

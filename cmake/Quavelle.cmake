@@ -60,4 +60,15 @@ function(quavelle_fuzz_test name)
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
 endfunction()
 
+# quavelle_export_factory(TARGET FACTORY) makes a component bundle export its factory function
+# and nothing else. The SDK's entry macro marks the factory exported, but where Apple's SDK puts
+# that attribute (before extern "C") GCC drops it; so the bundle's own code compiles with default
+# visibility and a version script keeps every symbol but the factory local.
+function(quavelle_export_factory target factory)
+  set(map "${CMAKE_CURRENT_BINARY_DIR}/${target}-exports.map")
+  file(WRITE "${map}" "{\n  global: ${factory};\n  local: *;\n};\n")
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET default LINK_DEPENDS "${map}")
+  target_link_options(${target} PRIVATE "-Wl,--version-script=${map}")
+endfunction()
+
 include("${CMAKE_CURRENT_LIST_DIR}/ExportFolder.cmake")

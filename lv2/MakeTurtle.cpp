@@ -2,9 +2,9 @@
 // and the presets, so the LV2 description cannot disagree with the component or the code.
 // Usage: quavelle_lv2_turtle OUTPUT_FOLDER
 
-#include "lv2/FactoryPresets.h"
 #include "lv2/LV2Identity.h"
 #include "lv2/PortLayout.h"
+#include "params/FactoryPresets.h"
 #include "params/ParamInfo.h"
 
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ausdk/AUIOElement.h>
+#include <AudioUnitSDK/AUScopeElement.h>
 
 namespace ausdk {
 

@@ -1,5 +1,9 @@
-#include <ausdk/AUElement.h>
-#include <ausdk/AUException.h>
+#include <AudioUnitSDK/AUBase.h>
+#include <AudioUnitSDK/AUScopeElement.h>
+#include <AudioUnitSDK/AUUtility.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace ausdk {
 
@@ -56,6 +60,61 @@ void AUElement::SetScheduledEvent(AudioUnitParameterID paramID,
 
 void AUElement::SetName(CFStringRef name) noexcept {
     elementName_ = CFRef<CFStringRef>(name, kCFRetain);
+}
+
+AUIOElement::AUIOElement(AUBase& audioUnit) : AUElement(audioUnit) {
+    FillOutASBDForLPCM(streamFormat_, AUBase::kAUDefaultSampleRate, 2, 32, 32, true, false, true);
+}
+
+OSStatus AUIOElement::SetStreamFormat(const AudioStreamBasicDescription& format) {
+    streamFormat_ = format;
+    streamFormat_.mReserved = 0;
+    return noErr;
+}
+
+void AUIOElement::AllocateBuffer(UInt32 maxFrames) {
+    buffers_.Allocate(streamFormat_, maxFrames);
+}
+
+void AUIOElement::CopyBufferListTo(AudioBufferList& list) const noexcept {
+    const AudioBufferList& own = buffers_.GetBufferList();
+    const UInt32 count = std::min(own.mNumberBuffers, list.mNumberBuffers);
+    for (UInt32 i = 0; i < count; ++i) {
+        list.mBuffers[i] = own.mBuffers[i];
+    }
+}
+
+void AUIOElement::CopyBufferContentsTo(AudioBufferList& list) const noexcept {
+    const AudioBufferList& own = buffers_.GetBufferList();
+    const UInt32 count = std::min(own.mNumberBuffers, list.mNumberBuffers);
+    for (UInt32 i = 0; i < count; ++i) {
+        const AudioBuffer& from = own.mBuffers[i];
+        AudioBuffer& to = list.mBuffers[i];
+        const UInt32 bytes = std::min(from.mDataByteSize, to.mDataByteSize);
+        if (bytes > 0 && from.mData != to.mData) {
+            std::memmove(to.mData, from.mData, bytes);
+        }
+        to.mDataByteSize = bytes;
+    }
+}
+
+void AUScope::AddElement(std::unique_ptr<AUElement> element) {
+    elements_.push_back(std::move(element));
+}
+
+AUIOElement& AUScope::GetIOElement(UInt32 index) const {
+    auto* element = dynamic_cast<AUIOElement*>(GetElement(index));
+    ThrowQuietIf(element == nullptr, kAudioUnitErr_InvalidElement);
+    return *element;
+}
+
+bool AUScope::HasElementWithName() const noexcept {
+    for (const auto& element : elements_) {
+        if (element->HasName()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace ausdk

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <AudioToolbox/AUComponent.h>
-#include <ausdk/APFactory.h>
+#include <AudioUnitSDK/ComponentBase.h>
 
 namespace ausdk {
 
 // The selector table of an AUBase component: one static dispatch function per selector,
 // each catching every exception and answering an OSStatus.
-class AUBaseLookup {
-public:
+struct AUBaseLookup {
     // Null for a selector the SDK does not implement.
     static AudioComponentMethod Lookup(SInt16 selector) noexcept;
 };
 
-template <class Implementor> using AUBaseFactory = APFactory<AUBaseLookup, Implementor>;
+// The factory of a plain AUBase component, for AUSDK_COMPONENT_ENTRY.
+template <class Implementor> class AUBaseFactory : public APFactory<AUBaseLookup, Implementor> {};
 
 } // namespace ausdk

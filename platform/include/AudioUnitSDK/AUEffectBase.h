@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ausdk/AUBase.h>
+#include <AudioUnitSDK/AUBase.h>
 
 #include <atomic>
 
@@ -60,7 +60,6 @@ public:
     virtual void SetBypassEffect(bool inFlag) noexcept {
         bypassEffect_.store(inFlag, std::memory_order_release);
     }
-    bool ShouldBypassEffect() const noexcept { return IsBypassEffect(); }
 
     Float64 GetSampleRate() { return Output(0).GetStreamFormat().mSampleRate; }
     UInt32 GetNumberOfChannels() { return Output(0).GetStreamFormat().mChannelsPerFrame; }
@@ -75,6 +74,11 @@ public:
     void SetParameter(AudioUnitParameterID paramID, AudioUnitParameterValue value) {
         Globals()->SetParameter(paramID, value);
     }
+
+protected:
+    // Render thread: whether this slice passes the input through. It may differ from
+    // IsBypassEffect (a unit that bypasses itself) but must honour it.
+    virtual bool ShouldBypassEffect() noexcept { return IsBypassEffect(); }
 
 private:
     std::atomic<bool> bypassEffect_{false};

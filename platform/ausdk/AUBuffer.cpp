@@ -1,5 +1,6 @@
-#include <ausdk/AUBufferList.h>
+#include <AudioUnitSDK/AUBuffer.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -68,9 +69,7 @@ AudioBufferList& AUBufferList::Prepare(const AudioStreamBasicDescription& format
         AudioBuffer& buffer = list_->mBuffers[i];
         buffer.mNumberChannels = channels;
         buffer.mDataByteSize = frames * format.mBytesPerFrame;
-        buffer.mData = withSamples
-                           ? samples_.get() + static_cast<std::size_t>(i) * samplesPerBuffer_
-                           : nullptr;
+        buffer.mData = withSamples ? OwnMemory(i) : nullptr;
     }
     return *list_;
 }
@@ -81,6 +80,35 @@ AudioBufferList& AUBufferList::SetBufferList(const AudioBufferList& other) noexc
         list_->mBuffers[i] = other.mBuffers[i];
     }
     return *list_;
+}
+
+void AUBufferList::CopyContentsToOwnMemory(UInt32 bytes) noexcept {
+    const std::size_t capacity = std::size_t{samplesPerBuffer_} * sizeof(float);
+    for (UInt32 i = 0; i < bufferCount_; ++i) {
+        const void* from = list_->mBuffers[i].mData;
+        if (from != nullptr && from != OwnMemory(i)) {
+            std::memmove(OwnMemory(i), from, std::min<std::size_t>(bytes, capacity));
+        }
+    }
+}
+
+void AUBufferList::CopyContentsFromOwnMemory(UInt32 bytes) noexcept {
+    const std::size_t capacity = std::size_t{samplesPerBuffer_} * sizeof(float);
+    for (UInt32 i = 0; i < bufferCount_; ++i) {
+        AudioBuffer& buffer = list_->mBuffers[i];
+        if (buffer.mData != nullptr && buffer.mData != OwnMemory(i)) {
+            std::memmove(buffer.mData, OwnMemory(i), std::min<std::size_t>(bytes, capacity));
+        }
+    }
+}
+
+void AUBufferList::ZeroBuffer(AudioBufferList& list) noexcept {
+    for (UInt32 i = 0; i < list.mNumberBuffers; ++i) {
+        AudioBuffer& buffer = list.mBuffers[i];
+        if (buffer.mData != nullptr) {
+            std::memset(buffer.mData, 0, buffer.mDataByteSize);
+        }
+    }
 }
 
 } // namespace ausdk

@@ -3,19 +3,22 @@
 #include <AudioToolbox/AudioUnitProperties.h>
 #include <CoreFoundation/CFRef.h>
 #include <CoreFoundation/CoreFoundation.h>
-#include <ausdk/AUElement.h>
-#include <ausdk/AUException.h>
-#include <ausdk/AUInputElement.h>
-#include <ausdk/AUOutputElement.h>
-#include <ausdk/AUScope.h>
-#include <ausdk/ComponentBase.h>
 
-#include <array>
+#include <AudioUnitSDK/AUInputElement.h>
+#include <AudioUnitSDK/AUOutputElement.h>
+#include <AudioUnitSDK/AUPlugInDispatch.h>
+#include <AudioUnitSDK/AUScopeElement.h>
+#include <AudioUnitSDK/AUUtility.h>
+#include <AudioUnitSDK/ComponentBase.h>
+
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 namespace ausdk {
+
+class RenderNotifications;
 
 // The Audio Unit base: scopes and elements, parameters, properties, stream formats, saved
 // state, scheduled parameters and the render entry. The host reaches it through the selector
@@ -31,14 +34,13 @@ public:
     static constexpr UInt32 kAUDefaultMaxFramesPerSlice = 1156;
     // The largest maximum frames per slice a host may set: far above any host's slice, and it
     // keeps what Initialize allocates for its buffers bounded (a maximum of 2^30 frames would
-    // mean gigabytes per channel).
+    // mean gigabytes per channel). Apple's SDK takes any count, 0 included.
     static constexpr UInt32 kAUMaxFramesPerSliceLimit = 65536;
     static constexpr Float64 kAUDefaultSampleRate = 44100.0;
     // Events held for the next render; ScheduleParameters refuses a call that would exceed it
-    // with kAudioUnitErr_CannotDoInCurrentContext, queueing none of its events.
+    // with kAudioUnitErr_CannotDoInCurrentContext, queueing none of its events. (Apple's SDK
+    // grows its queue on the render thread instead.)
     static constexpr UInt32 kMaxScheduledParameterEvents = 256;
-    // Render notifications at once; AddRenderNotify beyond it answers kAudio_MemFullError.
-    static constexpr UInt32 kMaxRenderNotifications = 8;
 
     AUBase(AudioComponentInstance inInstance, UInt32 numInputElements, UInt32 numOutputElements,
            UInt32 numGroupElements = 0);
@@ -67,6 +69,7 @@ public:
                                  void* inProcRefCon);
     OSStatus RemovePropertyListener(AudioUnitPropertyID inID, AudioUnitPropertyListenerProc inProc,
                                     void* inProcRefCon);
+    // Any number of notifications; adding one that is there already changes nothing.
     OSStatus SetRenderNotification(AURenderCallback inProc, void* inRefCon);
     OSStatus RemoveRenderNotification(AURenderCallback inProc, void* inRefCon);
 
@@ -103,6 +106,9 @@ public:
     // Render thread: renders output bus 0 into Output(0)'s buffer list.
     virtual OSStatus Render(AudioUnitRenderActionFlags& ioActionFlags,
                             const AudioTimeStamp& inTimeStamp, UInt32 inNumberFrames) = 0;
+    // Render thread: renders only when the time stamp's sample time differs from the last
+    // render's; otherwise the output of that render stands (a host that feeds one output to
+    // two inputs pulls it twice at the same time).
     virtual OSStatus RenderBus(AudioUnitRenderActionFlags& ioActionFlags,
                                const AudioTimeStamp& inTimeStamp, UInt32 inBusNumber,
                                UInt32 inNumberFrames);
@@ -128,6 +134,11 @@ public:
     virtual OSStatus GetParameterValueStrings(AudioUnitScope inScope,
                                               AudioUnitParameterID inParameterID,
                                               CFArrayRef* outStrings);
+    // Default: kAudioUnitErr_InvalidProperty.
+    virtual OSStatus GetParameterHistoryInfo(AudioUnitScope inScope,
+                                             AudioUnitParameterID inParameterID,
+                                             Float32& outUpdatesPerSecond,
+                                             Float32& outHistoryDurationInSeconds);
 
     // The ClassInfo dictionary (+1 for the caller).
     virtual OSStatus SaveState(CFPropertyListRef* outData);
@@ -135,10 +146,17 @@ public:
     // refused with kAudioUnitErr_InvalidPropertyValue and changes nothing.
     virtual OSStatus RestoreState(CFPropertyListRef inData);
 
-    // Default: kAudioUnitErr_InvalidProperty. outData may be null to ask for support only.
+    // The factory presets, an array of pointers to AUPreset records that the unit keeps for
+    // its lifetime (+1 array for the caller). Default: kAudioUnitErr_InvalidProperty. outData
+    // may be null to ask for support only.
     virtual OSStatus GetPresets(CFArrayRef* outData) const;
+    // A host chose factory preset number presetNumber (>= 0): a subclass with presets applies
+    // it, calls SetAFactoryPresetAsCurrent and answers noErr, or refuses an unknown one.
     // Default: kAudioUnitErr_InvalidProperty.
     virtual OSStatus NewFactoryPresetSet(const AUPreset& inNewFactoryPreset);
+    // A host named the current state as a preset of its own (presetNumber < 0): the name is
+    // kept, retained.
+    virtual OSStatus NewCustomPresetSet(const AUPreset& inNewCustomPreset);
 
     // Channel configurations the unit accepts; 0 means "as many in as out".
     virtual UInt32 SupportedNumChannels(const AUChannelInfo** outInfo);
@@ -164,57 +182,65 @@ public:
     AUScope& Inputs() noexcept { return inputs_; }
     AUScope& Outputs() noexcept { return outputs_; }
     AUScope& Groups() noexcept { return groups_; }
-    AUScope& Parts() noexcept { return parts_; }
     AUElement* Globals() noexcept { return globalScope_.GetElement(0); }
     // Throw AUException(kAudioUnitErr_InvalidElement) when there is no such element.
     AUInputElement& Input(UInt32 inElement);
     AUOutputElement& Output(UInt32 inElement);
     // Throws for an invalid scope; null when the scope has no such element.
     AUElement* GetElement(AudioUnitScope inScope, AudioUnitElement inElement);
-    // Throws for an invalid scope or element, or a scope without stream formats.
+    // Throws for an invalid scope or element, or a scope without stream formats. The global
+    // scope stands for output 0.
     AUIOElement& GetIOElement(AudioUnitScope inScope, AudioUnitElement inElement);
     bool HasInput(UInt32 inElement);
 
     UInt32 GetMaxFramesPerSlice() const noexcept { return maxFramesPerSlice_; }
-    // Throws AUException(kAudioUnitErr_Initialized) while initialized, and
-    // AUException(kAudioUnitErr_InvalidPropertyValue) for 0 or more than
-    // kAUMaxFramesPerSliceLimit frames.
-    void SetMaxFramesPerSlice(UInt32 nFrames);
     bool IsInitialized() const noexcept { return initialized_.load(std::memory_order_acquire); }
     bool HasBegunInitializing() const noexcept { return hasBegunInitializing_; }
-    const AudioTimeStamp& CurrentRenderTime() const noexcept { return currentRenderTime_; }
 
     // Get rule for the name. presetNumber -1 for a user preset.
     // The name is borrowed from the unit.
     AUPreset GetCurrentPreset() const noexcept {
         return {currentPresetNumber_, currentPresetName_.get()};
     }
-    // Retains the preset's name; false when the name is null.
+    // Makes a factory preset (number >= 0, with a name) the current one, retaining its name;
+    // false, changing nothing, for anything else.
     bool SetAFactoryPresetAsCurrent(const AUPreset& inPreset);
 
     // Tells the property listeners; not for the render thread.
     void PropertyChanged(AudioUnitPropertyID inID, AudioUnitScope inScope,
                          AudioUnitElement inElement);
 
-    // Puts a name into a parameter info record: the C string and the CF string, retained for
-    // the host (with kAudioUnitParameterFlag_CFNameRelease) when inShouldRelease.
+protected:
+    // Closing an initialized unit uninitializes it first.
+    void PreDestructorInternal() final;
+
+    // Puts a name into a parameter info record: the C string and the CF string. With
+    // inShouldRelease the record takes over the caller's reference, which the host releases
+    // (kAudioUnitParameterFlag_CFNameRelease); pass a new reference then, not a borrowed one.
     static void FillInParameterName(AudioUnitParameterInfo& ioInfo, CFStringRef inName,
                                     bool inShouldRelease);
     static void HasClump(AudioUnitParameterInfo& ioInfo, UInt32 inClumpID);
 
-protected:
+    // kAudioUnitErr_Initialized while initialized: the maximum changes only before.
+    virtual OSStatus CanSetMaxFrames() const;
+    // Throws AUException(kAudioUnitErr_InvalidPropertyValue) for 0 or more than
+    // kAUMaxFramesPerSliceLimit frames.
+    virtual void SetMaxFramesPerSlice(UInt32 nFrames);
+
+    // Render thread: whether a render at this time stamp renders, as RenderBus asks; true
+    // makes it the last render's time.
+    bool NeedsToRender(const AudioTimeStamp& inTimeStamp) noexcept;
+    // The next render renders whatever its time stamp.
+    void ResetRenderTime() noexcept;
+
     ParameterEventList& GetParamEventList() noexcept { return paramEventList_; }
+    CFStringRef GetContextName() const noexcept { return contextName_.get(); }
 
 private:
     struct PropertyListener {
         AudioUnitPropertyID propertyID = 0;
         AudioUnitPropertyListenerProc proc = nullptr;
         void* refCon = nullptr;
-    };
-    // The render thread reads a slot without a lock; writers serialise on renderNotifyMutex_.
-    struct RenderNotifySlot {
-        std::atomic<AURenderCallback> proc{nullptr};
-        std::atomic<void*> refCon{nullptr};
     };
 
     AUScope* FindScope(AudioUnitScope inScope) noexcept;
@@ -228,9 +254,11 @@ private:
     // Render thread: applies the queued events as they stand at frame `atFrame`, selected by
     // `pending`.
     template <class Pending> void ApplyParamEvents(UInt32 atFrame, Pending pending) noexcept;
+    // Render thread: whether the sorted queue holds an event of the same parameter after it.
+    bool HasLaterEvent(const AudioUnitParameterEvent& event) const noexcept;
     OSStatus SetStreamFormatProperty(AudioUnitScope inScope, AudioUnitElement inElement,
                                      const AudioStreamBasicDescription& inFormat);
-    OSStatus MakeConnection(AudioUnitElement inElement, const AudioUnitConnection& inConnection);
+    OSStatus MakeConnection(const AudioUnitConnection& inConnection);
     void NotifyRender(AudioUnitRenderActionFlags flags, const AudioTimeStamp& inTimeStamp,
                       UInt32 inBusNumber, UInt32 inNumberFrames, AudioBufferList& ioData) noexcept;
     OSStatus CheckRenderArguments(UInt32 inBusNumber, UInt32 inNumberFrames,
@@ -240,22 +268,24 @@ private:
     AUScope inputs_;
     AUScope outputs_;
     AUScope groups_;
-    AUScope parts_;
 
     std::atomic<bool> initialized_{false};
     bool hasBegunInitializing_ = false;
     UInt32 maxFramesPerSlice_ = kAUDefaultMaxFramesPerSlice;
-    AudioTimeStamp currentRenderTime_{};
+    // The sample time of the last render, written on the render thread and read by the host
+    // (kAudioUnitProperty_LastRenderSampleTime) from others.
+    std::atomic<Float64> lastRenderSampleTime_;
     std::atomic<OSStatus> lastRenderError_{0};
     SInt32 currentPresetNumber_ = -1;
     CFRef<CFStringRef> currentPresetName_;
+    CFRef<CFStringRef> contextName_;
+    HostCallbackInfo hostCallbackInfo_{};
 
     ParameterEventList paramEventList_;
 
     std::mutex propertyListenerMutex_;
     std::vector<PropertyListener> propertyListeners_;
-    std::mutex renderNotifyMutex_;
-    std::array<RenderNotifySlot, kMaxRenderNotifications> renderNotify_;
+    std::unique_ptr<RenderNotifications> renderNotifications_;
 };
 
 } // namespace ausdk

@@ -10,9 +10,9 @@ namespace ausdk {
 // OSStatus the host receives, so it never crosses the C API.
 class AUException : public std::runtime_error {
 public:
-    explicit AUException(OSStatus err) : std::runtime_error("Audio Unit status"), error(err) {}
+    explicit AUException(OSStatus err) : std::runtime_error("Audio Unit status"), mError(err) {}
 
-    OSStatus error;
+    OSStatus mError;
 };
 
 [[noreturn]] inline void Throw(OSStatus err) {

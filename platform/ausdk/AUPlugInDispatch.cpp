@@ -1,8 +1,8 @@
 // The selector dispatch of AUBase components: one static function per selector, each the C
 // boundary of the SDK, converting every exception into the OSStatus the host receives.
 
-#include <ausdk/AUBase.h>
-#include <ausdk/AUBaseLookup.h>
+#include <AudioUnitSDK/AUBase.h>
+#include <AudioUnitSDK/AUPlugInDispatch.h>
 
 #include <cstring>
 #include <new>
@@ -16,13 +16,13 @@ constexpr OSStatus kUnexpectedException = -1;
 
 template <class Body> OSStatus guarded(void* self, Body body) noexcept {
     try {
-        auto* unit = static_cast<AUBase*>(ComponentBase::FromPlugIn(self));
-        if (unit == nullptr) {
+        auto* block = static_cast<AudioComponentPlugInInstance*>(self);
+        if (block == nullptr || block->mObject == nullptr) {
             return kAudio_ParamError;
         }
-        return body(*unit);
+        return body(*static_cast<AUBase*>(block->mObject));
     } catch (const AUException& e) {
-        return e.error;
+        return e.mError;
     } catch (const std::bad_alloc&) {
         return kAudio_MemFullError;
     } catch (...) {
@@ -41,24 +41,27 @@ OSStatus Uninitialize(void* self) noexcept {
     });
 }
 
+// The size and writability are written whatever the answer (0 and false on a refusal):
+// validation tools read them even then.
 OSStatus GetPropertyInfo(void* self, AudioUnitPropertyID inID, AudioUnitScope inScope,
                          AudioUnitElement inElement, UInt32* outDataSize,
                          Boolean* outWritable) noexcept {
-    return guarded(self, [&](AUBase& unit) {
-        UInt32 size = 0;
-        bool writable = false;
-        const OSStatus status =
-            unit.DispatchGetPropertyInfo(inID, inScope, inElement, size, writable);
-        if (status == noErr) {
-            if (outDataSize != nullptr) {
-                *outDataSize = size;
-            }
-            if (outWritable != nullptr) {
-                *outWritable = writable;
-            }
-        }
-        return status;
+    UInt32 size = 0;
+    bool writable = false;
+    OSStatus status = guarded(self, [&](AUBase& unit) {
+        return unit.DispatchGetPropertyInfo(inID, inScope, inElement, size, writable);
     });
+    if (status != noErr) {
+        size = 0;
+        writable = false;
+    }
+    if (outDataSize != nullptr) {
+        *outDataSize = size;
+    }
+    if (outWritable != nullptr) {
+        *outWritable = writable;
+    }
+    return status;
 }
 
 OSStatus GetProperty(void* self, AudioUnitPropertyID inID, AudioUnitScope inScope,
@@ -69,32 +72,34 @@ OSStatus GetProperty(void* self, AudioUnitPropertyID inID, AudioUnitScope inScop
         }
         UInt32 actualSize = 0;
         bool writable = false;
-        OSStatus status =
-            unit.DispatchGetPropertyInfo(inID, inScope, inElement, actualSize, writable);
-        if (status != noErr) {
-            return status;
-        }
         if (outData == nullptr) {
-            *ioDataSize = actualSize;
-            return OSStatus{noErr};
+            const OSStatus status =
+                unit.DispatchGetPropertyInfo(inID, inScope, inElement, actualSize, writable);
+            *ioDataSize = status == noErr ? actualSize : 0;
+            return status;
         }
         const UInt32 clientSize = *ioDataSize;
         if (clientSize == 0) {
             return OSStatus{kAudio_ParamError};
         }
-        if (clientSize >= actualSize) {
-            status = unit.DispatchGetProperty(inID, inScope, inElement, outData);
-            if (status == noErr) {
-                *ioDataSize = actualSize;
-            }
+        OSStatus status =
+            unit.DispatchGetPropertyInfo(inID, inScope, inElement, actualSize, writable);
+        if (status != noErr) {
             return status;
         }
-        // A short buffer gets the leading bytes.
+        if (clientSize >= actualSize) {
+            status = unit.DispatchGetProperty(inID, inScope, inElement, outData);
+            *ioDataSize = status == noErr ? actualSize : 0;
+            return status;
+        }
+        // A short buffer gets the leading bytes; the size stays the caller's.
         std::vector<std::max_align_t> scratch((actualSize + sizeof(std::max_align_t) - 1) /
                                               sizeof(std::max_align_t));
         status = unit.DispatchGetProperty(inID, inScope, inElement, scratch.data());
         if (status == noErr) {
             std::memcpy(outData, scratch.data(), clientSize);
+        } else {
+            *ioDataSize = 0;
         }
         return status;
     });
@@ -106,7 +111,7 @@ OSStatus SetProperty(void* self, AudioUnitPropertyID inID, AudioUnitScope inScop
         OSStatus status = noErr;
         if (inData == nullptr && inDataSize == 0) {
             status = unit.DispatchRemovePropertyValue(inID, inScope, inElement);
-        } else if (inData == nullptr) {
+        } else if (inData == nullptr || inDataSize == 0) {
             return OSStatus{kAudio_ParamError};
         } else {
             status = unit.DispatchSetProperty(inID, inScope, inElement, inData, inDataSize);

@@ -31,7 +31,19 @@ public:
     AudioBufferList& GetBufferList() noexcept { return *list_; }
     const AudioBufferList& GetBufferList() const noexcept { return *list_; }
 
+    // Copies the first `bytes` of each buffer the list points at into the own sample memory,
+    // or the other way; a buffer that is the own memory already is left alone.
+    void CopyContentsToOwnMemory(UInt32 bytes) noexcept;
+    void CopyContentsFromOwnMemory(UInt32 bytes) noexcept;
+
+    // Zeroes the samples the list points at.
+    static void ZeroBuffer(AudioBufferList& list) noexcept;
+
 private:
+    float* OwnMemory(UInt32 buffer) const noexcept {
+        return samples_.get() + static_cast<std::size_t>(buffer) * samplesPerBuffer_;
+    }
+
     AudioBufferList& Prepare(const AudioStreamBasicDescription& format, UInt32 frames,
                              bool withSamples) noexcept;
 
