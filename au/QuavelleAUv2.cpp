@@ -216,6 +216,16 @@ OSStatus QuavelleAUv2::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
     return noErr;
 }
 
+void QuavelleAUv2::SetBypassEffect(bool inFlag) noexcept {
+    if (!inFlag && IsBypassEffect())
+        fadeIn_.store(true, std::memory_order_release);
+    AUEffectBase::SetBypassEffect(inFlag);
+}
+
+bool QuavelleAUv2::ShouldBypassEffect() noexcept {
+    return IsBypassEffect() && dsp_.passingInput();
+}
+
 OSStatus QuavelleAUv2::ProcessBufferLists(AudioUnitRenderActionFlags& ioActionFlags,
                                           const AudioBufferList& inBuffer,
                                           AudioBufferList& outBuffer, UInt32 frames) {
@@ -224,6 +234,9 @@ OSStatus QuavelleAUv2::ProcessBufferLists(AudioUnitRenderActionFlags& ioActionFl
         storeEngineParameter(dsp_, id, GetParameter(id));
         dsp_.updateParameters();
     }
+    dsp_.bypassed = IsBypassEffect();
+    if (!dsp_.bypassed && fadeIn_.exchange(false, std::memory_order_acquire))
+        dsp_.fadeIn();
 
     if (outBuffer.mNumberBuffers >= 2) {
         const auto* inL = static_cast<const float*>(inBuffer.mBuffers[0].mData);

@@ -7,6 +7,7 @@
 
 #include <AudioUnitSDK/AUEffectBase.h>
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -59,9 +60,19 @@ public:
     // kAudioUnitErr_InvalidPropertyValue for a number that names none.
     OSStatus NewFactoryPresetSet(const AUPreset& inNewFactoryPreset) override;
 
+    // The host's bypass, without a click: bypass switched on, the engine crossfades to the
+    // input before the SDK takes over passing it (ShouldBypassEffect stays false until then);
+    // switched off, the SDK resets the engine first, as ever, and the engine fades in from the
+    // input. Host thread.
+    void SetBypassEffect(bool inFlag) noexcept override;
+
     // Read-only views for diagnostics and tests; the host never sees them.
     const QuavelleDSP& engine() const { return dsp_; }
     std::size_t scratchFrames() const { return scratchBuffer_.size(); }
+
+protected:
+    // Render thread: the SDK passes the input only once the engine's own crossfade is there.
+    bool ShouldBypassEffect() noexcept override;
 
 private:
     // The value each ramp being scheduled has at `frame`, for the parameters it is the latest
@@ -72,6 +83,9 @@ private:
     // Receives the engine's right channel in mono, where it is discarded.
     std::vector<float> scratchBuffer_;
     RenderCache renderCache_;
+    // Set when bypass goes off (on the host's thread), taken by the next render: the SDK has
+    // reset the engine, so it fades in from the input, wherever its crossfade stood.
+    std::atomic<bool> fadeIn_{false};
 };
 
 } // namespace Quavelle

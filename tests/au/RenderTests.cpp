@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <numbers>
 #include <string>
 
 namespace Quavelle::Test {
@@ -124,8 +125,9 @@ void PrintTo(const ClearCase& c, std::ostream* os) {
 
 class ClearTest : public EffectFixture<bundleComponent, ::testing::TestWithParam<ClearCase>> {};
 
-// After the engine has run, clearing it must make the next slice sound like a fresh
-// instance's first one.
+// After the engine has run, clearing it must make the next slice sound like that of a fresh
+// instance cleared the same way (a bypass switched off fades in from the input): the history
+// leaves no trace.
 TEST_P(ClearTest, NextSliceSoundsLikeAFreshInstance) {
     const Channels history = testSignal(2, 3000);
     const Channels probe = framesOf(testSignal(2, 1500), 1000, 500);
@@ -148,6 +150,7 @@ TEST_P(ClearTest, NextSliceSoundsLikeAFreshInstance) {
     }
 
     ASSERT_EQ(GetParam().clear(*effect_), noErr);
+    ASSERT_EQ(GetParam().clear(fresh), noErr);
     Channels cleared, first;
     ASSERT_EQ(effect_->render(probe, cleared), noErr);
     ASSERT_EQ(fresh.render(probe, first), noErr);
@@ -179,6 +182,48 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- What hosts read of a render besides the samples ----
 
 using BundleEffect = EffectFixture<bundleComponent>;
+
+// A host's bypass switched on and off while a chord sounds: the engine crossfades to the input
+// before the SDK passes it, and fades in again after the reset, so no slice boundary steps by
+// more than twice the chord's own largest step.
+TEST_F(BundleEffect, BypassSwitchedWhileRenderingDoesNotClick) {
+    constexpr int kSlice = 256;
+    constexpr int kSlices = 120;
+    Channels chord(2, std::vector<float>(kSlice * kSlices));
+    for (std::size_t c = 0; c < 2; ++c)
+        for (std::size_t i = 0; i < chord[c].size(); ++i) {
+            const double t = double(i) / 44100.0;
+            chord[c][i] = float(0.15 * (std::sin(2 * std::numbers::pi * 220.0 * t + c) +
+                                        std::sin(2 * std::numbers::pi * 277.18 * t) +
+                                        std::sin(2 * std::numbers::pi * 329.63 * t)));
+        }
+    ASSERT_EQ(effect_->initialize(), noErr);
+    Channels out(2);
+    for (int slice = 0; slice < kSlices; ++slice) {
+        if (slice == 40 || slice == 80) {
+            ASSERT_EQ(effect_->setGlobalProperty(kAudioUnitProperty_BypassEffect, slice == 40),
+                      noErr);
+        }
+        Channels piece;
+        ASSERT_EQ(effect_->render(framesOf(chord, std::size_t(slice) * kSlice, kSlice), piece),
+                  noErr);
+        for (std::size_t c = 0; c < 2; ++c)
+            out[c].insert(out[c].end(), piece[c].begin(), piece[c].end());
+    }
+    const auto largestStep = [](const std::vector<float>& x, std::size_t from) {
+        float largest = 0;
+        for (std::size_t i = from + 1; i < x.size(); ++i)
+            largest = std::max(largest, std::fabs(x[i] - x[i - 1]));
+        return largest;
+    };
+    const float own = std::max(largestStep(chord[0], 0), largestStep(chord[1], 0));
+    const std::size_t from = std::size_t(39) * kSlice;
+    EXPECT_LE(std::max(largestStep(out[0], from), largestStep(out[1], from)), 2.0f * own);
+    // Once the crossfade has ended, the SDK passes the input as it is.
+    for (std::size_t c = 0; c < 2; ++c)
+        EXPECT_TRUE(std::equal(out[c].begin() + 50 * kSlice, out[c].begin() + 80 * kSlice,
+                               chord[c].begin() + 50 * kSlice));
+}
 
 bool silent(const Channels& channels) {
     for (const auto& channel : channels)
