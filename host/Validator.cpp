@@ -34,6 +34,8 @@ constexpr double kRates[] = {11025.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000
 const std::vector<UInt32> kSlices = {1, 64, 512, 1156, 4096, 137, 7};
 constexpr UInt32 kLargestSlice = 4096;
 constexpr UInt32 kPlainSlice = 512;
+// The longest crossfade into a bypass that still counts as passing the input.
+constexpr double kBypassFadeLimit = 0.05;
 // Below this a sample counts as silence: -100 dBFS.
 constexpr float kInaudible = 1e-5f;
 // A status no unit answers of its own accord, for the input callback to fail with.
@@ -907,26 +909,36 @@ std::string Validator::tooManyFrames() {
            "): " + statusText(status);
 }
 
+// Bypassed, a unit passes its input, after a crossfade short enough to be no effect of its own
+// (kBypassFadeLimit); switched off, it resumes from a cleared state: after the same bypass its
+// output is a fresh unit's, whatever it heard before.
 std::string Validator::bypass() {
-    const Channels input = testSignal(2, 2048, 48000.0);
-    UnitHandle fresh = plugin_.open();
-    UnitRenderer freshRenderer(fresh, 2, 48000.0, 0);
-    fresh.initialize();
-    const Channels processed = renderSlices(freshRenderer, input, {kPlainSlice});
-
-    UnitHandle unit = plugin_.open();
-    UnitRenderer renderer(unit, 2, 48000.0, 0);
-    unit.initialize();
-    renderSlices(renderer, input, {kPlainSlice});
-    unit.setProperty(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, UInt32(1),
-                     "bypass on");
-    require(renderSlices(renderer, input, {kPlainSlice}) == input,
-            "the bypassed output differs from the input");
-    unit.setProperty(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, UInt32(0),
-                     "bypass off");
-    require(renderSlices(renderer, input, {kPlainSlice}) == processed,
+    // Twice the fade limit, in whole slices.
+    const Channels input = testSignal(2, 10 * kPlainSlice, 48000.0);
+    const auto bypassedRun = [&](bool history) {
+        UnitHandle unit = plugin_.open();
+        UnitRenderer renderer(unit, 2, 48000.0, 0);
+        unit.initialize();
+        if (history)
+            renderSlices(renderer, input, {kPlainSlice});
+        unit.setProperty(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, UInt32(1),
+                         "bypass on");
+        const Channels bypassed = renderSlices(renderer, input, {kPlainSlice});
+        unit.setProperty(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, UInt32(0),
+                         "bypass off");
+        return std::pair{bypassed, renderSlices(renderer, input, {kPlainSlice})};
+    };
+    const auto [bypassed, resumed] = bypassedRun(true);
+    const auto fade = static_cast<std::ptrdiff_t>(48000.0 * kBypassFadeLimit);
+    for (std::size_t c = 0; c < input.size(); ++c)
+        require(std::equal(bypassed[c].begin() + fade, bypassed[c].end(), input[c].begin() + fade),
+                "the bypassed output differs from the input after " +
+                    std::to_string(int(kBypassFadeLimit * 1000)) + " ms");
+    require(resumed == bypassedRun(false).second,
             "after bypass, processing does not resume from a cleared state");
-    return "the bypassed output equals the input; switching it off resumes from a cleared state";
+    return "the bypassed output is the input within " +
+           std::to_string(int(kBypassFadeLimit * 1000)) +
+           " ms; switching it off resumes from a cleared state";
 }
 
 std::string Validator::reset() {

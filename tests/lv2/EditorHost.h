@@ -28,7 +28,7 @@ namespace Quavelle::Test {
 class EditorHost {
 public:
     struct Options {
-        std::optional<float> scaleFactor;
+        std::optional<float> scaleFactor = std::nullopt;
         bool touch = true;
         // Without it the editor runs on the real clock, and advanceClock does nothing.
         bool clock = true;
