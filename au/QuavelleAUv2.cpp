@@ -1,6 +1,6 @@
 #include "au/QuavelleAUv2.h"
 
-#include "au/ChorusTail.h"
+#include "dsp/ChorusTail.h"
 #include "dsp/EngineParameters.h"
 #include "params/FactoryPresets.h"
 #include "params/ParamInfo.h"

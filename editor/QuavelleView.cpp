@@ -34,17 +34,16 @@ constexpr NSTimeInterval kModeSwitchDuration = 0.3;
 // Where each knob of kPanelKnobs sits, in the same order: its centre is
 // (xOfWidth W + xOffset, yOfHeight H + yOffset) for a view of W x H. The large knobs sit on the
 // artwork's three knob positions, hence their fixed heights and the offsets from the quarter
-// points. The small knobs show their value in valueFormat; the large ones show none.
+// points. The small knobs show their value in the table's format; the large ones show none.
 struct KnobPlace {
     CGFloat xOfWidth = 0, xOffset = 0, yOfHeight = 0, yOffset = 0;
-    const char* valueFormat = "";
 };
 
 // clang-format off
 constexpr KnobPlace kKnobPlaces[] = {
-    {0.25, 12, 0, 519},      {0.5, 2, 0, 462},        {0.75, -4, 0, 519},
-    {0.25, 0, 1, -100, "%.1f Hz"}, {0.5, 0, 1, -100, "%.2f"}, {0.75, 0, 1, -100, "%.2f"},
-    {0.25, 0, 1, -220, "%.2f"},    {0.5, 0, 1, -220, "%.2f"}, {0.75, 0, 1, -220, "%.2f"},
+    {0.25, 12, 0, 519},  {0.5, 2, 0, 462},  {0.75, -4, 0, 519},
+    {0.25, 0, 1, -100},  {0.5, 0, 1, -100}, {0.75, 0, 1, -100},
+    {0.25, 0, 1, -220},  {0.5, 0, 1, -220}, {0.75, 0, 1, -220},
 };
 // clang-format on
 static_assert(std::size(kKnobPlaces) == std::size(Quavelle::kPanelKnobs));
@@ -225,7 +224,7 @@ void QuavelleView::setupControls() {
             knob->setShowValue(false);
         } else {
             knob = addKnobWithLabel(captionOf(Quavelle::kPanelKnobs[i]), x, y, purpleAccent());
-            knob->setValueFormat(place.valueFormat);
+            knob->setValueFormat(Quavelle::kParamInfos[Quavelle::kPanelKnobs[i].param].valueFormat);
             knob->setHidden(true);
         }
     }

@@ -48,7 +48,7 @@ std::string iri(const std::string& uri) {
 }
 
 std::string presetURI(const PluginVariant& variant, const FactoryPreset& preset) {
-    return std::string(kURIBase) + "/preset/" + variant.uriSuffix + "/" + preset.slug;
+    return std::string(kURIBase) + "/preset/" + variant.idSuffix + "/" + preset.slug;
 }
 
 // The project both plug-ins belong to, and who maintains it.

@@ -1,6 +1,6 @@
-#include "lv2/X11EditorWindow.h"
+#include "formats/X11EditorWindow.h"
 
-#include "lv2/X11ErrorTrap.h"
+#include "formats/X11ErrorTrap.h"
 
 #include <AppKit/LayerRenderer.h>
 #include <Foundation/NSRunLoop.h>
@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace Quavelle::LV2 {
+namespace Quavelle {
 
 namespace {
 
@@ -309,4 +309,4 @@ void X11EditorWindow::show(int x, int y, int width, int height) {
     XSync(display_, False);
 }
 
-} // namespace Quavelle::LV2
+} // namespace Quavelle

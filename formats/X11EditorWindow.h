@@ -11,7 +11,7 @@
 
 typedef struct _cairo_surface cairo_surface_t;
 
-namespace Quavelle::LV2 {
+namespace Quavelle {
 
 // Shows a view in an X11 window that is a child of a host's window: the toolkit's renderer
 // draws the view at a backing scale into a frame, as it is presented at the main run loop's
@@ -19,7 +19,8 @@ namespace Quavelle::LV2 {
 // window. Pointer events become the toolkit's events and go through NSWindow's routing. It has
 // its own connection to the X server, so it never touches the host's, and X's errors on it
 // are trapped (X11ErrorTrap), so a parent that is not a window or goes away first costs the
-// editor its window, never the host its process; it runs on the thread that created it.
+// editor its window, never the host its process; it runs on the thread that created it. The
+// LV2 UI, the CLAP GUI and the VST3 view all embed the editor through it.
 class X11EditorWindow {
 public:
     // Shown behind the panel's transparent corners: the panel border's grey.
@@ -38,6 +39,9 @@ public:
     X11EditorWindow& operator=(const X11EditorWindow&) = delete;
 
     Window windowId() const { return window_; }
+    // The connection's file descriptor: readable when the server has sent events, for hosts
+    // that watch it rather than calling on a timer alone.
+    int connectionNumber() const { return ConnectionNumber(display_); }
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
 
@@ -85,4 +89,4 @@ private:
     NSInteger clickCount_ = 0;
 };
 
-} // namespace Quavelle::LV2
+} // namespace Quavelle

@@ -1,9 +1,9 @@
-#include "lv2/X11ErrorTrap.h"
+#include "formats/X11ErrorTrap.h"
 
 #include <map>
 #include <mutex>
 
-namespace Quavelle::LV2 {
+namespace Quavelle {
 
 namespace {
 
@@ -93,4 +93,4 @@ bool X11ErrorTrap::lost(Display* display) {
     return it != trap().displays.end() && it->second.lost;
 }
 
-} // namespace Quavelle::LV2
+} // namespace Quavelle

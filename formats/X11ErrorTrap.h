@@ -2,7 +2,7 @@
 
 #include <X11/Xlib.h>
 
-namespace Quavelle::LV2 {
+namespace Quavelle {
 
 // Keeps X's errors on the editor's own connections away from the process's handlers, whose
 // defaults end the whole process (a host with an unsaved session) on a window that is not there:
@@ -20,4 +20,4 @@ public:
     static bool lost(Display* display);
 };
 
-} // namespace Quavelle::LV2
+} // namespace Quavelle
