@@ -64,15 +64,14 @@ std::shared_ptr<NSColor> purpleAccent() {
     return NSColor::colorWithRed(0.65, 0.35, 0.75, 1.0);
 }
 
-// A picture of the pedal artwork: among the bundle's resources, or else, for a bundle installed
+// A picture of the pedal artwork: among the bundle's resources (a file, or bytes that a bundle
+// of one binary carries), or else, for a bundle installed
 // without its artwork, in assets/ beside the bundle. nil when neither loads.
 std::shared_ptr<NSImage> artworkImage(const std::string& name) {
     const auto bundle = NSBundle::bundleForClass(typeid(QuavelleView));
     if (!bundle)
         return nullptr;
-    std::shared_ptr<NSImage> image;
-    if (const auto path = bundle->pathForResource(name, "png"))
-        image = NSObject::alloc<NSImage>()->initWithContentsOfFile(*path);
+    std::shared_ptr<NSImage> image = bundle->imageForResource(name);
     if (!image) {
         const std::string besideBundle = NSString::stringByAppendingPathComponent(
             NSString::stringByDeletingLastPathComponent(bundle->bundlePath()),

@@ -3,6 +3,7 @@
 #include "editor/QuavelleView.h"
 
 #include <AppKit/NSScreen.h>
+#include <CoreFoundation/CFBundlePrivate.h>
 #include <CoreFoundation/CoreFoundation.h>
 #include <Foundation/NSBundle.h>
 #include <Foundation/NSRunLoop.h>
@@ -23,6 +24,9 @@ namespace {
 // host, so the same one) as the bundle's code. It also keeps the binary loaded for the life of
 // the process, so no timer or cache of the toolkit outlives its code.
 void registerOwnBundle() {
+    // A binary that carries its bundle inside it (the CLAP plug-in) has registered it already.
+    if (QCFBundleGetBundleContainingAddress(reinterpret_cast<const void*>(&registerOwnBundle)))
+        return;
     Dl_info info{};
     if (dladdr(reinterpret_cast<const void*>(&registerOwnBundle), &info) == 0 ||
         info.dli_fname == nullptr)
