@@ -37,12 +37,11 @@ bool ClapGui::callable() const {
 }
 
 bool ClapGui::isApiSupported(const char* api, bool isFloating) const {
-    return callable() && api != nullptr && std::strcmp(api, kWindowApiX11) == 0 && !isFloating &&
-           timers_ != nullptr;
+    return callable() && api != nullptr && std::strcmp(api, kWindowApiX11) == 0 && !isFloating;
 }
 
 bool ClapGui::preferredApi(const char** api, bool* isFloating) const {
-    if (!callable() || api == nullptr || isFloating == nullptr || timers_ == nullptr)
+    if (!callable() || api == nullptr || isFloating == nullptr)
         return false;
     *api = kWindowApiX11;
     *isFloating = false;
@@ -50,7 +49,7 @@ bool ClapGui::preferredApi(const char** api, bool* isFloating) const {
 }
 
 bool ClapGui::create(const char* api, bool isFloating) {
-    if (created_ || !isApiSupported(api, isFloating))
+    if (created_ || timers_ == nullptr || !isApiSupported(api, isFloating))
         return false;
     created_ = true;
     scale_ = 1;
