@@ -55,9 +55,14 @@ function(quavelle_install_bundles plugin_dir layout root)
     set(bundle "${plugin_dir}/${format}/${QUAVELLE_PLUGIN_${format}_BUNDLE}")
     foreach(file IN LISTS QUAVELLE_PLUGIN_${format}_FILES)
       quavelle_bundle_file(path "${bundle}" "${file}")
-      # The leading space keeps CMake from breaking the line.
       if(NOT EXISTS "${path}")
-        message(FATAL_ERROR " quavelle: ${bundle} lacks ${file}: build the plug-ins first "
+        if(file STREQUAL ".")
+          set(problem "is missing")
+        else()
+          set(problem "lacks ${file}")
+        endif()
+        # The leading space keeps CMake from breaking the line.
+        message(FATAL_ERROR " quavelle: ${bundle} ${problem}: build the plug-ins first "
                             "(scripts/install.sh does); nothing was installed")
       endif()
     endforeach()

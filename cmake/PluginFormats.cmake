@@ -6,4 +6,4 @@
 # it is not installed.
 quavelle_plugin_format(lv2 quavelle_lv2_bundle Quavelle.lv2 .lv2 lib/lv2
   manifest.ttl "${QUAVELLE_LV2_DSP_BINARY}" "Contents/MacOS/${QUAVELLE_LV2_UI_BINARY}")
-quavelle_plugin_format(clap quavelle_clap "${QUAVELLE_CLAP_BINARY}" .clap lib/clap .)
+quavelle_plugin_format(clap quavelle_clap Quavelle.clap .clap lib/clap .)

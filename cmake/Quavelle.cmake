@@ -26,7 +26,7 @@ set(QUAVELLE_FONT_CACHE_LEAKS "${PROJECT_SOURCE_DIR}/platform/support/FontCacheL
 set(QUAVELLE_PLUGIN_DIR "${CMAKE_BINARY_DIR}/plugins")
 set(QUAVELLE_BUNDLE_DIR "${QUAVELLE_PLUGIN_DIR}/components/Quavelle.component")
 set(QUAVELLE_LV2_BUNDLE_DIR "${QUAVELLE_PLUGIN_DIR}/lv2/Quavelle.lv2")
-set(QUAVELLE_CLAP_DIR "${QUAVELLE_PLUGIN_DIR}/clap")
+set(QUAVELLE_CLAP_PLUGIN "${QUAVELLE_PLUGIN_DIR}/clap/Quavelle.clap")
 # Where an install puts the Audio Unit and the runtime library, under the prefix.
 set(QUAVELLE_HOST_LIBRARY_DIR "lib/quavelle")
 

@@ -99,8 +99,7 @@ InputEventList::InputEventList() {
     list_.size = [](const Clap::InputEvents* list) {
         return std::uint32_t(static_cast<InputEventList*>(list->ctx)->events_.size());
     };
-    list_.get = [](const Clap::InputEvents* list,
-                   std::uint32_t index) -> const Clap::EventHeader* {
+    list_.get = [](const Clap::InputEvents* list, std::uint32_t index) -> const Clap::EventHeader* {
         auto& events = static_cast<InputEventList*>(list->ctx)->events_;
         return index < events.size() ? &events[index].header : nullptr;
     };

@@ -10,10 +10,9 @@
 #include "XvfbServer.h"
 #include "params/ParamInfo.h"
 
-#include <gtest/gtest.h>
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
@@ -79,8 +78,8 @@ protected:
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
         // The host's window, where the pointer of xdotool's absolute moves finds the editor.
-        parent_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1000, 1350, 0,
-                                      0, 0);
+        parent_ =
+            XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1000, 1350, 0, 0, 0);
         XMapWindow(display_, parent_);
         XSync(display_, False);
         ASSERT_TRUE(plugin_.valid());
@@ -124,8 +123,7 @@ protected:
         for (int i = 0; i < 100; ++i) {
             turn();
             plugin_.params().flush(plugin(), nullptr, heard.list());
-            if (!heard.events().empty() &&
-                heard.events().back().type == kEventParamGestureEnd)
+            if (!heard.events().empty() && heard.events().back().type == kEventParamGestureEnd)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -216,8 +214,8 @@ TEST_F(ClapEditor, KnobDragReachesTheHostAsOneGesture) {
     open();
     const auto x = std::to_string(kDepthKnobX);
     const OutputEventList heard =
-        act("mousemove " + x + " " + std::to_string(kDepthKnobY) + " mousedown 1 mousemove " +
-            x + " " + std::to_string(kDepthKnobY - 20) + " mousemove " + x + " " +
+        act("mousemove " + x + " " + std::to_string(kDepthKnobY) + " mousedown 1 mousemove " + x +
+            " " + std::to_string(kDepthKnobY - 20) + " mousemove " + x + " " +
             std::to_string(kDepthKnobY - 40) + " mouseup 1");
     const auto& events = heard.events();
     ASSERT_GE(events.size(), 3u);

@@ -93,12 +93,12 @@ double PluginInstance::value(Clap::Id id) const {
 
 std::string PluginInstance::saveState() const {
     std::string bytes;
-    Clap::OutputStream stream{&bytes, [](const Clap::OutputStream* s, const void* data,
-                                         std::uint64_t size) -> std::int64_t {
-                                  static_cast<std::string*>(s->ctx)->append(
-                                      static_cast<const char*>(data), size);
-                                  return std::int64_t(size);
-                              }};
+    Clap::OutputStream stream{
+        &bytes,
+        [](const Clap::OutputStream* s, const void* data, std::uint64_t size) -> std::int64_t {
+            static_cast<std::string*>(s->ctx)->append(static_cast<const char*>(data), size);
+            return std::int64_t(size);
+        }};
     const auto* state = extension<Clap::PluginState>(Clap::kExtState);
     return state->save(plugin_, &stream) ? bytes : std::string();
 }
@@ -108,15 +108,14 @@ bool PluginInstance::loadState(const std::string& bytes, std::size_t bytesPerRea
         std::string_view left;
         std::size_t perRead;
     } source{bytes, bytesPerRead};
-    Clap::InputStream stream{&source, [](const Clap::InputStream* s, void* buffer,
-                                         std::uint64_t size) -> std::int64_t {
-                                 auto& from = *static_cast<Source*>(s->ctx);
-                                 const std::size_t count =
-                                     std::min({std::size_t(size), from.left.size(), from.perRead});
-                                 std::memcpy(buffer, from.left.data(), count);
-                                 from.left.remove_prefix(count);
-                                 return std::int64_t(count);
-                             }};
+    Clap::InputStream stream{
+        &source, [](const Clap::InputStream* s, void* buffer, std::uint64_t size) -> std::int64_t {
+            auto& from = *static_cast<Source*>(s->ctx);
+            const std::size_t count = std::min({std::size_t(size), from.left.size(), from.perRead});
+            std::memcpy(buffer, from.left.data(), count);
+            from.left.remove_prefix(count);
+            return std::int64_t(count);
+        }};
     return extension<Clap::PluginState>(Clap::kExtState)->load(plugin_, &stream);
 }
 

@@ -27,7 +27,9 @@ public:
     template <class Extension> const Extension* extension(const char* id) const {
         return static_cast<const Extension*>(plugin_->getExtension(plugin_, id));
     }
-    const Clap::PluginParams& params() const { return *extension<Clap::PluginParams>(Clap::kExtParams); }
+    const Clap::PluginParams& params() const {
+        return *extension<Clap::PluginParams>(Clap::kExtParams);
+    }
 
     bool activate(double rate = 48000, std::uint32_t maxFrames = 4096);
     bool start() { return plugin_->startProcessing(plugin_); }

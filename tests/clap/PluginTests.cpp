@@ -5,9 +5,9 @@
 #include "ClapHost.h"
 #include "PluginInstance.h"
 #include "RenderedFiles.h"
-#include "tests/support/TestSignal.h"
 #include "formats/PluginIdentity.h"
 #include "params/ParamInfo.h"
+#include "tests/support/TestSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ const std::pair<Id, double> kSettings[] = {{kParamRate, 3.5},   {kParamDepth, 0.
 std::string quavelleParams() {
     std::string arguments;
     for (const auto& [id, value] : kSettings)
-        arguments += std::string(" --param ") + kParamInfos[id].identifier + "=" +
-                     std::to_string(value);
+        arguments +=
+            std::string(" --param ") + kParamInfos[id].identifier + "=" + std::to_string(value);
     return arguments;
 }
 
@@ -92,7 +92,8 @@ TEST(ClapFactory, ListsTheStereoAndTheMonoInPlugIn) {
     EXPECT_EQ(factory->getPluginDescriptor(factory, 2), nullptr);
     ClapHost host({});
     EXPECT_EQ(factory->createPlugin(factory, host.host(), "https://quavelle.org/other"), nullptr);
-    EXPECT_EQ(factory->createPlugin(factory, nullptr, Identity::pluginId(kStereo).c_str()), nullptr);
+    EXPECT_EQ(factory->createPlugin(factory, nullptr, Identity::pluginId(kStereo).c_str()),
+              nullptr);
     Host old = *host.host();
     old.clapVersion = {0, 9, 0};
     EXPECT_EQ(factory->createPlugin(factory, &old, Identity::pluginId(kStereo).c_str()), nullptr);
@@ -283,23 +284,24 @@ TEST_P(ParameterEvents, TakeEffectAtTheirFrame) {
     plain.process(input, unchanged, 0, kFrames);
     if (!c.mixAt.empty() && c.mixAt[0].first < kFrames) {
         const std::size_t first = c.mixAt[0].first;
-        EXPECT_TRUE(std::equal(actual[0].begin(), actual[0].begin() + long(first),
-                               unchanged[0].begin()))
+        EXPECT_TRUE(
+            std::equal(actual[0].begin(), actual[0].begin() + long(first), unchanged[0].begin()))
             << "before its frame an event changes nothing";
         EXPECT_FALSE(actual[0] == unchanged[0]);
     }
     EXPECT_FLOAT_EQ(evented.value(kParamMix), c.mixAt.back().second);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MidBlock, ParameterEvents,
-    ::testing::Values(EventCase{"one_mid_block", {{1000, 1.0}}, {1000}},
-                      EventCase{"at_the_first_frame", {{0, 0.0}}, {}},
-                      EventCase{"two_at_one_frame", {{700, 0.0}, {700, 1.0}}, {700}},
-                      EventCase{"three_in_order", {{100, 0.0}, {900, 1.0}, {2047, 0.2}},
-                                {100, 900, 2047}},
-                      EventCase{"past_the_end", {{5000, 1.0}}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(MidBlock, ParameterEvents,
+                         ::testing::Values(EventCase{"one_mid_block", {{1000, 1.0}}, {1000}},
+                                           EventCase{"at_the_first_frame", {{0, 0.0}}, {}},
+                                           EventCase{
+                                               "two_at_one_frame", {{700, 0.0}, {700, 1.0}}, {700}},
+                                           EventCase{"three_in_order",
+                                                     {{100, 0.0}, {900, 1.0}, {2047, 0.2}},
+                                                     {100, 900, 2047}},
+                                           EventCase{"past_the_end", {{5000, 1.0}}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClapFlush, TakesTheHostsValuesWithoutAudio) {
     ClapHost host({});
@@ -375,15 +377,15 @@ TEST(ClapState, WritesThroughStreamsThatTakeLittleOrNothing) {
         std::int64_t perCall;
     };
     const auto save = [&](Sink& sink) {
-        OutputStream stream{&sink, [](const OutputStream* s, const void* data,
-                                      std::uint64_t size) -> std::int64_t {
-                                auto& to = *static_cast<Sink*>(s->ctx);
-                                if (to.perCall < 0)
-                                    return -1;
-                                const auto count = std::min<std::uint64_t>(size, to.perCall);
-                                to.bytes.append(static_cast<const char*>(data), count);
-                                return std::int64_t(count);
-                            }};
+        OutputStream stream{
+            &sink, [](const OutputStream* s, const void* data, std::uint64_t size) -> std::int64_t {
+                auto& to = *static_cast<Sink*>(s->ctx);
+                if (to.perCall < 0)
+                    return -1;
+                const auto count = std::min<std::uint64_t>(size, to.perCall);
+                to.bytes.append(static_cast<const char*>(data), count);
+                return std::int64_t(count);
+            }};
         return plugin.extension<Clap::PluginState>(kExtState)->save(plugin.plugin(), &stream);
     };
     Sink small{"", 7};
@@ -434,9 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ClapState, RefusesAStreamThatFails) {
     ClapHost host({});
     PluginInstance plugin(host, kStereo);
-    InputStream failing{nullptr, [](const InputStream*, void*, std::uint64_t) -> std::int64_t {
-                            return -1;
-                        }};
+    InputStream failing{
+        nullptr, [](const InputStream*, void*, std::uint64_t) -> std::int64_t { return -1; }};
     const auto* state = plugin.extension<Clap::PluginState>(kExtState);
     EXPECT_FALSE(state->load(plugin.plugin(), &failing));
     EXPECT_FALSE(state->load(plugin.plugin(), nullptr));
@@ -492,10 +493,8 @@ const Plugin* p(PluginInstance& plugin) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostMisuse,
     ::testing::Values(
-        MisuseCase{"init_twice",
-                   [](PluginInstance& plugin, ClapHost&) {
-                       EXPECT_FALSE(p(plugin)->init(p(plugin)));
-                   }},
+        MisuseCase{"init_twice", [](PluginInstance& plugin,
+                                    ClapHost&) { EXPECT_FALSE(p(plugin)->init(p(plugin))); }},
         MisuseCase{"activate_twice",
                    [](PluginInstance& plugin, ClapHost&) {
                        EXPECT_TRUE(plugin.activate());
@@ -503,8 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         MisuseCase{"activate_at_rates_the_engine_cannot_run",
                    [](PluginInstance& plugin, ClapHost&) {
-                       for (double rate : {0.0, -48000.0, kNaN, 1e9,
-                                           std::numeric_limits<double>::infinity()})
+                       for (double rate :
+                            {0.0, -48000.0, kNaN, 1e9, std::numeric_limits<double>::infinity()})
                            EXPECT_FALSE(plugin.activate(rate)) << rate;
                        EXPECT_FALSE(p(plugin)->activate(p(plugin), 48000, 1, 0));
                        EXPECT_FALSE(p(plugin)->activate(p(plugin), 48000, 512, 256));
@@ -595,8 +594,8 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_FALSE(plugin.params().getValue(p(plugin), kParamRate, nullptr));
                        Clap::ParamInfo info{};
                        EXPECT_FALSE(plugin.params().getInfo(p(plugin), kParamCount + 1, &info));
-                       EXPECT_FALSE(plugin.params().valueToText(p(plugin), kParamRate, kNaN,
-                                                                nullptr, 0));
+                       EXPECT_FALSE(
+                           plugin.params().valueToText(p(plugin), kParamRate, kNaN, nullptr, 0));
                    }},
         MisuseCase{"unknown_extension",
                    [](PluginInstance& plugin, ClapHost&) {

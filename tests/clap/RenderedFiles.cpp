@@ -8,7 +8,8 @@
 namespace Quavelle::Test {
 
 RenderedFiles::RenderedFiles() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quavelle-clap-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quavelle-clap-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr)
         folder_ = pattern;
 }
@@ -20,8 +21,8 @@ RenderedFiles::~RenderedFiles() {
 }
 
 bool RenderedFiles::quavelle(const std::string& arguments) const {
-    const std::string command = "cd '" + folder_.string() + "' && '" QUAVELLE_TOOL "' " +
-                                arguments + " >/dev/null";
+    const std::string command =
+        "cd '" + folder_.string() + "' && '" QUAVELLE_TOOL "' " + arguments + " >/dev/null";
     return !folder_.empty() && std::system(command.c_str()) == 0;
 }
 
@@ -55,8 +56,8 @@ bool RenderedFiles::write(const std::filesystem::path& file, const Channels& cha
     for (std::size_t f = 0; f < frames; ++f)
         for (std::size_t c = 0; c < channels.size(); ++c)
             interleaved[f * channels.size() + c] = channels[c][f];
-    const bool whole = sf_writef_float(sound, interleaved.data(), sf_count_t(frames)) ==
-                       sf_count_t(frames);
+    const bool whole =
+        sf_writef_float(sound, interleaved.data(), sf_count_t(frames)) == sf_count_t(frames);
     return sf_close(sound) == 0 && whole;
 }
 
