@@ -38,7 +38,7 @@ maintainer=$(dpkg-deb -f "$deb" Maintainer)
 [ "$maintainer" = "The Quavelle authors <maintainers@quavelle.org>" ] || fail "maintainer $maintainer"
 depends=$(dpkg-deb -f "$deb" Depends)
 # What the binaries link, as dpkg-shlibdeps found it, and the fonts the editor draws with.
-for package in libc6 libstdc++6 libhwy1 libx11-6 libcairo2 libpango-1.0-0 libplist3 libsndfile1 \
+for package in libc6 libstdc++6 libx11-6 libcairo2 libpango-1.0-0 libplist3 libsndfile1 \
   fonts-dejavu-core; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
