@@ -5,19 +5,19 @@
 // host's values moving the panel, and GUI calls at the wrong time refused.
 
 #include "ClapHost.h"
+#include "HostWindow.h"
 #include "Picture.h"
 #include "PluginInstance.h"
 #include "XvfbServer.h"
 #include "params/ParamInfo.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -75,20 +75,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(xvfb_.running()) << xvfb_.error();
         setenv("DISPLAY", xvfb_.display().c_str(), 1);
-        display_ = XOpenDisplay(nullptr);
-        ASSERT_NE(display_, nullptr);
-        // The host's window, where the pointer of xdotool's absolute moves finds the editor.
-        parent_ =
-            XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1000, 1350, 0, 0, 0);
-        XMapWindow(display_, parent_);
-        XSync(display_, False);
+        parent_ = std::make_unique<HostWindow>(1000, 1350);
+        ASSERT_TRUE(parent_->open());
         ASSERT_TRUE(plugin_.valid());
         gui_ = plugin_.extension<PluginGui>(kExtGui);
         ASSERT_NE(gui_, nullptr);
-    }
-    void TearDown() override {
-        if (display_ != nullptr)
-            XCloseDisplay(display_);
     }
 
     const Plugin* plugin() const { return plugin_.plugin(); }
@@ -99,7 +90,7 @@ protected:
         ASSERT_TRUE(gui_->create(plugin(), kWindowApiX11, false));
         ASSERT_TRUE(gui_->setScale(plugin(), scale));
         Clap::Window window{kWindowApiX11, {}};
-        window.x11 = parent_;
+        window.x11 = parent_->id();
         ASSERT_TRUE(gui_->setParent(plugin(), &window));
         ASSERT_TRUE(gui_->show(plugin()));
     }
@@ -130,32 +121,7 @@ protected:
         return heard;
     }
 
-    Picture picture() {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(display_, parent_, &root, &parent, &children, &count);
-        const ::Window editor = count == 1 ? children[0] : 0;
-        if (children != nullptr)
-            XFree(children);
-        XWindowAttributes attributes{};
-        if (editor == 0 || XGetWindowAttributes(display_, editor, &attributes) == 0)
-            return Picture(0, 0);
-        XImage* image = XGetImage(display_, editor, 0, 0, unsigned(attributes.width),
-                                  unsigned(attributes.height), AllPlanes, ZPixmap);
-        if (image == nullptr)
-            return Picture(0, 0);
-        Picture picture(attributes.width, attributes.height);
-        for (int y = 0; y < attributes.height; ++y)
-            for (int x = 0; x < attributes.width; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                picture.set(x, y,
-                            {std::uint8_t((pixel & image->red_mask) >> 16),
-                             std::uint8_t((pixel & image->green_mask) >> 8),
-                             std::uint8_t(pixel & image->blue_mask)});
-            }
-        XDestroyImage(image);
-        return picture;
-    }
+    Picture picture() const { return parent_->childPicture(); }
 
     void expectLooksLike(const Picture& expected, const std::string& name) {
         const Picture window = picture();
@@ -167,8 +133,7 @@ protected:
     }
 
     XvfbServer xvfb_{"1024x1400x24"};
-    Display* display_ = nullptr;
-    ::Window parent_ = 0;
+    std::unique_ptr<HostWindow> parent_;
     ClapHost host_{{}};
     PluginInstance plugin_{host_, kStereo};
     const PluginGui* gui_ = nullptr;
@@ -185,7 +150,7 @@ TEST_P(ClapEditorAtScale, ShowsTheComponentsPanelInTheHostsWindow) {
     EXPECT_EQ(width, std::uint32_t(400 * scale));
     EXPECT_EQ(height, std::uint32_t(640 * scale));
     Clap::Window window{kWindowApiX11, {}};
-    window.x11 = parent_;
+    window.x11 = parent_->id();
     ASSERT_TRUE(gui_->setParent(plugin(), &window));
     // Driven by a timer at its frame rate and by the X connection's descriptor.
     ASSERT_EQ(host_.timers.size(), 1u);
@@ -275,7 +240,7 @@ TEST_F(ClapEditor, RefusesWhatItCannotDo) {
     std::uint32_t width = 0, height = 0;
     EXPECT_FALSE(gui_->getSize(plugin(), &width, &height));
     Clap::Window window{kWindowApiX11, {}};
-    window.x11 = parent_;
+    window.x11 = parent_->id();
     EXPECT_FALSE(gui_->setParent(plugin(), &window)) << "before create";
     gui_->destroy(plugin());
 
@@ -289,7 +254,7 @@ TEST_F(ClapEditor, RefusesWhatItCannotDo) {
     notAWindow.x11 = 0x7fffff;
     EXPECT_FALSE(gui_->setParent(plugin(), &notAWindow));
     Clap::Window other{"win32", {}};
-    other.x11 = parent_;
+    other.x11 = parent_->id();
     EXPECT_FALSE(gui_->setParent(plugin(), &other));
     EXPECT_FALSE(gui_->setParent(plugin(), nullptr));
     EXPECT_TRUE(host_.timers.empty());
