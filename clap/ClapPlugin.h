@@ -94,6 +94,7 @@ private:
     std::atomic<bool> active_{false};
     std::atomic<bool> processing_{false};
     std::atomic<double> activeRate_{0};
+    static_assert(std::atomic<double>::is_always_lock_free);
 };
 
 } // namespace Quavelle::Clap

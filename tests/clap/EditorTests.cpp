@@ -267,7 +267,23 @@ TEST_F(ClapEditor, RefusesWhatItCannotDo) {
     gui_->destroy(plugin());
     EXPECT_EQ(host_.timers.size(), 1u) << "destroy on another thread does nothing";
     host_.mainThread = true;
-    // A host that destroys the plug-in with its GUI open: the plug-in closes it.
+}
+
+// A host may destroy the plug-in with its GUI open: the plug-in closes it on the way and gives
+// back its timer and descriptor.
+TEST_F(ClapEditor, DestroyedWithItsGuiOpenItGivesBackItsTimerAndDescriptor) {
+    {
+        PluginInstance other(host_, kStereo);
+        const auto* gui = other.extension<PluginGui>(kExtGui);
+        ASSERT_TRUE(gui->create(other.plugin(), kWindowApiX11, false));
+        Clap::Window window{kWindowApiX11, {}};
+        window.x11 = parent_->id();
+        ASSERT_TRUE(gui->setParent(other.plugin(), &window));
+        EXPECT_EQ(host_.timers.size(), 1u);
+        EXPECT_EQ(host_.descriptors.size(), 1u);
+    }
+    EXPECT_TRUE(host_.timers.empty());
+    EXPECT_TRUE(host_.descriptors.empty());
 }
 
 TEST(ClapEditorHost, WithoutTimersTheGuiIsNotCreated) {
