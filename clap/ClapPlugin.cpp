@@ -32,7 +32,12 @@ ClapPlugin::ClapPlugin(const Host& host, std::unique_ptr<PluginCore> core,
     : host_(host), plugin_(pluginRecord(descriptor, this)), threads_(&host), core_(std::move(core)),
       gui_(new (std::nothrow) ClapGui(*this)) {}
 
-ClapPlugin::~ClapPlugin() = default;
+ClapPlugin::~ClapPlugin() {
+    // The editor goes first, while what it sends on its way out (a drag's gesture end) still
+    // has somewhere to go; a plug-in being destroyed asks the host for nothing more.
+    destroying_ = true;
+    gui_.reset();
+}
 
 ClapPlugin* ClapPlugin::of(const Plugin* plugin) {
     if (plugin == nullptr || plugin->pluginData == nullptr)
@@ -282,6 +287,8 @@ void ClapPlugin::editorGesture(std::uint32_t id, bool begins) {
 }
 
 void ClapPlugin::requestFlush() const {
+    if (destroying_)
+        return;
     // A processing plug-in sends the events from its next block; a sleeping one is woken for it.
     if (processing_.load()) {
         if (host_.requestProcess != nullptr)

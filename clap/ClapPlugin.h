@@ -91,6 +91,7 @@ private:
     EditorEventQueue editorEvents_;
 
     bool initialised_ = false;
+    bool destroying_ = false;
     std::atomic<bool> active_{false};
     std::atomic<bool> processing_{false};
     std::atomic<double> activeRate_{0};
