@@ -5,7 +5,6 @@
 #include "formats/PluginVariant.h"
 
 #include <array>
-#include <cstring>
 #include <iterator>
 #include <string>
 
