@@ -30,9 +30,10 @@ struct __CFBundle final : Quavelle::CF::Object {
     const __CFURL& url() const noexcept { return *url_; }
     const __CFDictionary& info() const noexcept { return *info_; }
     const __CFString* identifier() const noexcept;
-    // Contents/MacOS/<CFBundleExecutable>, or empty when Info.plist names no plain file name;
-    // for a bundle that is one binary, that binary.
+    // Contents/MacOS/<CFBundleExecutable>, or empty when Info.plist names no plain file name.
     std::string executablePath() const;
+    // Made by createForLoadedBinary: its path is the binary's, loaded from the start.
+    bool isOneBinary() const noexcept { return resources_ != nullptr; }
     // The data of a resource held in memory (not retained), or null.
     const __CFData* resourceData(const std::string& fileName) const noexcept;
 

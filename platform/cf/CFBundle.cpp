@@ -138,9 +138,6 @@ const String* Bundle::identifier() const noexcept {
 }
 
 std::string Bundle::executablePath() const {
-    if (resources_ != nullptr) {
-        return path_;
-    }
     const std::string name = stringValue(*info_, gExecutableKey.object);
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
         return {};
@@ -264,7 +261,9 @@ CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle) {
     if (target == nullptr) {
         return nullptr;
     }
-    const std::string executable = target->executablePath();
+    // A bundle that is one binary is its own executable.
+    const std::string executable =
+        target->isOneBinary() ? target->path() : target->executablePath();
     std::error_code failure;
     if (executable.empty() || !std::filesystem::is_regular_file(executable, failure)) {
         return nullptr;
