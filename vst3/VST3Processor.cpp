@@ -223,26 +223,24 @@ std::uint32_t VST3Processor::getTailSamples() noexcept {
 }
 
 bool VST3Processor::resolveBuffers(const ProcessData& data, Buffers& buffers) const noexcept {
-    if (data.numOutputs <= 0 || data.outputs == nullptr || data.outputs[0].numChannels == 0)
-        return true;
-    const AudioBusBuffers& output = data.outputs[0];
-    if (output.numChannels != std::int32_t(kAudioOutputs) || output.channelBuffers32 == nullptr)
-        return false;
-    for (std::uint32_t c = 0; c < kAudioOutputs; ++c)
-        buffers.outputs[c] = output.channelBuffers32[c];
-
-    const std::uint32_t inputChannels = core_->variant().audioInputs;
-    if (data.numInputs > 0 && data.inputs != nullptr && data.inputs[0].numChannels != 0) {
-        const AudioBusBuffers& input = data.inputs[0];
-        if (input.numChannels != std::int32_t(inputChannels) || input.channelBuffers32 == nullptr)
+    const auto present = [](std::int32_t count, const AudioBusBuffers* buses) {
+        return count > 0 && buses != nullptr && buses[0].numChannels != 0;
+    };
+    // Every channel a bus names, there.
+    const auto take = [](const AudioBusBuffers& bus, std::uint32_t channels, auto* into) {
+        if (bus.numChannels != std::int32_t(channels) || bus.channelBuffers32 == nullptr)
             return false;
-        for (std::uint32_t c = 0; c < inputChannels; ++c)
-            buffers.inputs[c] = input.channelBuffers32[c];
-    }
-    const auto missing = [](const auto* channel) { return channel == nullptr; };
-    return std::none_of(std::begin(buffers.outputs), std::end(buffers.outputs), missing) &&
-           (buffers.inputs[0] == nullptr ||
-            std::none_of(buffers.inputs, buffers.inputs + inputChannels, missing));
+        for (std::uint32_t c = 0; c < channels; ++c)
+            into[c] = bus.channelBuffers32[c];
+        return std::none_of(into, into + channels, [](const auto* p) { return p == nullptr; });
+    };
+    if (!present(data.numOutputs, data.outputs))
+        return true;
+    if (!take(data.outputs[0], kAudioOutputs, buffers.outputs))
+        return false;
+    if (!present(data.numInputs, data.inputs))
+        return true;
+    return take(data.inputs[0], core_->variant().audioInputs, buffers.inputs);
 }
 
 void VST3Processor::processStretch(const Buffers& buffers, std::int32_t start,
