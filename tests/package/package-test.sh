@@ -4,7 +4,8 @@
 # stripped and no RUNPATH names a build folder. Installed with apt-get as root (or unpacked with
 # dpkg -x into a temporary folder when not root, or when QUAVELLE_PACKAGE_EXTRACT=1), lv2ls
 # finds both plug-ins, lv2apply renders through one and the installed quavelle through its
-# Audio Unit, to the same bits; then the package is purged and the system is as it was.
+# Audio Unit, to the same bits, and Ardour's VST3 scanner finds both VST3 plug-ins; then the
+# package is purged and the system is as it was.
 # scripts/test.sh runs this after the parallel suites, so no other test sees the installed copy.
 # Usage: package-test.sh BUILD URI_BASE
 set -euo pipefail
@@ -38,7 +39,7 @@ maintainer=$(dpkg-deb -f "$deb" Maintainer)
 [ "$maintainer" = "The Quavelle authors <maintainers@quavelle.org>" ] || fail "maintainer $maintainer"
 depends=$(dpkg-deb -f "$deb" Depends)
 # What the binaries link, as dpkg-shlibdeps found it, and the fonts the editor draws with.
-for package in libc6 libstdc++6 libhwy1 libx11-6 libcairo2 libpango-1.0-0 libplist3 libsndfile1 \
+for package in libc6 libstdc++6 libx11-6 libcairo2 libpango-1.0-0 libplist3 libsndfile1 \
   fonts-dejavu-core; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
@@ -48,6 +49,9 @@ for file in usr/bin/quavelle usr/lib/lv2/Quavelle.lv2/manifest.ttl usr/lib/lv2/Q
   usr/lib/lv2/Quavelle.lv2/Contents/MacOS/QuavelleUI.so usr/lib/quavelle/libQuavellePlatform.so \
   usr/lib/quavelle/Quavelle.component/Contents/MacOS/Quavelle \
   usr/lib/quavelle/Quavelle.component/Contents/Info.plist usr/share/doc/quavelle/copyright \
+  "usr/lib/vst3/Quavelle.vst3/Contents/$(uname -m)-linux/Quavelle.so" \
+  usr/lib/vst3/Quavelle.vst3/Contents/Info.plist \
+  usr/lib/vst3/Quavelle.vst3/Contents/Resources/moduleinfo.json \
   usr/share/man/man1/quavelle.1.gz; do
   [ -s "unpacked/$file" ] || fail "the package has no /$file"
 done
@@ -63,7 +67,7 @@ while IFS= read -r -d '' file; do
     [[ "$entry" == '$ORIGIN'* ]] || fail "${file#unpacked} looks for libraries in $entry"
   done
 done < <(find unpacked -type f -print0)
-[ "$elves" -eq 5 ] || fail "$elves binaries in the package, not 5"
+[ "$elves" -eq 6 ] || fail "$elves binaries in the package, not 6"
 
 if [ -n "${QUAVELLE_PACKAGE_EXTRACT:-}" ]; then
   mode="unpacked (QUAVELLE_PACKAGE_EXTRACT)"
@@ -111,6 +115,12 @@ sox -V1 demo.wav -t f32 demo.raw
 [ -s component.raw ] && cmp -s component.raw lv2apply.raw ||
   fail "the installed plug-in and the installed quavelle give different output"
 ! cmp -s demo.raw lv2apply.raw || fail "lv2apply's output is its input"
+LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f \
+  "$root/usr/lib/vst3/Quavelle.vst3" >vst3-scan.log 2>&1 || fail "Ardour's scanner: $(cat vst3-scan.log)"
+for plugin in "Quavelle Chorus" "Quavelle Chorus Mono-In"; do
+  grep -qx "\[Info\]: Found Plugin: $plugin" vst3-scan.log ||
+    fail "Ardour's scanner does not find $plugin: $(cat vst3-scan.log)"
+done
 
 if [ "$mode" = apt-get ]; then
   DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quavelle >purge.log 2>&1 ||
@@ -118,11 +128,12 @@ if [ "$mode" = apt-get ]; then
   installed=false
   ! dpkg-query -W -f='${Status}' quavelle 2>/dev/null | grep -q "installed" ||
     fail "quavelle is still installed"
-  for path in /usr/bin/quavelle /usr/lib/lv2/Quavelle.lv2 /usr/lib/quavelle /usr/share/doc/quavelle \
+  for path in /usr/bin/quavelle /usr/lib/lv2/Quavelle.lv2 /usr/lib/vst3/Quavelle.vst3 \
+    /usr/lib/quavelle /usr/share/doc/quavelle \
     /usr/share/man/man1/quavelle.1.gz; do
     [ ! -e "$path" ] || fail "$path is still there after the purge"
   done
 fi
 [ "$mode" = apt-get ] && mode="installed with apt-get, then purged clean"
 echo "package: $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB), $mode: lv2ls lists both" \
-  "plug-ins; lv2apply and the installed quavelle give the same bits"
+  "plug-ins; lv2apply and the installed quavelle give the same bits; Ardour's scanner finds the VST3s"
