@@ -11,7 +11,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,7 +110,22 @@ TEST(Factory, MakesEachClassWithItsInterfaces) {
     EXPECT_FALSE(module.create<IComponent>(controller));
 }
 
-// The description, read the way a host reads it, lists the factory's classes in its order.
+// The text of the string value after `"key": ` from `at` on, and where it ends; empty (and
+// npos) when there is no more.
+std::string stringAfter(const std::string& json, const std::string& key, std::size_t& at) {
+    const std::string opening = "\"" + key + "\": \"";
+    const std::size_t start = json.find(opening, at);
+    const std::size_t end =
+        start == std::string::npos ? std::string::npos : json.find('"', start + opening.size());
+    if (end == std::string::npos) {
+        at = std::string::npos;
+        return {};
+    }
+    at = end;
+    return json.substr(start + opening.size(), end - start - opening.size());
+}
+
+// The description lists the factory's classes in its order, each by its ID, category and name.
 TEST(Factory, TheModuleDescriptionSaysWhatTheFactoryDoes) {
     std::ifstream file(std::string(QUAVELLE_VST3_BUNDLE_DIR) +
                        "/Contents/Resources/moduleinfo.json");
@@ -119,22 +133,20 @@ TEST(Factory, TheModuleDescriptionSaysWhatTheFactoryDoes) {
     std::stringstream text;
     text << file.rdbuf();
     const std::string json = text.str();
-    const std::regex entry(
-        R"re("CID": "([0-9A-F]{32})",\s*"Category": "([^"]*)",\s*"Name": "([^"]*)")re");
-    const auto expected = expectedClasses();
-    std::size_t index = 0;
-    for (auto it = std::sregex_iterator(json.begin(), json.end(), entry);
-         it != std::sregex_iterator(); ++it, ++index) {
-        ASSERT_LT(index, expected.size());
-        EXPECT_TRUE(uidFromHex((*it)[1]) == expected[index].uid) << (*it)[1];
-        EXPECT_EQ((*it)[2], expected[index].category);
-        EXPECT_EQ((*it)[3], expected[index].name);
+    std::size_t at = 0;
+    EXPECT_EQ(stringAfter(json, "Vendor", at), Identity::kMaintainerName);
+    at = 0;
+    EXPECT_EQ(stringAfter(json, "Version", at), Identity::kVersion);
+    at = json.find("\"Classes\"");
+    for (const ExpectedClass& e : expectedClasses()) {
+        SCOPED_TRACE(e.name);
+        const std::string cid = stringAfter(json, "CID", at);
+        ASSERT_EQ(cid.size(), 32u);
+        EXPECT_TRUE(uidFromHex(cid) == e.uid) << cid;
+        EXPECT_EQ(stringAfter(json, "Category", at), e.category);
+        EXPECT_EQ(stringAfter(json, "Name", at), e.name);
     }
-    EXPECT_EQ(index, expected.size());
-    EXPECT_NE(json.find("\"Vendor\": \"" + std::string(Identity::kMaintainerName) + "\""),
-              std::string::npos);
-    EXPECT_NE(json.find("\"Version\": \"" + std::string(Identity::kVersion) + "\""),
-              std::string::npos);
+    EXPECT_EQ(stringAfter(json, "CID", at), "");
 }
 
 } // namespace
