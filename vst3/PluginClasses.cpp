@@ -33,10 +33,6 @@ std::span<const PluginClass> PluginClasses::all() {
     return classes();
 }
 
-const PluginClass& PluginClasses::processorOf(const PluginVariant& variant) {
-    return &variant == &kVariants[1] ? classes()[1] : classes()[0];
-}
-
 const PluginClass& PluginClasses::controller() {
     return classes()[2];
 }

@@ -27,8 +27,6 @@ struct PluginClass {
 class PluginClasses {
 public:
     static std::span<const PluginClass> all();
-    // The processor class of a variant of kVariants.
-    static const PluginClass& processorOf(const PluginVariant& variant);
     static const PluginClass& controller();
     // The one with this identifier, or null.
     static const PluginClass* find(const char* uid);
