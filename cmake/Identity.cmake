@@ -39,3 +39,12 @@ set(QUAVELLE_LV2_UI_BUNDLE_IDENTIFIER "org.quavelle.Quavelle.lv2-editor")
 
 # The bundle the CLAP plug-in, one file, carries inside it (with its version and artwork).
 set(QUAVELLE_CLAP_BUNDLE_IDENTIFIER "org.quavelle.Quavelle.clap")
+# The VST3 bundle: the binary is named as the bundle is, and the class IDs by which hosts save
+# sessions and find the plug-ins again never change: a processor for each plug-in (stereo; mono
+# in, stereo out) and the controller both share, each 32 hexadecimal digits.
+set(QUAVELLE_VST3_BINARY "${QUAVELLE_BUNDLE_NAME}.so")
+set(QUAVELLE_VST3_STEREO_UID "40E40B953D7741049F4CF0B21151AF37")
+set(QUAVELLE_VST3_MONO_UID "AF9C4EC4DD444CBBAD6CBD82D4F120D3")
+set(QUAVELLE_VST3_CONTROLLER_UID "7EADEFC8439F4B0B8FEE2ACC3B9C0B0E")
+# The bundle's Info.plist, through which the editor finds its artwork and version.
+set(QUAVELLE_VST3_BUNDLE_IDENTIFIER "org.quavelle.Quavelle.vst3")

@@ -7,3 +7,6 @@
 quavelle_plugin_format(lv2 quavelle_lv2_bundle Quavelle.lv2 .lv2 lib/lv2
   manifest.ttl "${QUAVELLE_LV2_DSP_BINARY}" "Contents/MacOS/${QUAVELLE_LV2_UI_BINARY}")
 quavelle_plugin_format(clap quavelle_clap Quavelle.clap .clap lib/clap .)
+quavelle_plugin_format(vst3 quavelle_vst3_bundle Quavelle.vst3 .vst3 lib/vst3
+  "Contents/${QUAVELLE_VST3_MACHINE_FOLDER}/${QUAVELLE_VST3_BINARY}" Contents/Info.plist
+  Contents/Resources/moduleinfo.json)

@@ -27,6 +27,9 @@ set(QUAVELLE_PLUGIN_DIR "${CMAKE_BINARY_DIR}/plugins")
 set(QUAVELLE_BUNDLE_DIR "${QUAVELLE_PLUGIN_DIR}/components/Quavelle.component")
 set(QUAVELLE_LV2_BUNDLE_DIR "${QUAVELLE_PLUGIN_DIR}/lv2/Quavelle.lv2")
 set(QUAVELLE_CLAP_PLUGIN "${QUAVELLE_PLUGIN_DIR}/clap/Quavelle.clap")
+set(QUAVELLE_VST3_BUNDLE_DIR "${QUAVELLE_PLUGIN_DIR}/vst3/Quavelle.vst3")
+# A VST3 bundle keeps its binary in a folder named for the machine, as `uname -m` names it.
+set(QUAVELLE_VST3_MACHINE_FOLDER "${CMAKE_SYSTEM_PROCESSOR}-linux")
 # Where an install puts the Audio Unit and the runtime library, under the prefix.
 set(QUAVELLE_HOST_LIBRARY_DIR "lib/quavelle")
 

@@ -26,6 +26,8 @@ test_packages=(
   imagemagick ardour mda-lv2
   # CLAP: Qtractor's plug-in scanner loads the plug-in as Qtractor does.
   qtractor
+  # The VST3 bundle's description (moduleinfo.json) is checked as JSON.
+  jq
   # The engine's cross stage for 64-bit Arm (scripts/test-aarch64.sh).
   g++-aarch64-linux-gnu qemu-user-static
   libhwy-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64

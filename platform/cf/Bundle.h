@@ -30,7 +30,9 @@ struct __CFBundle final : Quavelle::CF::Object {
     const __CFURL& url() const noexcept { return *url_; }
     const __CFDictionary& info() const noexcept { return *info_; }
     const __CFString* identifier() const noexcept;
-    // Contents/MacOS/<CFBundleExecutable>, or empty when Info.plist names no plain file name.
+    // Contents/MacOS/<CFBundleExecutable>, or where only that is there the binary of a Linux
+    // plug-in bundle, Contents/<machine>-linux/<CFBundleExecutable>; empty when Info.plist
+    // names no plain file name.
     std::string executablePath() const;
     // Made by createForLoadedBinary: its path is the binary's, loaded from the start.
     bool isOneBinary() const noexcept { return resources_ != nullptr; }

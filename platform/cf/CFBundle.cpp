@@ -27,6 +27,16 @@ constinit Immortal<String> gIdentifierKey("CFBundleIdentifier");
 constinit Immortal<String> gVersionKey("CFBundleVersion");
 constinit Immortal<String> gNameKey("CFBundleName");
 
+// Where a Linux plug-in bundle (VST3's) keeps its binary: a folder named for the machine, as
+// `uname -m` names it. Empty where no such name is known.
+#if defined(__x86_64__)
+constexpr char kLinuxMachineFolder[] = "x86_64-linux";
+#elif defined(__aarch64__)
+constexpr char kLinuxMachineFolder[] = "aarch64-linux";
+#else
+constexpr char kLinuxMachineFolder[] = "";
+#endif
+
 // An Info.plist larger than this is not a bundle's.
 constexpr std::uintmax_t kMaxInfoPlistSize = std::uintmax_t{16} << 20;
 
@@ -142,7 +152,16 @@ std::string Bundle::executablePath() const {
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
         return {};
     }
-    return path_ + "/Contents/MacOS/" + name;
+    std::string executable = path_ + "/Contents/MacOS/" + name;
+    if constexpr (kLinuxMachineFolder[0] != '\0') {
+        std::error_code failure;
+        std::string linuxExecutable = path_ + "/Contents/" + kLinuxMachineFolder + "/" + name;
+        if (!std::filesystem::exists(executable, failure) &&
+            std::filesystem::exists(linuxExecutable, failure)) {
+            return linuxExecutable;
+        }
+    }
+    return executable;
 }
 
 bool Bundle::load(std::string& problem) {

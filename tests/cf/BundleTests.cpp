@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
 #include <climits>
 #include <filesystem>
@@ -171,6 +172,34 @@ TEST_F(CFBundleTest, LoadsTheExecutableAndFindsItsSymbols) {
     EXPECT_EQ(QCFBundleGetBundleContainingAddress(reinterpret_cast<const void*>(&CFRetain)),
               nullptr);
     EXPECT_EQ(QCFBundleGetBundleContainingAddress(nullptr), nullptr);
+}
+
+// A Linux plug-in bundle (VST3's) keeps its binary in Contents/<machine>-linux, named as
+// `uname -m` names the machine; Contents/MacOS comes first where both are there.
+TEST_F(CFBundleTest, FindsTheBinaryOfALinuxPlugInBundle) {
+    utsname system{};
+    ASSERT_EQ(uname(&system), 0);
+    const std::string machineFolder = std::string(system.machine) + "-linux";
+    const fs::path path = folder_.make("LinuxPlugIn");
+    fs::create_directories(path / "Contents" / machineFolder);
+    fs::copy_file(path / "Contents" / "MacOS" / "TestCode",
+                  path / "Contents" / machineFolder / "TestCode");
+    const auto bundle = CFRef(CFBundleCreate(nullptr, BundleFolder::url(path).get()), kCFAdopt);
+    ASSERT_TRUE(bundle);
+    const std::string real = fs::canonical(path).string();
+    EXPECT_EQ(pathOf(CFRef(CFBundleCopyExecutableURL(bundle.get()), kCFAdopt).get()),
+              real + "/Contents/MacOS/TestCode");
+
+    fs::remove_all(path / "Contents" / "MacOS");
+    EXPECT_EQ(pathOf(CFRef(CFBundleCopyExecutableURL(bundle.get()), kCFAdopt).get()),
+              real + "/Contents/" + machineFolder + "/TestCode");
+    using Answer = int (*)();
+    const auto answer = reinterpret_cast<Answer>(
+        CFBundleGetFunctionPointerForName(bundle.get(), CFSTR("CFTestBundleAnswer")));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+    EXPECT_EQ(QCFBundleGetBundleContainingAddress(reinterpret_cast<const void*>(answer)),
+              bundle.get());
 }
 
 TEST_F(CFBundleTest, EachLoadedCopyIsItsOwnBundle) {

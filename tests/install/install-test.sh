@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The install of the plug-ins, always into a temporary home folder or prefix: for a user into
-# the folders the formats' hosts search (~/.lv2, ~/.clap), stripped, replacing an earlier install, in a
-# folder lilv reads without a complaint; under a prefix into lib/lv2 and lib/clap; scripts/install.sh
+# the folders the formats' hosts search (~/.lv2, ~/.clap, ~/.vst3), stripped, replacing an
+# earlier install, in a folder lilv reads without a complaint, and the VST3 bundle as Ardour's
+# scanner finds it; under a prefix into lib/lv2, lib/clap and lib/vst3; scripts/install.sh
 # --uninstall takes out exactly what it put in; and a bundle that lacks a binary is refused in
 # one line, with nothing copied. Usage: install-test.sh SOURCE BUILD URI
 set -euo pipefail
@@ -24,8 +25,8 @@ mkdir -p "$bundle" && touch "$bundle/stale.ttl"
 
 HOME=$home cmake --install "$build" --component user --strip >"$work/user.log" 2>&1 ||
   fail "user install: $(cat "$work/user.log")"
-[ "$(ls -A "$home" | tr '\n' ' ')" = ".clap .lv2 " ] ||
-  fail "the install wrote beside ~/.lv2 and ~/.clap: $(ls -A "$home")"
+[ "$(ls -A "$home" | paste -sd' ' -)" = ".clap .lv2 .vst3" ] ||
+  fail "the install wrote beside the formats' folders: $(ls -A "$home")"
 clap="$home/.clap/Quavelle.clap"
 [ "$(ls -A "$home/.clap")" = Quavelle.clap ] || fail "~/.clap holds $(ls -A "$home/.clap")"
 readelf -S "$clap" | grep -qE ' \.(symtab|debug_info) ' && fail "Quavelle.clap is not stripped"
@@ -43,6 +44,19 @@ LV2_PATH="$home/.lv2" lv2ls >"$work/lv2ls.out" 2>"$work/lv2ls.err" || fail "lv2l
 for plugin in "$uri/stereo" "$uri/mono"; do
   grep -qx "$plugin" "$work/lv2ls.out" || fail "lv2ls does not list $plugin: $(cat "$work/lv2ls.out")"
 done
+vst3="$home/.vst3/Quavelle.vst3"
+vst3_binary="Contents/$(uname -m)-linux/Quavelle.so"
+for file in "$vst3_binary" Contents/Info.plist Contents/Resources/moduleinfo.json \
+  Contents/Resources/quavella.png Contents/Resources/quavella-led-off.png; do
+  [ -s "$vst3/$file" ] || fail "the installed VST3 bundle has no $file"
+done
+readelf -S "$vst3/$vst3_binary" | grep -qE ' \.(symtab|debug_info) ' && fail "$vst3_binary is not stripped"
+HOME=$home LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$vst3" \
+  >"$work/vst3-scan.log" 2>&1 || fail "Ardour's scanner: $(cat "$work/vst3-scan.log")"
+for plugin in "Quavelle Chorus" "Quavelle Chorus Mono-In"; do
+  grep -qx "\[Info\]: Found Plugin: $plugin" "$work/vst3-scan.log" ||
+    fail "Ardour's scanner does not find $plugin: $(cat "$work/vst3-scan.log")"
+done
 # The build's own folder is one such folder too.
 LV2_PATH="$build/plugins/lv2" lv2ls >/dev/null 2>"$work/lv2ls-build.err"
 [ ! -s "$work/lv2ls-build.err" ] || fail "lv2ls on the build's folder: $(cat "$work/lv2ls-build.err")"
@@ -52,17 +66,19 @@ cmake --install "$build" --component plugins --prefix "$prefix" >"$work/prefix.l
   fail "prefix install: $(cat "$work/prefix.log")"
 [ -s "$prefix/lib/lv2/Quavelle.lv2/Quavelle.so" ] || fail "nothing in $prefix/lib/lv2"
 [ -s "$prefix/lib/clap/Quavelle.clap" ] || fail "nothing in $prefix/lib/clap"
-[ "$(ls -A "$prefix")" = lib ] && [ "$(ls -A "$prefix/lib" | tr '\n' ' ')" = "clap lv2 " ] ||
+[ -s "$prefix/lib/vst3/Quavelle.vst3/$vst3_binary" ] || fail "nothing in $prefix/lib/vst3"
+[ "$(ls -A "$prefix")" = lib ] && [ "$(ls -A "$prefix/lib" | paste -sd' ' -)" = "clap lv2 vst3" ] ||
   fail "the plug-ins' install put more under the prefix: $(find "$prefix" -maxdepth 2)"
 
 HOME=$home "$source/scripts/install.sh" --uninstall >"$work/uninstall.log" 2>&1 ||
   fail "uninstall: $(cat "$work/uninstall.log")"
-[ ! -e "$bundle" ] || fail "the user's bundle is still there after --uninstall"
+[ ! -e "$bundle" ] && [ ! -e "$vst3" ] || fail "the user's bundles are still there after --uninstall"
 [ ! -e "$clap" ] || fail "the user's Quavelle.clap is still there after --uninstall"
 [ -d "$home/.lv2/Other.lv2" ] || fail "--uninstall took another plug-in"
 "$source/scripts/install.sh" --uninstall --prefix "$prefix" >"$work/uninstall.log" 2>&1 ||
   fail "uninstall --prefix: $(cat "$work/uninstall.log")"
-[ ! -e "$prefix/lib/lv2/Quavelle.lv2" ] || fail "the prefix's bundle is still there after --uninstall"
+[ ! -e "$prefix/lib/lv2/Quavelle.lv2" ] && [ ! -e "$prefix/lib/vst3/Quavelle.vst3" ] ||
+  fail "the prefix's bundles are still there after --uninstall"
 [ ! -e "$prefix/lib/clap/Quavelle.clap" ] || fail "the prefix's Quavelle.clap is still there after --uninstall"
 
 # A build whose LV2 editor binary is missing, beside a whole bundle of another format.

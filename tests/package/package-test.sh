@@ -4,7 +4,8 @@
 # stripped and no RUNPATH names a build folder. Installed with apt-get as root (or unpacked with
 # dpkg -x into a temporary folder when not root, or when QUAVELLE_PACKAGE_EXTRACT=1), lv2ls
 # finds both plug-ins, lv2apply renders through one and the installed quavelle through its
-# Audio Unit, to the same bits; then the package is purged and the system is as it was.
+# Audio Unit, to the same bits, and Ardour's VST3 scanner finds both VST3 plug-ins; then the
+# package is purged and the system is as it was.
 # scripts/test.sh runs this after the parallel suites, so no other test sees the installed copy.
 # Usage: package-test.sh BUILD URI_BASE
 set -euo pipefail
@@ -49,6 +50,9 @@ for file in usr/bin/quavelle usr/lib/lv2/Quavelle.lv2/manifest.ttl usr/lib/lv2/Q
   usr/lib/quavelle/libQuavellePlatform.so \
   usr/lib/quavelle/Quavelle.component/Contents/MacOS/Quavelle \
   usr/lib/quavelle/Quavelle.component/Contents/Info.plist usr/share/doc/quavelle/copyright \
+  "usr/lib/vst3/Quavelle.vst3/Contents/$(uname -m)-linux/Quavelle.so" \
+  usr/lib/vst3/Quavelle.vst3/Contents/Info.plist \
+  usr/lib/vst3/Quavelle.vst3/Contents/Resources/moduleinfo.json \
   usr/share/man/man1/quavelle.1.gz; do
   [ -s "unpacked/$file" ] || fail "the package has no /$file"
 done
@@ -64,7 +68,7 @@ while IFS= read -r -d '' file; do
     [[ "$entry" == '$ORIGIN'* ]] || fail "${file#unpacked} looks for libraries in $entry"
   done
 done < <(find unpacked -type f -print0)
-[ "$elves" -eq 6 ] || fail "$elves binaries in the package, not 6"
+[ "$elves" -eq 7 ] || fail "$elves binaries in the package, not 7"
 
 if [ -n "${QUAVELLE_PACKAGE_EXTRACT:-}" ]; then
   mode="unpacked (QUAVELLE_PACKAGE_EXTRACT)"
@@ -117,6 +121,12 @@ sox -V1 demo.wav -t f32 demo.raw
 [ -s component.raw ] && cmp -s component.raw lv2apply.raw ||
   fail "the installed plug-in and the installed quavelle give different output"
 ! cmp -s demo.raw lv2apply.raw || fail "lv2apply's output is its input"
+LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f \
+  "$root/usr/lib/vst3/Quavelle.vst3" >vst3-scan.log 2>&1 || fail "Ardour's scanner: $(cat vst3-scan.log)"
+for plugin in "Quavelle Chorus" "Quavelle Chorus Mono-In"; do
+  grep -qx "\[Info\]: Found Plugin: $plugin" vst3-scan.log ||
+    fail "Ardour's scanner does not find $plugin: $(cat vst3-scan.log)"
+done
 
 if [ "$mode" = apt-get ]; then
   DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quavelle >purge.log 2>&1 ||
@@ -124,7 +134,7 @@ if [ "$mode" = apt-get ]; then
   installed=false
   ! dpkg-query -W -f='${Status}' quavelle 2>/dev/null | grep -q "installed" ||
     fail "quavelle is still installed"
-  for path in /usr/bin/quavelle /usr/lib/lv2/Quavelle.lv2 /usr/lib/clap/Quavelle.clap \
+  for path in /usr/bin/quavelle /usr/lib/lv2/Quavelle.lv2 /usr/lib/clap/Quavelle.clap /usr/lib/vst3/Quavelle.vst3 \
     /usr/lib/quavelle /usr/share/doc/quavelle \
     /usr/share/man/man1/quavelle.1.gz; do
     [ ! -e "$path" ] || fail "$path is still there after the purge"
@@ -133,4 +143,4 @@ fi
 [ "$mode" = apt-get ] && mode="installed with apt-get, then purged clean"
 echo "package: $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB), $mode: lv2ls lists both" \
   "plug-ins, Qtractor's scanner both CLAP plug-ins; lv2apply and the installed quavelle give" \
-  "the same bits"
+  "the same bits; Ardour's scanner finds the VST3s"
