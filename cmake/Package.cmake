@@ -4,15 +4,15 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quavelle)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "${QUAVELLE_MAINTAINER_NAME}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION} (LV2 plug-ins and a command-line host)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION} (LV2, CLAP and VST3 plug-ins and a command-line host)")
 # CPack puts the summary first; this is the rest, in lines Debian's tools keep as they are.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Four modulated delay-line voices with drifting pans, widened, fed back
-through a low-pass filter and mixed with the dry signal. Two LV2 plug-ins
-(stereo; mono in, stereo out) with a pedal-styled editor, for Ardour,
-Qtractor, jalv and the other LV2 hosts, and the quavelle command, which
-renders audio files through the effect's Audio Unit build and pictures
-its editor.")
+through a low-pass filter and mixed with the dry signal. Two plug-ins
+(stereo; mono in, stereo out) with a pedal-styled editor, in the LV2,
+CLAP and VST3 formats, for Ardour, Qtractor, jalv and the other hosts
+that load them, and the quavelle command, which renders audio files
+through the effect's Audio Unit build and pictures its editor.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUAVELLE_MAINTAINER_NAME} <${QUAVELLE_MAINTAINER_EMAIL}>")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the Debian package quavelle_<version>_<architecture>.deb: the LV2 plug-ins under
-# /usr/lib/lv2, the quavelle command in /usr/bin with its Audio Unit and runtime library in
+# Makes the Debian package quavelle_<version>_<architecture>.deb: the plug-ins under
+# /usr/lib/lv2, /usr/lib/clap and /usr/lib/vst3, the quavelle command in /usr/bin with its Audio Unit and runtime library in
 # /usr/lib/quavelle, the man page and the licence; binaries stripped, Depends worked out from
 # them. Builds its own release build; given a build folder instead, packages what that holds.
 # Usage: scripts/package.sh [BUILD_FOLDER]
