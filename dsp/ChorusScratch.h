@@ -61,6 +61,7 @@ struct ChorusScratch {
     void restart() {
         recurrence = {};
         filters.key = -1;
+        lines.valid = false;
         next = 0;
         available = 0;
     }
@@ -83,16 +84,24 @@ struct ChorusScratch {
     std::uint64_t glides = 0; // ChorusGlides::version
 
     // The filters in lanes as the last call left them, for the next to start from: b0, the
-    // input weights u1 and u2, a1, a2, z1, z2, the states they leave (the next call takes them
-    // only where the engine's are still these; the coefficients change only with the sample
-    // rate, which restarts the scratch) and the renderer's key for them.
+    // input weights u1 and u2, a1, a2, z1, z2 (the next call takes them where the engine's
+    // states are still these; the coefficients change only with the sample rate, which
+    // restarts the scratch) and the renderer's key for them.
     struct Filters {
         static constexpr int kLanes = (kNumFilters + 3) / 4 * 4;
         double lanes[7][kLanes] = {};
-        double z1[kNumFilters] = {};
-        double z2[kNumFilters] = {};
         int key = -1; // none yet
     } filters;
+
+    // The delay lines as the last call left them: a call takes them where the engine's are
+    // still these buffers, lengths and write indices, and reads them afresh otherwise.
+    struct Lines {
+        float* buffer[kNumVoices] = {};
+        int length[kNumVoices] = {};
+        int writeIndex[kNumVoices] = {};
+        bool inStep = false; // all of one length and at one index, as the engine keeps them
+        bool valid = false;
+    } lines;
 
     // The loudness factor of the last mix a call held.
     struct Loudness {

@@ -26,6 +26,7 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -63,20 +64,7 @@ private:
     // positions below 2^23 for the taps' conversions (lines of up to 170 seconds).
     static constexpr std::size_t kMaxLength = std::size_t{1} << 23;
 
-    // The delay lines as the call works on them; the write indices go back into the voices at
-    // its end.
-    struct Lines {
-        float* buffer[kNumVoices] = {};
-        int length[kNumVoices] = {};
-        int writeIndex[kNumVoices] = {};
-        // All of one length and at one index, as the engine keeps them.
-        bool inStep = false;
-
-        void store(QuavelleDSP& dsp) const {
-            for (int v = 0; v < kNumVoices; ++v)
-                dsp.voices[v].delay.writeIndex = static_cast<std::uint64_t>(writeIndex[v]);
-        }
-    };
+    using Lines = ChorusScratch::Lines;
 
     // The mixing of a call's frames within the chunk, a value each or one for all.
     struct Runs {
@@ -87,14 +75,9 @@ private:
         ParamRun resume;
         ParamRun level;
         bool fading = false; // level moves
-        // Nothing moves: every frame takes these.
-        bool held = false;
-        ChorusReference::Mixing values;
 
         // Frame n's values.
         ChorusReference::Mixing at(int n) const {
-            if (held)
-                return values;
             return {mix.at(n),
                     loudness.at(n),
                     spread.at(n),
@@ -105,8 +88,7 @@ private:
 
         Runs from(int n) const {
             return {mix.from(n),    loudness.from(n), spread.from(n), feedback.from(n),
-                    resume.from(n), level.from(n),    fading,         held,
-                    values};
+                    resume.from(n), level.from(n),    fading};
         }
     };
 
@@ -116,8 +98,7 @@ private:
                     float* outL, float* outR, int frames) {
         if (frames < 1)
             return;
-        Lines lines;
-        if (!ready(dsp, scratch, lines)) {
+        if (!takeLines(dsp, scratch)) {
             if constexpr (kStereo)
                 ChorusReference::processStereo(dsp, inL, inR, outL, outR, frames);
             else
@@ -128,15 +109,17 @@ private:
             ChorusCall::passInput(inL, inR, outL, outR, frames);
             return;
         }
+        Lines& lines = scratch.lines;
+        // Whether the chunk still applies is settled once: nothing it depends on changes within
+        // a call. A new start computes what this call needs; a chunk that runs on, a whole one.
+        bool fresh = !continues(dsp, scratch);
         // The filters in lanes for the whole call.
-        Filters filters = Filters::load(dsp, kStereo, scratch.filters);
+        Filters filters = Filters::template load<kStereo>(dsp, scratch.filters);
         for (int done = 0; done < frames;) {
-            if (!continues(dsp, scratch, lines)) {
-                // A new start computes what this call needs; a chunk that runs on, a whole one.
-                modulate(dsp, scratch, roundUpToKnot(std::min(frames - done, kChunk)), done);
-            } else if (scratch.next == scratch.available) {
-                modulate(dsp, scratch, kChunk, done);
-            }
+            if (fresh || scratch.next == scratch.available)
+                modulate(dsp, scratch,
+                         fresh ? roundUpToKnot(std::min(frames - done, kChunk)) : kChunk, done);
+            fresh = false;
             const int count = std::min(frames - done, scratch.available - scratch.next);
             framesOfChunk<kStereo>(dsp, scratch, filters, lines, count, done, inL + done,
                                    inR + done, outL + done, outR + done);
@@ -144,30 +127,61 @@ private:
             storePhases(dsp, scratch.phaseRows() + kNumOscillators * scratch.next);
             done += count;
         }
-        filters.store(dsp, kStereo, scratch.filters);
-        lines.store(dsp);
+        filters.template store<kStereo>(dsp, scratch.filters);
+        storeLines(dsp, lines);
         ChorusCall::end(dsp, frames);
-        SignalGuard::afterCall(dsp, frames, &Block::withinLimit);
+        const bool statesWithin = filters.template within<kStereo>(dsp) &&
+                                  SignalGuard::within(dsp.feedbackL) &&
+                                  SignalGuard::within(dsp.feedbackR);
+        SignalGuard::afterCall(dsp, frames, statesWithin, &Block::withinLimit);
     }
 
-    // Whether the engine's lines are ones the renderer works with, which it then reads.
-    static bool ready(QuavelleDSP& dsp, const ChorusScratch& scratch, Lines& lines) {
-        if (!scratch.prepared())
+    // Whether the engine's lines are ones the renderer works with; the scratch's record then
+    // describes them. Compared field by field with what the last call left, else read afresh.
+    static bool takeLines(const QuavelleDSP& dsp, ChorusScratch& s) {
+        const Lines& lines = s.lines;
+        std::uint64_t differ = lines.valid ? 0 : 1;
+        for (int v = 0; v < kNumVoices; ++v) {
+            const DelayLine& line = dsp.voices[v].delay;
+            differ |= reinterpret_cast<std::uintptr_t>(line.buffer.data()) ^
+                      reinterpret_cast<std::uintptr_t>(lines.buffer[v]);
+            differ |= line.buffer.size() ^ static_cast<std::size_t>(lines.length[v]);
+            differ |= line.writeIndex ^ static_cast<std::uint64_t>(lines.writeIndex[v]);
+        }
+        return differ == 0 || readLines(dsp, s);
+    }
+
+    // The engine's lines into the scratch's record, where the renderer works with them. Lines
+    // of other lengths than the chunk's end it.
+    static bool readLines(const QuavelleDSP& dsp, ChorusScratch& s) {
+        Lines& lines = s.lines;
+        lines.valid = false;
+        if (!s.prepared())
             return false;
         bool inStep = true;
+        bool sameLengths = true;
         for (int v = 0; v < kNumVoices; ++v) {
-            DelayLine& line = dsp.voices[v].delay;
+            const DelayLine& line = dsp.voices[v].delay;
             const std::size_t length = line.buffer.size();
             if (length < kDelayGuardSamples || length > kMaxLength || line.writeIndex >= length)
                 return false;
-            lines.buffer[v] = line.buffer.data();
+            lines.buffer[v] = const_cast<float*>(line.buffer.data());
             lines.length[v] = static_cast<int>(length);
             lines.writeIndex[v] = static_cast<int>(line.writeIndex);
             inStep = inStep && lines.length[v] == lines.length[0] &&
                      lines.writeIndex[v] == lines.writeIndex[0];
+            sameLengths = sameLengths && lines.length[v] == s.length[v];
         }
         lines.inStep = inStep;
+        lines.valid = true;
+        if (!sameLengths)
+            s.available = 0;
         return true;
+    }
+
+    static void storeLines(QuavelleDSP& dsp, const Lines& lines) {
+        for (int v = 0; v < kNumVoices; ++v)
+            dsp.voices[v].delay.writeIndex = static_cast<std::uint64_t>(lines.writeIndex[v]);
     }
 
     static int roundUpToKnot(int frames) { return (frames + kKnot - 1) / kKnot * kKnot; }
@@ -177,30 +191,25 @@ private:
                           static_cast<float>(v.delay.buffer.size() - 2)};
     }
 
-    template <class T> static std::uint64_t bitsOf(T x) {
-        static_assert(sizeof(T) <= sizeof(std::uint64_t));
-        std::uint64_t b = 0;
-        std::memcpy(&b, &x, sizeof(T));
-        return b;
-    }
+    static std::uint32_t bitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }
 
-    // Whether the chunk goes on from where the oscillators, the voices and their glides are
-    // now: the phases and increments, field by field (a call writes the phases one by one, which
-    // a wider load would have to wait for), and the lines' lengths. The phase offsets never
-    // change, and the voices' shapes only with the sample rate, which restarts the scratch.
-    static bool continues(const QuavelleDSP& dsp, const ChorusScratch& s, const Lines& lines) {
+    // Whether the chunk goes on from where the oscillators and the voices' glides are now: the
+    // phases and increments, field by field (a call writes the phases one by one, which a
+    // wider load would have to wait for). The phase offsets never change, and the voices'
+    // shapes only with the sample rate, which restarts the scratch, or with the lines' lengths
+    // (readLines).
+    static bool continues(const QuavelleDSP& dsp, const ChorusScratch& s) {
         if (s.available == 0 || s.glides != dsp.glides.version)
             return false;
         const float* const phase = s.phaseRows() + kNumOscillators * s.next;
-        std::uint64_t differ = 0;
+        const ChorusOscillators& key = s.oscillators;
+        std::uint32_t differ = 0;
         for (int v = 0; v < kNumVoices; ++v) {
             const ChorusVoice& voice = dsp.voices[v];
-            const ChorusOscillators& key = s.oscillators;
             differ |= bitsOf(voice.lfo.phase) ^ bitsOf(phase[sweepLane(v)]);
             differ |= bitsOf(voice.drift.phase) ^ bitsOf(phase[driftLane(v)]);
             differ |= bitsOf(voice.lfo.increment) ^ bitsOf(key.increment[sweepLane(v)]);
             differ |= bitsOf(voice.drift.increment) ^ bitsOf(key.increment[driftLane(v)]);
-            differ |= static_cast<std::uint64_t>(lines.length[v] ^ s.length[v]);
         }
         return differ == 0;
     }
@@ -286,11 +295,11 @@ private:
                      static_cast<float>(kChunk)));
         if (stretch < kMinStretch) {
             // The reference's frames work on the engine's own filters and lines.
-            filters.store(dsp, kStereo, s.filters);
-            lines.store(dsp);
+            filters.template store<kStereo>(dsp, s.filters);
+            storeLines(dsp, lines);
             perSample<kStereo>(dsp, s, count, runs, inL, inR, outL, outR);
-            filters = Filters::load(dsp, kStereo, s.filters);
-            ready(dsp, s, lines);
+            filters = Filters::template load<kStereo>(dsp, s.filters);
+            readLines(dsp, s);
             return;
         }
         // Stretches of even length in whole knots, so no stretch is a short remainder.

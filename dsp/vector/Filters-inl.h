@@ -10,12 +10,14 @@
 #include "dsp/ChorusConstants.h"
 #include "dsp/ChorusScratch.h"
 #include "dsp/QuavelleDSP.h"
+#include "dsp/SignalGuard.h"
 #include "dsp/vector/VectorTypes-inl.h"
 
 #include <hwy/highway.h>
 
+#include <bit>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 
 HWY_BEFORE_NAMESPACE();
 namespace Quavelle {
@@ -38,19 +40,23 @@ template <class Precision> struct FilterBank {
     Lanes z2;
 
     // The filters as the engine holds them; in mono, those only stereo has idle on zeros. From
-    // the lanes the last call left where the engine's filters are the ones it left: the states
-    // a call writes go back and forth as single values, which the processor forwards from
-    // store to load, where lanes built from them would wait for the stores.
-    static FilterBank load(const QuavelleDSP& dsp, bool stereo, ChorusScratch::Filters& cache) {
+    // the lanes the last call left where the engine's states are the ones it left, compared
+    // field by field: a call writes the states one by one, and lanes loaded from them would
+    // wait for those stores.
+    template <bool kStereo>
+    static FilterBank load(const QuavelleDSP& dsp, ChorusScratch::Filters& cache) {
         static_assert(ChorusScratch::Filters::kLanes == kPadded);
-        const int key = (Precision::kExact ? 2 : 0) | (stereo ? 1 : 0);
-        bool same = cache.key == key;
+        constexpr int kKey = (Precision::kExact ? 2 : 0) | (kStereo ? 1 : 0);
+        std::uint64_t differ = static_cast<std::uint64_t>(cache.key ^ kKey);
         for (int i = 0; i < kNumFilters; ++i) {
+            if (!kStereo && kFilterRows[i].stereoOnly)
+                continue;
             const Biquad& f = dsp.*kFilterRows[i].filter;
-            same = same && bitsEqual(f.z1, cache.z1[i]) && bitsEqual(f.z2, cache.z2[i]);
+            differ |= bitsOf(f.z1) ^ bitsOf(cache.lanes[5][i]);
+            differ |= bitsOf(f.z2) ^ bitsOf(cache.lanes[6][i]);
         }
-        if (!same)
-            build(dsp, stereo, cache, key);
+        if (differ != 0)
+            build(dsp, kStereo, cache, kKey);
         return FilterBank{{Lanes::load(cache.lanes[0]), Lanes::load(cache.lanes[1]),
                            Lanes::load(cache.lanes[2]), Lanes::load(cache.lanes[3]),
                            Lanes::load(cache.lanes[4])},
@@ -59,16 +65,35 @@ template <class Precision> struct FilterBank {
     }
 
     // The states back into the filters that ran, and into the cache.
-    void store(QuavelleDSP& dsp, bool stereo, ChorusScratch::Filters& cache) const {
+    template <bool kStereo> void store(QuavelleDSP& dsp, ChorusScratch::Filters& cache) const {
         z1.store(cache.lanes[5]);
         z2.store(cache.lanes[6]);
         for (int i = 0; i < kNumFilters; ++i) {
-            if (!stereo && kFilterRows[i].stereoOnly)
+            if (!kStereo && kFilterRows[i].stereoOnly)
                 continue;
             Biquad& f = dsp.*kFilterRows[i].filter;
-            f.z1 = cache.z1[i] = cache.lanes[5][i];
-            f.z2 = cache.z2[i] = cache.lanes[6][i];
+            f.z1 = cache.lanes[5][i];
+            f.z2 = cache.lanes[6][i];
         }
+    }
+
+    // Whether the states lie within SignalGuard's limit (NaN does not): those in the lanes,
+    // and in mono those of the filters that stood idle.
+    template <bool kStereo> bool within(const QuavelleDSP& dsp) const {
+        using D = typename Lanes::D;
+        const D d;
+        const auto limit = hn::Set(d, static_cast<double>(kStateLimit));
+        const auto inLimit = [&](int i) {
+            return hn::And(hn::Le(hn::Abs(z1.part[i]), limit), hn::Le(hn::Abs(z2.part[i]), limit));
+        };
+        auto inside = inLimit(0);
+        for (int i = 1; i < Lanes::kParts; ++i)
+            inside = hn::And(inside, inLimit(i));
+        bool idle = true;
+        for (int i = 0; i < kNumFilters; ++i)
+            if (!kStereo && kFilterRows[i].stereoOnly)
+                idle = idle && SignalGuard::within(dsp.*kFilterRows[i].filter);
+        return hn::AllTrue(d, inside) && idle;
     }
 
     // out[i][n] is filter i's output for in[i][n], n < count, a multiple of kFrames. Filters
@@ -91,7 +116,7 @@ template <class Precision> struct FilterBank {
     void tidy() { Precision::afterFilters(z1, z2); }
 
 private:
-    static bool bitsEqual(double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; }
+    static std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
 
     static void build(const QuavelleDSP& dsp, bool stereo, ChorusScratch::Filters& cache, int key) {
         double(&v)[7][kPadded] = cache.lanes;
@@ -109,10 +134,6 @@ private:
             v[4][i] = f.a2;
             v[5][i] = f.z1;
             v[6][i] = f.z2;
-        }
-        for (int i = 0; i < kNumFilters; ++i) {
-            cache.z1[i] = (dsp.*kFilterRows[i].filter).z1;
-            cache.z2[i] = (dsp.*kFilterRows[i].filter).z2;
         }
         cache.key = key;
     }
