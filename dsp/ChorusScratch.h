@@ -83,13 +83,15 @@ struct ChorusScratch {
     int length[kNumVoices] = {};
     std::uint64_t glides = 0; // ChorusGlides::version
 
-    // The filters in lanes as the last call left them, for the next to start from: b0, the
-    // input weights u1 and u2, a1, a2, z1, z2 (the next call takes them where the engine's
-    // states are still these; the coefficients change only with the sample rate, which
-    // restarts the scratch) and the renderer's key for them.
+    // The filters in lanes, where the renderers work on them and the next call starts from:
+    // b0, the input weights u1 and u2, a1, a2, z1, z2 (the coefficients change only with the
+    // sample rate, which restarts the scratch); each filter's z1 and z2 as the engine was
+    // given them, which a call compares with the engine's to take the lanes; and the
+    // renderer's key for them.
     struct Filters {
         static constexpr int kLanes = (kNumFilters + 3) / 4 * 4;
         double lanes[7][kLanes] = {};
+        double states[kNumFilters][2] = {};
         int key = -1; // none yet
     } filters;
 

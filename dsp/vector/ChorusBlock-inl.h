@@ -57,6 +57,9 @@ private:
     static constexpr int kKnot = ChorusScratch::kKnot;
     // Below this a stretch buys nothing over the per-sample order.
     static constexpr int kMinStretch = 16;
+    // Frames left after a stretch's whole vectors, from which a part-filled vector costs less
+    // than as many single frames.
+    static constexpr int kPartVector = 2;
     // Read positions are rounded in single precision; these slots of margin keep a stretch
     // clear of the slots it writes whatever the rounding.
     static constexpr int kStretchMargin = 3;
@@ -113,24 +116,23 @@ private:
         // Whether the chunk still applies is settled once: nothing it depends on changes within
         // a call. A new start computes what this call needs; a chunk that runs on, a whole one.
         bool fresh = !continues(dsp, scratch);
-        // The filters in lanes for the whole call.
-        Filters filters = Filters::template load<kStereo>(dsp, scratch.filters);
+        Filters::template follow<kStereo>(dsp, scratch.filters);
         for (int done = 0; done < frames;) {
             if (fresh || scratch.next == scratch.available)
                 modulate(dsp, scratch,
                          fresh ? roundUpToKnot(std::min(frames - done, kChunk)) : kChunk, done);
             fresh = false;
             const int count = std::min(frames - done, scratch.available - scratch.next);
-            framesOfChunk<kStereo>(dsp, scratch, filters, lines, count, done, inL + done,
-                                   inR + done, outL + done, outR + done);
+            framesOfChunk<kStereo>(dsp, scratch, lines, count, done, inL + done, inR + done,
+                                   outL + done, outR + done);
             scratch.next += count;
             storePhases(dsp, scratch.phaseRows() + kNumOscillators * scratch.next);
             done += count;
         }
-        filters.template store<kStereo>(dsp, scratch.filters);
+        Filters::template store<kStereo>(dsp, scratch.filters);
         storeLines(dsp, lines);
         ChorusCall::end(dsp, frames);
-        const bool statesWithin = filters.template within<kStereo>(dsp) &&
+        const bool statesWithin = Filters::template within<kStereo>(dsp, scratch.filters) &&
                                   SignalGuard::within(dsp.feedbackL) &&
                                   SignalGuard::within(dsp.feedbackR);
         SignalGuard::afterCall(dsp, frames, statesWithin, &Block::withinLimit);
@@ -286,33 +288,34 @@ private:
 
     // count frames of the call from offset on, the chunk's from scratch.next on.
     template <bool kStereo>
-    static void framesOfChunk(QuavelleDSP& dsp, ChorusScratch& s, Filters& filters, Lines& lines,
-                              int count, int offset, const float* inL, const float* inR,
-                              float* outL, float* outR) {
+    static void framesOfChunk(QuavelleDSP& dsp, ChorusScratch& s, Lines& lines, int count,
+                              int offset, const float* inL, const float* inR, float* outL,
+                              float* outR) {
         const Runs runs = mixingRuns(dsp, s, count, offset);
         const int stretch = static_cast<int>(
             std::min(std::floor(s.smallestDelay) - static_cast<float>(kStretchMargin),
                      static_cast<float>(kChunk)));
         if (stretch < kMinStretch) {
             // The reference's frames work on the engine's own filters and lines.
-            filters.template store<kStereo>(dsp, s.filters);
+            Filters::template store<kStereo>(dsp, s.filters);
             storeLines(dsp, lines);
             perSample<kStereo>(dsp, s, count, runs, inL, inR, outL, outR);
-            filters = Filters::template load<kStereo>(dsp, s.filters);
+            Filters::template follow<kStereo>(dsp, s.filters);
             readLines(dsp, s);
             return;
         }
-        // Stretches of even length in whole knots, so no stretch is a short remainder.
-        int even = count;
-        if (count > stretch) {
-            const int stretches = (count + stretch - 1) / stretch;
-            even = roundUpToKnot((count + stretches - 1) / stretches);
-            if (even > stretch)
-                even = stretch / kKnot * kKnot;
+        if (count <= stretch) {
+            stretchFrames<kStereo>(dsp, s, lines, s.next, count, runs, inL, inR, outL, outR);
+            return;
         }
+        // Stretches of even length in whole knots, so no stretch is a short remainder.
+        const int stretches = (count + stretch - 1) / stretch;
+        int even = roundUpToKnot((count + stretches - 1) / stretches);
+        if (even > stretch)
+            even = stretch / kKnot * kKnot;
         for (int k = 0; k < count;) {
             const int length = std::min(even, count - k);
-            stretchFrames<kStereo>(dsp, s, filters, lines, s.next + k, length, runs, k, inL + k,
+            stretchFrames<kStereo>(dsp, s, lines, s.next + k, length, runs.from(k), inL + k,
                                    inR + k, outL + k, outR + k);
             k += length;
         }
@@ -348,7 +351,7 @@ private:
             float* const loudness = s.mixing(ChorusScratch::kLoudness);
             const int moving = std::clamp(g.mix.length - (g.mix.elapsed + offset + 1), 0, count);
             Precision::loudness(runs.mix.values, loudness, moving);
-            std::fill(loudness + moving, loudness + count, held);
+            Block::holdFrom(loudness, moving, held, count);
             runs.loudness = {loudness, 0.0f};
         } else {
             runs.loudness = {nullptr, held};
@@ -367,41 +370,39 @@ private:
         return cache.loudness;
     }
 
-    // One stretch: its whole vectors of frames, then the frames left one by one; at: its first
-    // frame among the runs'.
+    // One stretch: its frames in vectors, the last one part-filled where enough frames are
+    // left for it, and the frames left after them one at a time.
     template <bool kStereo>
-    static void stretchFrames(QuavelleDSP& dsp, ChorusScratch& s, Filters& filters, Lines& lines,
-                              int first, int length, const Runs& runs, int at, const float* inL,
-                              const float* inR, float* outL, float* outR) {
+    static void stretchFrames(QuavelleDSP& dsp, ChorusScratch& s, Lines& lines, int first,
+                              int length, const Runs& runs, const float* inL, const float* inR,
+                              float* outL, float* outR) {
         const int step = static_cast<int>(hn::Lanes(DF()));
-        const int whole = length / step * step;
-        if (whole > 0)
-            vectorFrames<kStereo>(dsp, s, filters, lines, first, whole, runs.from(at), inL, inR,
-                                  outL, outR);
-        if (whole == length)
-            return;
-        for (int k = whole; k < length; ++k)
-            singleFrame<kStereo>(dsp, s, filters, lines, first + k, runs.at(at + k), inL[k],
-                                 kStereo ? inR[k] : inL[k], outL[k], outR[k]);
-        filters.tidy();
+        int vectors = length / step * step;
+        if (length - vectors >= kPartVector)
+            vectors = length;
+        if (vectors > 0)
+            vectorFrames<kStereo>(dsp, s, lines, first, vectors, runs, inL, inR, outL, outR);
+        static_assert(kPartVector == 2, "one frame at most after the vectors");
+        if (vectors < length)
+            singleFrame<kStereo>(dsp, s, lines, first + vectors, vectors, runs, inL, inR, outL,
+                                 outR);
     }
 
     // Frames side by side: the taps, then the filters, the delay inputs into the lines, the mix.
+    // Every pass but the filters works in whole vectors, the last reaching past the frames into
+    // the scratch's room; only the caller's buffers are read and written exactly frame for
+    // frame.
     template <bool kStereo>
-    static void vectorFrames(QuavelleDSP& dsp, ChorusScratch& s, Filters& filters, Lines& lines,
-                             int first, int length, const Runs& runs, const float* inL,
-                             const float* inR, float* outL, float* outR) {
+    static void vectorFrames(QuavelleDSP& dsp, ChorusScratch& s, Lines& lines, int first,
+                             int length, const Runs& runs, const float* inL, const float* inR,
+                             float* outL, float* outR) {
         static_assert(hn::MaxLanes(DF()) % Filters::kFrames == 0);
         Block::guardInput(inL, s.inputL(), length);
         if constexpr (kStereo)
             Block::guardInput(inR, s.inputR(), length);
 
-        WetSignal::Tap taps[kNumVoices];
-        for (int v = 0; v < kNumVoices; ++v)
-            taps[v] = WetSignal::tap(lines.buffer[v], lines.length[v], lines.writeIndex[v],
-                                     s.delay(v) + first, s.gainL(v) + first, s.gainR(v) + first,
-                                     s.delayStep, length, s.available - first);
-        WetSignal::run(taps, runs.spread, s.wetL(), s.wetR(), length);
+        WetSignal::run(taps(lines, s, first, length, kEachVoice), runs.spread, s.wetL(), s.wetR(),
+                       length);
 
         float* const feedbackL = s.feedbackL();
         float* const feedbackR = s.feedbackR();
@@ -413,7 +414,9 @@ private:
             in[i] = signal(s, kFilterRows[i].input, kStereo);
             out[i] = signal(s, kFilterRows[i].output, kStereo);
         }
+        Filters filters = Filters::from(s.filters);
         filters.run(in, out, length);
+        filters.keep(s.filters);
         dsp.feedbackL = feedbackL[length];
         dsp.feedbackR = feedbackR[length];
 
@@ -451,119 +454,137 @@ private:
                                            outputs, length);
     }
 
-    // One frame of the chunk, with its mixing, in the same order as a vector of frames: its
-    // taps, the filters, its delay input into the lines, the mix.
+    // The chunk's frame on its own, frame k of the runs and the caller's buffers, with the
+    // vectors' operations one lane wide, the values passing from one operation to the next in
+    // registers.
     template <bool kStereo>
-    HWY_INLINE static void singleFrame(QuavelleDSP& dsp, ChorusScratch& s, Filters& filters,
-                                       Lines& lines, int frame, const ChorusReference::Mixing& m,
-                                       float inL, float inR, float& outL, float& outR) {
+    HWY_NOINLINE static void singleFrame(QuavelleDSP& dsp, ChorusScratch& s, Lines& lines,
+                                         int frame, int k, const Runs& runs, const float* inL,
+                                         const float* inR, float* outL, float* outR) {
         const D1 d;
-        const float* delay[kNumVoices];
-        const float* gainL[kNumVoices];
-        const float* gainR[kNumVoices];
-        for (int v = 0; v < kNumVoices; ++v) {
-            delay[v] = s.delay(v) + frame;
-            gainL[v] = s.gainL(v) + frame;
-            gainR[v] = s.gainR(v) + frame;
-        }
-        float wetL = 0.0f;
-        float wetR = 0.0f;
-        WetSignal::frame(lines, delay, gainL, gainR, m.spread, wetL, wetR);
+        using V1 = hn::Vec<D1>;
+        Filters filters = Filters::from(s.filters);
+        const V1 previousL = hn::Set(d, dsp.feedbackL);
+        const V1 previousR = hn::Set(d, dsp.feedbackR);
+        {
+            const ChorusReference::Mixing m = runs.at(k);
+            V1 wetL;
+            V1 wetR;
+            WetSignal::frame(lines, s, frame, hn::Set(d, m.spread), wetL, wetR);
+            const V1 xL = Block::guarded(d, hn::LoadU(d, inL + k));
+            const V1 xR = kStereo ? Block::guarded(d, hn::LoadU(d, inR + k)) : hn::Zero(d);
+            V4 in[Filters::kGroups];
+            V4 out[Filters::kGroups];
+            for (int g = 0; g < Filters::kGroups; ++g)
+                in[g] = groupOf(g, xL, xR, wetL, wetR);
+            filters.frame(in, out);
+            V1 dry[2];
+            V1 feedback[2] = {previousL, previousR};
+            for (int i = 0; i < kNumFilters; ++i) {
+                const V1 y = laneOf(out[i / 4], i % 4);
+                switch (kFilterRows[i].output) {
+                case FilterSignal::kDryLeft:
+                    dry[0] = y;
+                    break;
+                case FilterSignal::kDryRight:
+                    dry[1] = y;
+                    break;
+                case FilterSignal::kFeedbackLeft:
+                    feedback[0] = y;
+                    break;
+                default:
+                    feedback[1] = y;
+                    break;
+                }
+            }
+            if constexpr (!kStereo)
+                dry[1] = dry[0];
 
-        const float xL = hn::GetLane(Block::guarded(d, hn::Set(d, inL)));
-        const float xR = kStereo ? hn::GetLane(Block::guarded(d, hn::Set(d, inR))) : 0.0f;
-        float inputs[Filters::kGroups * 4] = {};
-        for (int i = 0; i < kNumFilters; ++i)
-            inputs[i] = frameSignal(kFilterRows[i].input, xL, xR, wetL, wetR);
-        V4 in[Filters::kGroups];
-        V4 out[Filters::kGroups];
-        constexpr auto kEachLane = std::make_index_sequence<4>{};
-        for (int g = 0; g < Filters::kGroups; ++g)
-            in[g] = lanesOf(inputs + 4 * g, kEachLane);
-        filters.frame(in, out);
-        float outputs[Filters::kGroups * 4];
-        for (int g = 0; g < Filters::kGroups; ++g)
-            valuesOf(out[g], outputs + 4 * g, kEachLane);
-        float dry[2] = {0.0f, 0.0f};
-        float feedback[2] = {dsp.feedbackL, dsp.feedbackR};
-        const float previous[2] = {dsp.feedbackL, dsp.feedbackR};
-        for (int i = 0; i < kNumFilters; ++i) {
-            switch (kFilterRows[i].output) {
-            case FilterSignal::kDryLeft:
-                dry[0] = outputs[i];
-                break;
-            case FilterSignal::kDryRight:
-                dry[1] = outputs[i];
-                break;
-            case FilterSignal::kFeedbackLeft:
-                feedback[0] = outputs[i];
-                break;
-            default:
-                feedback[1] = outputs[i];
-                break;
+            const V1 fb = hn::Set(d, m.feedback);
+            const V1 resume = hn::Set(d, m.resume);
+            const auto delayInput = [&]<bool kResuming>() {
+                if constexpr (kStereo)
+                    return Block::template delayInputStereo<kResuming>(d, dry[0], dry[1], previousL,
+                                                                       previousR, fb, resume);
+                else
+                    return Block::template delayInputMono<kResuming>(d, dry[0], previousL,
+                                                                     previousR, fb, resume);
+            };
+            writeFrame(lines,
+                       hn::GetLane(m.resume != 1.0f ? delayInput.template operator()<true>()
+                                                    : delayInput.template operator()<false>()));
+            dsp.feedbackL = hn::GetLane(feedback[0]);
+            dsp.feedbackR = hn::GetLane(feedback[1]);
+
+            const V1 mix = hn::Set(d, m.mix);
+            const V1 loudness = hn::Set(d, m.loudness);
+            const V1 level = hn::Set(d, m.level);
+            const V1 rawL = hn::LoadU(d, inL + k);
+            const V1 rawR = hn::LoadU(d, inR + k);
+            if (m.level != 1.0f) {
+                hn::StoreU(
+                    Block::template output<true>(d, dry[0], wetL, mix, loudness, rawL, level), d,
+                    outL + k);
+                hn::StoreU(
+                    Block::template output<true>(d, dry[1], wetR, mix, loudness, rawR, level), d,
+                    outR + k);
+            } else {
+                hn::StoreU(
+                    Block::template output<false>(d, dry[0], wetL, mix, loudness, rawL, level), d,
+                    outL + k);
+                hn::StoreU(
+                    Block::template output<false>(d, dry[1], wetR, mix, loudness, rawR, level), d,
+                    outR + k);
             }
         }
-        if constexpr (!kStereo)
-            dry[1] = dry[0];
-        dsp.feedbackL = feedback[0];
-        dsp.feedbackR = feedback[1];
-
-        const auto fb = hn::Set(d, m.feedback);
-        const auto resume = hn::Set(d, m.resume);
-        const auto delayInput = [&]<bool kResuming>() {
-            if constexpr (kStereo)
-                return Block::template delayInputStereo<kResuming>(
-                    d, hn::Set(d, dry[0]), hn::Set(d, dry[1]), hn::Set(d, previous[0]),
-                    hn::Set(d, previous[1]), fb, resume);
-            else
-                return Block::template delayInputMono<kResuming>(
-                    d, hn::Set(d, dry[0]), hn::Set(d, previous[0]), hn::Set(d, previous[1]), fb,
-                    resume);
-        };
-        const auto input = m.resume != 1.0f ? delayInput.template operator()<true>()
-                                            : delayInput.template operator()<false>();
-        writeFrame(lines, hn::GetLane(input));
-
-        const auto mix = hn::Set(d, m.mix);
-        const auto loudness = hn::Set(d, m.loudness);
-        const auto level = hn::Set(d, m.level);
-        const auto output = [&]<bool kFading>(float x, float wet, float raw) {
-            return hn::GetLane(Block::template output<kFading>(
-                d, hn::Set(d, x), hn::Set(d, wet), mix, loudness, hn::Set(d, raw), level));
-        };
-        if (m.level != 1.0f) {
-            outL = output.template operator()<true>(dry[0], wetL, inL);
-            outR = output.template operator()<true>(dry[1], wetR, inR);
-        } else {
-            outL = output.template operator()<false>(dry[0], wetL, inL);
-            outR = output.template operator()<false>(dry[1], wetR, inR);
-        }
+        filters.tidy();
+        filters.keep(s.filters);
     }
 
-    // What a filter of kFilterRows reads in a single frame.
-    static float frameSignal(FilterSignal which, float xL, float xR, float wetL, float wetR) {
-        switch (which) {
-        case FilterSignal::kInputLeft:
-            return xL;
-        case FilterSignal::kInputRight:
-            return xR;
-        case FilterSignal::kWetLeft:
-            return wetL;
-        default:
-            return wetR;
+    // Group g of the filters' inputs in a single frame (kFilterRows), idle lanes on zeros.
+    template <class V1> HWY_INLINE static V4 groupOf(int g, V1 xL, V1 xR, V1 wetL, V1 wetR) {
+        const D4 d;
+        V4 v = hn::Zero(d);
+        constexpr auto kEachLane = std::make_index_sequence<4>{};
+        const auto lane = [&]<std::size_t i>(std::integral_constant<std::size_t, i>) {
+            const int row = 4 * g + static_cast<int>(i);
+            if (row >= kNumFilters)
+                return;
+            V1 x = xL;
+            switch (kFilterRows[row].input) {
+            case FilterSignal::kInputLeft:
+                break;
+            case FilterSignal::kInputRight:
+                x = xR;
+                break;
+            case FilterSignal::kWetLeft:
+                x = wetL;
+                break;
+            default:
+                x = wetR;
+                break;
+            }
+            v = hn::InsertLane(v, i, hn::GetLane(x));
+        };
+        [&]<std::size_t... i>(std::index_sequence<i...>) {
+            (lane(std::integral_constant<std::size_t, i>{}), ...);
         }
-    }
-
-    // Four values as lanes and back, each lane by its constant index (no trip through memory).
-    template <std::size_t... i>
-    HWY_INLINE static V4 lanesOf(const float* x, std::index_sequence<i...>) {
-        V4 v = hn::Zero(D4());
-        ((v = hn::InsertLane(v, i, x[i])), ...);
+        (kEachLane);
         return v;
     }
-    template <std::size_t... i>
-    HWY_INLINE static void valuesOf(V4 v, float* x, std::index_sequence<i...>) {
-        ((x[i] = hn::ExtractLane(v, i)), ...);
+
+    // Lane i of a group as a single frame's value.
+    HWY_INLINE static hn::Vec<D1> laneOf(V4 v, int i) {
+        switch (i) {
+        case 0:
+            return hn::Set(D1(), hn::ExtractLane(v, 0));
+        case 1:
+            return hn::Set(D1(), hn::ExtractLane(v, 1));
+        case 2:
+            return hn::Set(D1(), hn::ExtractLane(v, 2));
+        default:
+            return hn::Set(D1(), hn::ExtractLane(v, 3));
+        }
     }
 
     // A frame's delay input into every line.
@@ -573,6 +594,18 @@ private:
             lines.buffer[v][at] = input;
             lines.writeIndex[v] = at + 1 == lines.length[v] ? 0 : at + 1;
         }
+    }
+
+    static constexpr auto kEachVoice = std::make_index_sequence<kNumVoices>{};
+
+    // The voices' taps for a stretch, built whole: default-initialised first, the records
+    // would be cleared with a string store, which costs a short stretch more than its taps.
+    template <std::size_t... v>
+    static WetSignal::Taps taps(const Lines& lines, ChorusScratch& s, int first, int length,
+                                std::index_sequence<v...>) {
+        return {WetSignal::tap(lines.buffer[v], lines.length[v], lines.writeIndex[v],
+                               s.delay(v) + first, s.gainL(v) + first, s.gainR(v) + first,
+                               s.delayStep, length, s.available - first)...};
     }
 
     // Where a filter of kFilterRows reads or writes; null where mono has no such signal.

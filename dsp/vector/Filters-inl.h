@@ -15,9 +15,7 @@
 
 #include <hwy/highway.h>
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
 
 HWY_BEFORE_NAMESPACE();
 namespace Quavelle {
@@ -39,49 +37,60 @@ template <class Precision> struct FilterBank {
     Lanes z1;
     Lanes z2;
 
-    // The filters as the engine holds them; in mono, those only stereo has idle on zeros. From
-    // the lanes the last call left where the engine's states are the ones it left, compared
-    // field by field: a call writes the states one by one, and lanes loaded from them would
-    // wait for those stores.
+    // The scratch's lanes made to hold the filters as the engine does (in mono, those only
+    // stereo has idle on zeros): kept where the engine's states are the ones the last call
+    // left, which are compared as the pairs it wrote them in (wider or narrower loads would
+    // wait for those stores), else built afresh.
     template <bool kStereo>
-    static FilterBank load(const QuavelleDSP& dsp, ChorusScratch::Filters& cache) {
+    static void follow(const QuavelleDSP& dsp, ChorusScratch::Filters& cache) {
         static_assert(ChorusScratch::Filters::kLanes == kPadded);
         constexpr int kKey = (Precision::kExact ? 2 : 0) | (kStereo ? 1 : 0);
-        std::uint64_t differ = static_cast<std::uint64_t>(cache.key ^ kKey);
-        for (int i = 0; i < kNumFilters; ++i) {
-            if (!kStereo && kFilterRows[i].stereoOnly)
-                continue;
-            const Biquad& f = dsp.*kFilterRows[i].filter;
-            differ |= bitsOf(f.z1) ^ bitsOf(cache.lanes[5][i]);
-            differ |= bitsOf(f.z2) ^ bitsOf(cache.lanes[6][i]);
-        }
-        if (differ != 0)
+        const StatePair d2;
+        auto differ = hn::Zero(d2);
+        for (int i = 0; i < kNumFilters; ++i)
+            if (kStereo || !kFilterRows[i].stereoOnly)
+                differ = hn::Or(differ, hn::Xor(statesOf(dsp.*kFilterRows[i].filter),
+                                                hn::LoadU(d2, cache.states[i])));
+        const hn::RebindToUnsigned<StatePair> du;
+        if (cache.key != kKey || !hn::AllTrue(du, hn::Eq(hn::BitCast(du, differ), hn::Zero(du))))
             build(dsp, kStereo, cache, kKey);
+    }
+
+    // The bank in registers from the scratch's lanes, and its states back into them.
+    static FilterBank from(const ChorusScratch::Filters& cache) {
         return FilterBank{{Lanes::load(cache.lanes[0]), Lanes::load(cache.lanes[1]),
                            Lanes::load(cache.lanes[2]), Lanes::load(cache.lanes[3]),
                            Lanes::load(cache.lanes[4])},
                           Lanes::load(cache.lanes[5]),
                           Lanes::load(cache.lanes[6])};
     }
-
-    // The states back into the filters that ran, and into the cache.
-    template <bool kStereo> void store(QuavelleDSP& dsp, ChorusScratch::Filters& cache) const {
+    void keep(ChorusScratch::Filters& cache) const {
         z1.store(cache.lanes[5]);
         z2.store(cache.lanes[6]);
+    }
+
+    // The scratch's states into the filters that ran, pair by pair, and into its record of
+    // what the engine holds.
+    template <bool kStereo> static void store(QuavelleDSP& dsp, ChorusScratch::Filters& cache) {
+        const StatePair d2;
         for (int i = 0; i < kNumFilters; ++i) {
             if (!kStereo && kFilterRows[i].stereoOnly)
                 continue;
+            const auto pair = hn::InsertLane(hn::Set(d2, cache.lanes[5][i]), 1, cache.lanes[6][i]);
             Biquad& f = dsp.*kFilterRows[i].filter;
-            f.z1 = cache.lanes[5][i];
-            f.z2 = cache.lanes[6][i];
+            hn::StoreU(pair, d2, &f.z1);
+            hn::StoreU(pair, d2, cache.states[i]);
         }
     }
 
-    // Whether the states lie within SignalGuard's limit (NaN does not): those in the lanes,
-    // and in mono those of the filters that stood idle.
-    template <bool kStereo> bool within(const QuavelleDSP& dsp) const {
+    // Whether the scratch's states lie within SignalGuard's limit (NaN does not), and in mono
+    // those of the filters that stood idle.
+    template <bool kStereo>
+    static bool within(const QuavelleDSP& dsp, const ChorusScratch::Filters& cache) {
         using D = typename Lanes::D;
         const D d;
+        const Lanes z1 = Lanes::load(cache.lanes[5]);
+        const Lanes z2 = Lanes::load(cache.lanes[6]);
         const auto limit = hn::Set(d, static_cast<double>(kStateLimit));
         const auto inLimit = [&](int i) {
             return hn::And(hn::Le(hn::Abs(z1.part[i]), limit), hn::Le(hn::Abs(z2.part[i]), limit));
@@ -96,11 +105,14 @@ template <class Precision> struct FilterBank {
         return hn::AllTrue(d, inside) && idle;
     }
 
-    // out[i][n] is filter i's output for in[i][n], n < count, a multiple of kFrames. Filters
-    // without an input (idle in mono) read zeros.
+    // out[i][n] is filter i's output for in[i][n], n < count; the arrays have room for whole
+    // runs of kFrames, past count. Filters without an input (idle in mono) read zeros.
     void run(const float* const (&in)[kNumFilters], float* const (&out)[kNumFilters], int count) {
-        for (int n = 0; n < count; n += kFrames)
-            fourFrames(in, out, n);
+        const int whole = count / kFrames * kFrames;
+        for (int n = 0; n < whole; n += kFrames)
+            fourFrames(in, out, n, kFrames);
+        if (whole < count)
+            fourFrames(in, out, whole, count - whole);
         tidy();
     }
 
@@ -116,7 +128,10 @@ template <class Precision> struct FilterBank {
     void tidy() { Precision::afterFilters(z1, z2); }
 
 private:
-    static std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
+    // A filter's z1 and z2, which the engine keeps side by side.
+    using StatePair = hn::FixedTag<double, 2>;
+    static_assert(offsetof(Biquad, z2) == offsetof(Biquad, z1) + sizeof(double));
+    static hn::Vec<StatePair> statesOf(const Biquad& f) { return hn::LoadU(StatePair(), &f.z1); }
 
     static void build(const QuavelleDSP& dsp, bool stereo, ChorusScratch::Filters& cache, int key) {
         double(&v)[7][kPadded] = cache.lanes;
@@ -135,13 +150,16 @@ private:
             v[5][i] = f.z1;
             v[6][i] = f.z2;
         }
+        for (int i = 0; i < kNumFilters; ++i)
+            hn::StoreU(statesOf(dsp.*kFilterRows[i].filter), StatePair(), cache.states[i]);
         cache.key = key;
     }
 
-    // Frames n .. n + 3: each filter's four inputs in a vector, turned into four frames of four
-    // filters (a group) and back through memory the processor forwards from store to load.
+    // Frames n .. n + count - 1, count at most 4: each filter's four inputs in a vector,
+    // turned into four frames of four filters (a group) and back through memory the processor
+    // forwards from store to load; the outputs of a run's frames past count are any values.
     HWY_INLINE void fourFrames(const float* const (&in)[kNumFilters],
-                               float* const (&out)[kNumFilters], int n) {
+                               float* const (&out)[kNumFilters], int n, int count) {
         const D4 d;
         HWY_ALIGN float frames[kGroups][kFrames * 4];
         for (int g = 0; g < kGroups; ++g) {
@@ -153,7 +171,7 @@ private:
             }
             hn::StoreInterleaved4(runs[0], runs[1], runs[2], runs[3], d, frames[g]);
         }
-        for (int k = 0; k < kFrames; ++k) {
+        for (int k = 0; k < count; ++k) {
             V4 in1[kGroups];
             V4 out1[kGroups];
             for (int g = 0; g < kGroups; ++g)

@@ -65,9 +65,11 @@ template <class Precision> struct Mixing {
 
     // The same over runs of frames.
 
+    // count frames of a caller's input into whole vectors of out.
     static void guardInput(const float* in, float* out, int count) {
-        forFrames(count,
-                  [&](auto d, int n) { hn::StoreU(guarded(d, hn::LoadU(d, in + n)), d, out + n); });
+        forVectors(count, [&](auto d, int n) {
+            hn::StoreU(guarded(d, loadFrames(d, in, n, count)), d, out + n);
+        });
     }
 
     // previousL/R[n]: the feedback memory as frame n finds it.
@@ -75,7 +77,7 @@ template <class Precision> struct Mixing {
     static void delayInputStereo(const float* dryL, const float* dryR, const float* previousL,
                                  const float* previousR, const ParamRun& feedback,
                                  const ParamRun& resume, float* input, int count) {
-        forFrames(count, [&](auto d, int n) {
+        forVectors(count, [&](auto d, int n) {
             hn::StoreU(delayInputStereo<kResuming>(
                            d, hn::LoadU(d, dryL + n), hn::LoadU(d, dryR + n),
                            hn::LoadU(d, previousL + n), hn::LoadU(d, previousR + n),
@@ -88,7 +90,7 @@ template <class Precision> struct Mixing {
     static void delayInputMono(const float* dry, const float* previousL, const float* previousR,
                                const ParamRun& feedback, const ParamRun& resume, float* input,
                                int count) {
-        forFrames(count, [&](auto d, int n) {
+        forVectors(count, [&](auto d, int n) {
             hn::StoreU(delayInputMono<kResuming>(
                            d, hn::LoadU(d, dry + n), hn::LoadU(d, previousL + n),
                            hn::LoadU(d, previousR + n), feedback.at(d, n), resume.at(d, n)),
@@ -106,30 +108,42 @@ template <class Precision> struct Mixing {
         });
     }
 
-    // Both outputs. Each frame reads all it needs before it writes, so the outputs may be the
-    // inputs' buffers (mono: both raw inputs the same one).
+    // Both outputs into a caller's buffers, from the scratch's whole vectors. Each frame reads
+    // all it needs before it writes, so the outputs may be the inputs' buffers (mono: both raw
+    // inputs the same one).
     template <bool kFading>
     static void outputs(const float* const (&dry)[2], const float* const (&wet)[2],
                         const float* const (&raw)[2], const ParamRun& mix, const ParamRun& loudness,
                         const ParamRun& level, float* const (&out)[2], int count) {
-        forFrames(count, [&](auto d, int n) {
+        forVectors(count, [&](auto d, int n) {
             using V = hn::Vec<decltype(d)>;
             const V m = mix.at(d, n);
             const V g = loudness.at(d, n);
             const V l = kFading ? level.at(d, n) : hn::Zero(d);
             V result[2];
-            for (int c = 0; c < 2; ++c)
+            for (int c = 0; c < 2; ++c) {
+                const V input = kFading ? loadFrames(d, raw[c], n, count) : hn::Zero(d);
                 result[c] = output<kFading>(d, hn::LoadU(d, dry[c] + n), hn::LoadU(d, wet[c] + n),
-                                            m, g, hn::LoadU(d, raw[c] + n), l);
-            hn::StoreU(result[0], d, out[0] + n);
-            hn::StoreU(result[1], d, out[1] + n);
+                                            m, g, input, l);
+            }
+            storeFrames(result[0], d, out[0], n, count);
+            storeFrames(result[1], d, out[1], n, count);
         });
     }
 
-    // The glide's value for count frames, the first being its frame first.
+    // The glide's value for count frames, the first being its frame first, in whole vectors.
     static void glideRun(const Glide& g, int first, float* out, int count) {
-        forFrames(count,
-                  [&](auto d, int n) { hn::StoreU(glideValues(d, g, first + n), d, out + n); });
+        forVectors(count,
+                   [&](auto d, int n) { hn::StoreU(glideValues(d, g, first + n), d, out + n); });
+    }
+
+    // The held value from frame from on, in the whole vectors of count frames.
+    static void holdFrom(float* out, int from, float held, int count) {
+        forVectors(count, [&](auto d, int n) {
+            const hn::RebindToSigned<decltype(d)> di;
+            const auto moving = hn::RebindMask(d, hn::Lt(hn::Iota(di, n), hn::Set(di, from)));
+            hn::StoreU(hn::IfThenElse(moving, hn::LoadU(d, out + n), hn::Set(d, held)), d, out + n);
+        });
     }
 
     // Whether count samples all lie within kStateLimit; NaN does not.

@@ -184,7 +184,7 @@ struct FastPrecision {
     }
 
     static void loudness(const float* mix, float* out, int count) {
-        forFrames(count, [&](auto d, int n) {
+        forVectors(count, [&](auto d, int n) {
             const auto angle = hn::Mul(hn::LoadU(d, mix + n), hn::Set(d, kPiSingle));
             hn::StoreU(hn::Mul(hn::CallSin(d, angle), hn::Set(d, kLoudnessBump)), d, out + n);
         });

@@ -9,6 +9,7 @@
 #endif
 
 #include "dsp/ChorusConstants.h"
+#include "dsp/ChorusScratch.h"
 #include "dsp/vector/VectorTypes-inl.h"
 
 #include <hwy/highway.h>
@@ -37,6 +38,8 @@ struct WetSignal {
         bool windowed = false;
     };
 
+    using Taps = std::array<Tap, kNumVoices>;
+
     // A group's read positions advance by about one slot a frame and stay within a slot or two
     // of consecutive slots however fast the delay sweeps, so they lie in a window of two
     // vectors' slots starting just before the first: each lane is picked from the window, at
@@ -62,8 +65,8 @@ struct WetSignal {
 
     // wetL, wetR for count frames (and on to whole vectors) of the voices' taps, spread by
     // spread, whose runs have room for them too.
-    static void run(const Tap (&voices)[kNumVoices], const ParamRun& spread, float* wetL,
-                    float* wetR, int count) {
+    static void run(const Taps& voices, const ParamRun& spread, float* wetL, float* wetR,
+                    int count) {
         const DF df;
         const int step = static_cast<int>(hn::Lanes(df));
         constexpr auto kEachVoice = std::make_index_sequence<kNumVoices>{};
@@ -89,8 +92,8 @@ private:
 
     // Built whole: vector records have no default construction on every target.
     template <class D, std::size_t... v>
-    HWY_INLINE static std::array<Lanes<D>, kNumVoices>
-    allLanes(D d, const Tap (&voices)[kNumVoices], std::index_sequence<v...>) {
+    HWY_INLINE static std::array<Lanes<D>, kNumVoices> allLanes(D d, const Taps& voices,
+                                                                std::index_sequence<v...>) {
         return {lanes(d, voices[v])...};
     }
 
@@ -107,7 +110,7 @@ private:
     }
 
     template <class D>
-    HWY_INLINE static void frames(D d, const Tap (&voices)[kNumVoices],
+    HWY_INLINE static void frames(D d, const Taps& voices,
                                   const std::array<Lanes<D>, kNumVoices>& lanes, int n,
                                   const ParamRun& spread, float* wetL, float* wetR) {
         using V = hn::Vec<D>;
@@ -130,13 +133,23 @@ private:
 
     // The summed taps scaled and spread.
     template <class D>
-    HWY_INLINE static void spreadInto(D d, hn::Vec<D> sumL, hn::Vec<D> sumR, hn::Vec<D> spread,
-                                      float* wetL, float* wetR) {
+    HWY_INLINE static void spreadWet(D d, hn::Vec<D> sumL, hn::Vec<D> sumR, hn::Vec<D> spread,
+                                     hn::Vec<D>& wetL, hn::Vec<D>& wetR) {
         const auto wL = hn::Mul(sumL, hn::Set(d, kWetScale));
         const auto wR = hn::Mul(sumR, hn::Set(d, kWetScale));
         const auto mid = hn::Mul(hn::Add(wL, wR), hn::Set(d, 0.5f));
-        hn::StoreU(hn::Add(mid, hn::Mul(hn::Sub(wL, mid), spread)), d, wetL);
-        hn::StoreU(hn::Add(mid, hn::Mul(hn::Sub(wR, mid), spread)), d, wetR);
+        wetL = hn::Add(mid, hn::Mul(hn::Sub(wL, mid), spread));
+        wetR = hn::Add(mid, hn::Mul(hn::Sub(wR, mid), spread));
+    }
+
+    template <class D>
+    HWY_INLINE static void spreadInto(D d, hn::Vec<D> sumL, hn::Vec<D> sumR, hn::Vec<D> spread,
+                                      float* wetL, float* wetR) {
+        hn::Vec<D> l;
+        hn::Vec<D> r;
+        spreadWet(d, sumL, sumR, spread, l, r);
+        hn::StoreU(l, d, wetL);
+        hn::StoreU(r, d, wetR);
     }
 
     // The tap at read position r: linear interpolation between the slot r falls in and the
@@ -158,14 +171,10 @@ private:
     }
 
 public:
-    // One frame: each voice's line as the lines stand (its write index the slot this frame
-    // writes), its delay and gains of this frame, in the operations the vectors of frames use,
-    // one lane wide.
-    template <class Lines>
-    static void frame(const Lines& lines, const float* const (&delay)[kNumVoices],
-                      const float* const (&gainL)[kNumVoices],
-                      const float* const (&gainR)[kNumVoices], float spread, float& wetL,
-                      float& wetR) {
+    // One frame of the chunk on its own, as the lines stand (their write indices the slots it
+    // writes), in the operations the vectors of frames use, one lane wide.
+    static void frame(const ChorusScratch::Lines& lines, ChorusScratch& s, int frame,
+                      hn::Vec<D1> spread, hn::Vec<D1>& wetL, hn::Vec<D1>& wetR) {
         const D1 d;
         auto sumL = hn::Zero(d);
         auto sumR = hn::Zero(d);
@@ -173,18 +182,18 @@ public:
             const int length = lines.length[v];
             const int next = lines.writeIndex[v] + 1;
             const auto w = hn::Set(d, static_cast<float>(next == length ? 0 : next));
-            const auto r =
-                position(d, w, hn::LoadU(d, delay[v]), hn::Set(d, static_cast<float>(length)));
+            const auto r = position(d, w, hn::LoadU(d, s.delay(v) + frame),
+                                    hn::Set(d, static_cast<float>(length)));
             const auto whole = hn::Trunc(r);
             const int at = hn::GetLane(wholeToInt(d, whole));
             const int after = at + 1 >= length ? 0 : at + 1;
             const float* const buffer = lines.buffer[v];
             const auto tap =
                 interpolated<D1>(r, whole, hn::LoadU(d, buffer + at), hn::LoadU(d, buffer + after));
-            sumL = hn::Add(sumL, hn::Mul(hn::LoadU(d, gainL[v]), tap));
-            sumR = hn::Add(sumR, hn::Mul(hn::LoadU(d, gainR[v]), tap));
+            sumL = hn::Add(sumL, hn::Mul(hn::LoadU(d, s.gainL(v) + frame), tap));
+            sumR = hn::Add(sumR, hn::Mul(hn::LoadU(d, s.gainR(v) + frame), tap));
         }
-        spreadInto(d, sumL, sumR, hn::Set(d, spread), &wetL, &wetR);
+        spreadWet(d, sumL, sumR, spread, wetL, wetR);
     }
 
 private:

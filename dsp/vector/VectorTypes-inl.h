@@ -171,6 +171,64 @@ template <class F> HWY_INLINE void forFrames(int count, F f) {
         f(D1(), n);
 }
 
+// Runs f(df, n) over whole vectors until count frames are covered: the last may reach past
+// count into the room the scratch's arrays have, so that a pass that follows reads whole
+// vectors its predecessor stored whole, which the processor forwards from store to load.
+template <class F> HWY_INLINE void forVectors(int count, F f) {
+    const DF df;
+    const int step = static_cast<int>(hn::Lanes(df));
+    for (int n = 0; n < count; n += step)
+        f(df, n);
+}
+
+// The first count of a vector's lanes from p (0 < count < lanes) without touching memory past
+// them; the other lanes hold zeros or copies of the first. Masked loads where the target has them,
+// else lanes inserted one by one.
+template <class D> HWY_INLINE hn::Vec<D> loadFirst(D d, const float* p, int count) {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+    return hn::MaskedLoad(hn::FirstN(d, static_cast<std::size_t>(count)), d, p);
+#else
+    static_assert(hn::MaxLanes(D()) <= 4, "three lanes at most to insert");
+    auto v = hn::Set(d, p[0]);
+    if constexpr (hn::MaxLanes(D()) > 1) {
+        if (count > 1)
+            v = hn::InsertLane(v, 1, p[1]);
+        if (count > 2)
+            v = hn::InsertLane(v, 2, p[2]);
+    }
+    return v;
+#endif
+}
+
+// The first count lanes of v into p (0 < count < lanes) without touching memory past them:
+// a masked store where the target has a fast one, else the vector stored whole on the stack
+// and copied lane by lane.
+template <class D> HWY_INLINE void storeFirst(hn::Vec<D> v, D d, float* p, int count) {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+    hn::BlendedStore(v, hn::FirstN(d, static_cast<std::size_t>(count)), d, p);
+#else
+    HWY_ALIGN float lanes[hn::MaxLanes(D())];
+    hn::Store(v, d, lanes);
+    for (int k = 0; k < count; ++k)
+        p[k] = lanes[k];
+#endif
+}
+
+// A run of frames in a caller's buffer, read and written a whole vector at a time but for the
+// last, which touches only the frames up to count.
+template <class D> HWY_INLINE hn::Vec<D> loadFrames(D d, const float* p, int n, int count) {
+    const int step = static_cast<int>(hn::Lanes(d));
+    return n + step <= count ? hn::LoadU(d, p + n) : loadFirst(d, p + n, count - n);
+}
+
+template <class D> HWY_INLINE void storeFrames(hn::Vec<D> v, D d, float* p, int n, int count) {
+    const int step = static_cast<int>(hn::Lanes(d));
+    if (n + step <= count)
+        hn::StoreU(v, d, p + n);
+    else
+        storeFirst(v, d, p + n, count - n);
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace Quavelle
 HWY_AFTER_NAMESPACE();
