@@ -68,7 +68,8 @@ private:
             followChanges(dsp);
     }
 
-    static void followChanges(QuavelleDSP& dsp) {
+    // Out of line: the calls that find nothing changed need none of it.
+    [[gnu::noinline]] static void followChanges(QuavelleDSP& dsp) {
         ChorusGlides& g = dsp.glides;
         decltype(g.seen) fields;
         fields[0] = dsp.mix;

@@ -74,9 +74,9 @@ struct ChorusScratch {
     // and depth and random glides are the ones below.
     int next = 0;
     int available = 0;
-    bool knotted = false;       // the drift rows hold a value a knot
-    float smallestDelay = 0.0f; // over the whole chunk
-    float delayStep = 0.0f;     // at least the most any delay moves from one frame to the next
+    bool knotted = false; // the drift rows hold a value a knot
+    int stretch = 0; // the frames of the chunk's stretches: its smallest delay's, less a margin
+    float delayStep = 0.0f; // at least the most any delay moves from one frame to the next
     // The oscillators' increments and offsets, each voice's shape and its line's length.
     ChorusOscillators oscillators;
     VoiceShape shape[kNumVoices] = {};
@@ -99,6 +99,7 @@ struct ChorusScratch {
     // still these buffers, lengths and write indices, and reads them afresh otherwise.
     struct Lines {
         float* buffer[kNumVoices] = {};
+        const float* end[kNumVoices] = {};
         int length[kNumVoices] = {};
         int writeIndex[kNumVoices] = {};
         bool inStep = false; // all of one length and at one index, as the engine keeps them

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 
 HWY_BEFORE_NAMESPACE();
@@ -77,10 +78,13 @@ private:
         ParamRun feedback;
         ParamRun resume;
         ParamRun level;
-        bool fading = false; // level moves
+        bool fading = false;  // level moves
+        bool gliding = false; // some run has a value a frame
 
         // Frame n's values.
         ChorusReference::Mixing at(int n) const {
+            if (!gliding)
+                return {mix.value, loudness.value, spread.value, feedback.value, 1.0f, 1.0f};
             return {mix.at(n),
                     loudness.at(n),
                     spread.at(n),
@@ -91,8 +95,18 @@ private:
 
         Runs from(int n) const {
             return {mix.from(n),    loudness.from(n), spread.from(n), feedback.from(n),
-                    resume.from(n), level.from(n),    fading};
+                    resume.from(n), level.from(n),    fading,         gliding};
         }
+    };
+
+    // The caller's buffers from a pass's first frame on.
+    struct Buffers {
+        const float* inL;
+        const float* inR;
+        float* outL;
+        float* outR;
+
+        Buffers from(int n) const { return {inL + n, inR + n, outL + n, outR + n}; }
     };
 
     // mono reads inL alone (inR is the same buffer) and gives both outputs.
@@ -112,7 +126,7 @@ private:
             ChorusCall::passInput(inL, inR, outL, outR, frames);
             return;
         }
-        Lines& lines = scratch.lines;
+        const Buffers io{inL, inR, outL, outR};
         // Whether the chunk still applies is settled once: nothing it depends on changes within
         // a call. A new start computes what this call needs; a chunk that runs on, a whole one.
         bool fresh = !continues(dsp, scratch);
@@ -123,14 +137,13 @@ private:
                          fresh ? roundUpToKnot(std::min(frames - done, kChunk)) : kChunk, done);
             fresh = false;
             const int count = std::min(frames - done, scratch.available - scratch.next);
-            framesOfChunk<kStereo>(dsp, scratch, lines, count, done, inL + done, inR + done,
-                                   outL + done, outR + done);
+            framesOfChunk<kStereo>(dsp, scratch, count, done, io.from(done));
             scratch.next += count;
             storePhases(dsp, scratch.phaseRows() + kNumOscillators * scratch.next);
             done += count;
         }
         Filters::template store<kStereo>(dsp, scratch.filters);
-        storeLines(dsp, lines);
+        storeLines(dsp, scratch.lines);
         ChorusCall::end(dsp, frames);
         const bool statesWithin = Filters::template within<kStereo>(dsp, scratch.filters) &&
                                   SignalGuard::within(dsp.feedbackL) &&
@@ -147,7 +160,8 @@ private:
             const DelayLine& line = dsp.voices[v].delay;
             differ |= reinterpret_cast<std::uintptr_t>(line.buffer.data()) ^
                       reinterpret_cast<std::uintptr_t>(lines.buffer[v]);
-            differ |= line.buffer.size() ^ static_cast<std::size_t>(lines.length[v]);
+            differ |= reinterpret_cast<std::uintptr_t>(std::to_address(line.buffer.end())) ^
+                      reinterpret_cast<std::uintptr_t>(lines.end[v]);
             differ |= line.writeIndex ^ static_cast<std::uint64_t>(lines.writeIndex[v]);
         }
         return differ == 0 || readLines(dsp, s);
@@ -168,6 +182,7 @@ private:
             if (length < kDelayGuardSamples || length > kMaxLength || line.writeIndex >= length)
                 return false;
             lines.buffer[v] = const_cast<float*>(line.buffer.data());
+            lines.end[v] = lines.buffer[v] + length;
             lines.length[v] = static_cast<int>(length);
             lines.writeIndex[v] = static_cast<int>(line.writeIndex);
             inStep = inStep && lines.length[v] == lines.length[0] &&
@@ -255,8 +270,8 @@ private:
             Precision::unitSines(s.sweepRows(), kNumVoices * count);
             Precision::unitSines(s.driftRows(), kNumVoices * count);
         }
-        s.smallestDelay = VoiceModulation<Precision>::run(
-            s.shape, dsp.glides.depth, dsp.glides.random, offset, s.knotted, s, count);
+        s.stretch = stretchOf(VoiceModulation<Precision>::run(
+            s.shape, dsp.glides.depth, dsp.glides.random, offset, s.knotted, s, count));
         s.delayStep = delayStep(osc, s.shape, dsp.glides);
         s.next = 0;
         s.available = count;
@@ -288,24 +303,18 @@ private:
 
     // count frames of the call from offset on, the chunk's from scratch.next on.
     template <bool kStereo>
-    static void framesOfChunk(QuavelleDSP& dsp, ChorusScratch& s, Lines& lines, int count,
-                              int offset, const float* inL, const float* inR, float* outL,
-                              float* outR) {
-        const Runs runs = mixingRuns(dsp, s, count, offset);
-        const int stretch = static_cast<int>(
-            std::min(std::floor(s.smallestDelay) - static_cast<float>(kStretchMargin),
-                     static_cast<float>(kChunk)));
+    HWY_INLINE static void framesOfChunk(QuavelleDSP& dsp, ChorusScratch& s, int count, int offset,
+                                         const Buffers& io) {
+        // Built whole: declared first and assigned, the record would be cleared with a
+        // string store, which costs a short call more than its mixing.
+        const Runs runs = holds(dsp) ? heldRuns(dsp, s) : glidingRuns(dsp, s, count, offset);
+        const int stretch = s.stretch;
         if (stretch < kMinStretch) {
-            // The reference's frames work on the engine's own filters and lines.
-            Filters::template store<kStereo>(dsp, s.filters);
-            storeLines(dsp, lines);
-            perSample<kStereo>(dsp, s, count, runs, inL, inR, outL, outR);
-            Filters::template follow<kStereo>(dsp, s.filters);
-            readLines(dsp, s);
+            perSample<kStereo>(dsp, s, count, runs, io);
             return;
         }
         if (count <= stretch) {
-            stretchFrames<kStereo>(dsp, s, lines, s.next, count, runs, inL, inR, outL, outR);
+            stretchFrames<kStereo>(dsp, s, s.next, count, runs, io);
             return;
         }
         // Stretches of even length in whole knots, so no stretch is a short remainder.
@@ -315,48 +324,63 @@ private:
             even = stretch / kKnot * kKnot;
         for (int k = 0; k < count;) {
             const int length = std::min(even, count - k);
-            stretchFrames<kStereo>(dsp, s, lines, s.next + k, length, runs.from(k), inL + k,
-                                   inR + k, outL + k, outR + k);
+            stretchFrames<kStereo>(dsp, s, s.next + k, length, runs.from(k), io.from(k));
             k += length;
         }
     }
 
-    // What glides over these frames, a value a frame; what holds, one value.
-    static Runs mixingRuns(const QuavelleDSP& dsp, ChorusScratch& s, int count, int offset) {
+    // The frames of the stretches a chunk's delays allow (for the smallest, less the margin).
+    static int stretchOf(float smallestDelay) {
+        return static_cast<int>(
+            std::min(std::floor(smallestDelay) - static_cast<float>(kStretchMargin),
+                     static_cast<float>(kChunk)));
+    }
+
+    // Whether nothing glides or fades, so that every frame takes the same mixing.
+    static bool holds(const QuavelleDSP& dsp) {
+        return !dsp.glides.moving && !dsp.fade.level.moving() && !dsp.fade.resume.moving();
+    }
+
+    static Runs heldRuns(const QuavelleDSP& dsp, ChorusScratch& s) {
         const ChorusGlides& g = dsp.glides;
-        if (!g.moving && !dsp.fade.level.moving() && !dsp.fade.resume.moving())
-            return Runs{{nullptr, g.mix.to},
-                        {nullptr, heldLoudness(s, g.mix.to)},
-                        {nullptr, g.spread.to},
-                        {nullptr, g.feedback.to},
-                        {nullptr, 1.0f},
-                        {nullptr, 1.0f},
-                        false};
+        return Runs{{nullptr, g.mix.to},
+                    {nullptr, heldLoudness(s, g.mix.to)},
+                    {nullptr, g.spread.to},
+                    {nullptr, g.feedback.to},
+                    {nullptr, 1.0f},
+                    {nullptr, 1.0f},
+                    false,
+                    false};
+    }
+
+    // What glides over these frames, a value a frame; what holds, one value.
+    HWY_NOINLINE static Runs glidingRuns(const QuavelleDSP& dsp, ChorusScratch& s, int count,
+                                         int offset) {
+        const ChorusGlides& g = dsp.glides;
         const auto run = [&](const Glide& glide, ChorusScratch::Mixing array) {
             if (!glide.moving())
                 return ParamRun{nullptr, glide.to};
             Block::glideRun(glide, glide.elapsed + offset + 1, s.mixing(array), count);
             return ParamRun{s.mixing(array), 0.0f};
         };
-        Runs runs;
-        runs.mix = run(g.mix, ChorusScratch::kMix);
-        runs.spread = run(g.spread, ChorusScratch::kSpread);
-        runs.feedback = run(g.feedback, ChorusScratch::kFeedback);
-        runs.resume = run(dsp.fade.resume, ChorusScratch::kResume);
-        runs.level = run(dsp.fade.level, ChorusScratch::kLevel);
-        runs.fading = dsp.fade.level.moving();
-        const float held = heldLoudness(s, g.mix.to);
-        if (runs.mix.values != nullptr) {
+        const ParamRun mix = run(g.mix, ChorusScratch::kMix);
+        ParamRun loudness{nullptr, heldLoudness(s, g.mix.to)};
+        if (mix.values != nullptr) {
             // The frames from the glide's end take the held factor, as a later call would.
-            float* const loudness = s.mixing(ChorusScratch::kLoudness);
+            float* const values = s.mixing(ChorusScratch::kLoudness);
             const int moving = std::clamp(g.mix.length - (g.mix.elapsed + offset + 1), 0, count);
-            Precision::loudness(runs.mix.values, loudness, moving);
-            Block::holdFrom(loudness, moving, held, count);
-            runs.loudness = {loudness, 0.0f};
-        } else {
-            runs.loudness = {nullptr, held};
+            Precision::loudness(mix.values, values, moving);
+            Block::holdFrom(values, moving, loudness.value, count);
+            loudness = {values, 0.0f};
         }
-        return runs;
+        return Runs{mix,
+                    loudness,
+                    run(g.spread, ChorusScratch::kSpread),
+                    run(g.feedback, ChorusScratch::kFeedback),
+                    run(dsp.fade.resume, ChorusScratch::kResume),
+                    run(dsp.fade.level, ChorusScratch::kLevel),
+                    dsp.fade.level.moving(),
+                    true};
     }
 
     // sin(pi mix) x kLoudnessBump, from cache where mix is the one it was made for.
@@ -373,19 +397,17 @@ private:
     // One stretch: its frames in vectors, the last one part-filled where enough frames are
     // left for it, and the frames left after them one at a time.
     template <bool kStereo>
-    static void stretchFrames(QuavelleDSP& dsp, ChorusScratch& s, Lines& lines, int first,
-                              int length, const Runs& runs, const float* inL, const float* inR,
-                              float* outL, float* outR) {
+    HWY_INLINE static void stretchFrames(QuavelleDSP& dsp, ChorusScratch& s, int first, int length,
+                                         const Runs& runs, const Buffers& io) {
         const int step = static_cast<int>(hn::Lanes(DF()));
         int vectors = length / step * step;
         if (length - vectors >= kPartVector)
             vectors = length;
         if (vectors > 0)
-            vectorFrames<kStereo>(dsp, s, lines, first, vectors, runs, inL, inR, outL, outR);
+            vectorFrames<kStereo>(dsp, s, first, vectors, runs, io);
         static_assert(kPartVector == 2, "one frame at most after the vectors");
         if (vectors < length)
-            singleFrame<kStereo>(dsp, s, lines, first + vectors, vectors, runs, inL, inR, outL,
-                                 outR);
+            singleFrame<kStereo>(dsp, s, first + vectors, vectors, runs, io);
     }
 
     // Frames side by side: the taps, then the filters, the delay inputs into the lines, the mix.
@@ -393,9 +415,13 @@ private:
     // the scratch's room; only the caller's buffers are read and written exactly frame for
     // frame.
     template <bool kStereo>
-    static void vectorFrames(QuavelleDSP& dsp, ChorusScratch& s, Lines& lines, int first,
-                             int length, const Runs& runs, const float* inL, const float* inR,
-                             float* outL, float* outR) {
+    HWY_NOINLINE static void vectorFrames(QuavelleDSP& dsp, ChorusScratch& s, int first, int length,
+                                          const Runs& runs, const Buffers& io) {
+        Lines& lines = s.lines;
+        const float* const inL = io.inL;
+        const float* const inR = io.inR;
+        float* const outL = io.outL;
+        float* const outR = io.outR;
         static_assert(hn::MaxLanes(DF()) % Filters::kFrames == 0);
         Block::guardInput(inL, s.inputL(), length);
         if constexpr (kStereo)
@@ -458,9 +484,13 @@ private:
     // vectors' operations one lane wide, the values passing from one operation to the next in
     // registers.
     template <bool kStereo>
-    HWY_NOINLINE static void singleFrame(QuavelleDSP& dsp, ChorusScratch& s, Lines& lines,
-                                         int frame, int k, const Runs& runs, const float* inL,
-                                         const float* inR, float* outL, float* outR) {
+    HWY_NOINLINE static void singleFrame(QuavelleDSP& dsp, ChorusScratch& s, int frame, int k,
+                                         const Runs& runs, const Buffers& io) {
+        Lines& lines = s.lines;
+        const float* const inL = io.inL;
+        const float* const inR = io.inR;
+        float* const outL = io.outL;
+        float* const outR = io.outR;
         const D1 d;
         using V1 = hn::Vec<D1>;
         Filters filters = Filters::from(s.filters);
@@ -656,18 +686,23 @@ private:
         }
     }
 
-    // The reference's frames on the chunk's modulation, for delays too short for stretches.
+    // The reference's frames on the chunk's modulation, for delays too short for stretches:
+    // on the engine's own filters and lines, which the scratch then takes afresh.
     template <bool kStereo>
-    static void perSample(QuavelleDSP& dsp, ChorusScratch& s, int count, const Runs& runs,
-                          const float* inL, const float* inR, float* outL, float* outR) {
+    HWY_NOINLINE static void perSample(QuavelleDSP& dsp, ChorusScratch& s, int count,
+                                       const Runs& runs, const Buffers& io) {
+        Filters::template store<kStereo>(dsp, s.filters);
+        storeLines(dsp, s.lines);
         for (int n = 0; n < count; ++n) {
             const int frame = s.next + n;
             ChorusReference::VoiceTap taps[kNumVoices];
             for (int v = 0; v < kNumVoices; ++v)
                 taps[v] = {s.delay(v)[frame], s.gainL(v)[frame], s.gainR(v)[frame]};
-            ChorusReference::frame<kStereo>(dsp, taps, runs.at(n), inL[n], inR[n], outL[n],
-                                            outR[n]);
+            ChorusReference::frame<kStereo>(dsp, taps, runs.at(n), io.inL[n], io.inR[n], io.outL[n],
+                                            io.outR[n]);
         }
+        Filters::template follow<kStereo>(dsp, s.filters);
+        readLines(dsp, s);
     }
 };
 
