@@ -55,6 +55,21 @@ template <class D> HWY_INLINE hn::Vec<D> doubleProduct(D d, hn::Vec<D> value, do
     }
 }
 
+// A voice's samples per millisecond as the delays' products take it: worked out once a chunk,
+// the float nearest to it, what remains of it, and whether the float is it exactly.
+struct DelayFactor {
+    double samplesPerMs = 0.0;
+    float high = 0.0f;
+    float low = 0.0f;
+    bool single = false;
+
+    static DelayFactor of(double samplesPerMs) {
+        const float high = static_cast<float>(samplesPerMs);
+        return {samplesPerMs, high, static_cast<float>(samplesPerMs - high),
+                static_cast<double>(high) == samplesPerMs};
+    }
+};
+
 // The oscillators' phase sums frame by frame into the rows, unit sines still to be taken: the
 // sweeps' into the sweep rows, the drifts' into the drift rows, both frame-major.
 struct PhaseSteps {
@@ -367,52 +382,64 @@ template <class Precision> struct VoiceModulation {
                      const std::array<Glide, kNumVoices>& depth,
                      const std::array<Glide, kNumVoices>& random, int offset, bool knotted,
                      ChorusScratch& s, int count) {
-        const float* const sweepRows = s.sweepRows();
-        const float* const driftRows = s.driftRows();
-        forFrames(count, [&](auto d, int n) {
-            using V = hn::Vec<decltype(d)>;
-            V sweep[kNumVoices];
-            hn::LoadInterleaved4(d, sweepRows + kNumVoices * n, sweep[0], sweep[1], sweep[2],
-                                 sweep[3]);
-            for (int v = 0; v < kNumVoices; ++v) {
-                hn::StoreU(delays(d, shapes[v], glideAt(d, depth[v], offset + n), sweep[v]), d,
-                           s.delay(v) + n);
-            }
-            if (knotted)
-                return;
-            V drift[kNumVoices];
-            hn::LoadInterleaved4(d, driftRows + kNumVoices * n, drift[0], drift[1], drift[2],
-                                 drift[3]);
-            for (int v = 0; v < kNumVoices; ++v)
-                panGains(d, drift[v], glideAt(d, random[v], offset + n), s.gainL(v) + n,
-                         s.gainR(v) + n);
-        });
-        if (knotted)
-            for (int v = 0; v < kNumVoices; ++v)
-                knottedGains(random[v], offset, driftRows, v, s.gainL(v), s.gainR(v), count);
-        return smallestDelay(s, count);
-    }
-
-    // Over whole vectors: a chunk is whole knots long.
-    static float smallestDelay(ChorusScratch& s, int count) {
         const DF df;
         const int step = static_cast<int>(hn::Lanes(df));
+        static_assert(kNumVoices == 4, "a voice a record here");
+        const VoiceLanes lanes[kNumVoices] = {
+            voiceLanes(shapes[0], depth[0]), voiceLanes(shapes[1], depth[1]),
+            voiceLanes(shapes[2], depth[2]), voiceLanes(shapes[3], depth[3])};
+        const float* const sweepRows = s.sweepRows();
+        const float* const driftRows = s.driftRows();
         VF smallest = hn::Set(df, std::numeric_limits<float>::infinity());
-        for (int v = 0; v < kNumVoices; ++v)
-            for (int n = 0; n < count; n += step)
-                smallest = hn::Min(smallest, hn::LoadU(df, s.delay(v) + n));
+        // Whole vectors: a chunk is whole knots long, a knot at least a vector.
+        for (int n = 0; n < count; n += step) {
+            VF sweep[kNumVoices];
+            hn::LoadInterleaved4(df, sweepRows + kNumVoices * n, sweep[0], sweep[1], sweep[2],
+                                 sweep[3]);
+            for (int v = 0; v < kNumVoices; ++v) {
+                const VF d =
+                    lanes[v].depthHeld ? lanes[v].depth : glideAt(df, depth[v], offset + n);
+                const VF delay = delays(df, lanes[v], d, sweep[v]);
+                smallest = hn::Min(smallest, delay);
+                hn::StoreU(delay, df, s.delay(v) + n);
+            }
+            if (knotted)
+                continue;
+            VF drift[kNumVoices];
+            hn::LoadInterleaved4(df, driftRows + kNumVoices * n, drift[0], drift[1], drift[2],
+                                 drift[3]);
+            for (int v = 0; v < kNumVoices; ++v)
+                panGains(df, drift[v], glideAt(df, random[v], offset + n), s.gainL(v) + n,
+                         s.gainR(v) + n);
+        }
+        if (knotted)
+            knottedGains(random, offset, driftRows, s, count);
         return hn::GetLane(hn::MinOfLanes(df, smallest));
     }
 
-    template <class D>
-    HWY_INLINE static hn::Vec<D> delays(D d, const VoiceShape& shape, hn::Vec<D> depth,
-                                        hn::Vec<D> sweep) {
-        const auto ms = hn::Add(hn::Set(d, shape.baseDelayMs),
-                                hn::Mul(depth, hn::Sub(hn::Mul(sweep, hn::Set(d, kSweepSpanMs)),
+    // A voice's constants for the delays, worked out once a chunk rather than once a vector.
+    struct VoiceLanes {
+        VF base;
+        VF maxDelay;
+        VF depth; // where the depth holds
+        DelayFactor factor;
+        bool depthHeld;
+    };
+
+    static VoiceLanes voiceLanes(const VoiceShape& shape, const Glide& depth) {
+        const DF df;
+        return VoiceLanes{hn::Set(df, shape.baseDelayMs), hn::Set(df, shape.maxDelay),
+                          hn::Set(df, depth.to), DelayFactor::of(shape.samplesPerMs),
+                          !depth.moving()};
+    }
+
+    HWY_INLINE static VF delays(DF d, const VoiceLanes& voice, VF depth, VF sweep) {
+        const auto ms =
+            hn::Add(voice.base, hn::Mul(depth, hn::Sub(hn::Mul(sweep, hn::Set(d, kSweepSpanMs)),
                                                        hn::Set(d, kSweepHalfSpanMs))));
         // A NaN cannot arise: every factor is finite.
-        const auto samples = Precision::delayProduct(d, ms, shape.samplesPerMs);
-        return hn::Min(hn::Set(d, shape.maxDelay), hn::Max(samples, hn::Set(d, 1.0f)));
+        const auto samples = Precision::delayProduct(d, ms, voice.factor);
+        return hn::Min(voice.maxDelay, hn::Max(samples, hn::Set(d, 1.0f)));
     }
 
     template <class D>
@@ -430,40 +457,45 @@ template <class Precision> struct VoiceModulation {
         return glideValues(d, g, g.elapsed + 1 + frame);
     }
 
-    // One voice's gains from drift values a knot apart (the knot after the last included).
-    // Where the random glide has ended, the angles only turn with the slow drift, within a
-    // quarter turn: gains at the knots, straight lines between. Before that the glide bends the
-    // gains between knots, while the drift, a slow sine, stays straight there to well below the
-    // bound: the drift from the knots, the gains each frame. Which knots are which depends on
-    // the glide alone, not on where a chunk begins.
-    static void knottedGains(const Glide& random, int offset, const float* driftKnots, int voice,
-                             float* gainL, float* gainR, int count) {
+    // The voices' gains from drift values a knot apart (the knot after the last included),
+    // frame-major as the drift rows hold them. Where a voice's random glide has ended, its
+    // angles only turn with the slow drift, within a quarter turn: gains at the knots, straight
+    // lines between. Before that the glide bends the gains between knots, while the drift, a
+    // slow sine, stays straight there to well below the bound: the drift from the knots, the
+    // gains each frame. Which knots are which depends on the glide alone, not on where a chunk
+    // begins.
+    static void knottedGains(const std::array<Glide, kNumVoices>& random, int offset,
+                             const float* driftKnots, ChorusScratch& s, int count) {
         const int segments = count / kKnot;
-        HWY_ALIGN float knots[ChorusScratch::kKnots];
-        for (int j = 0; j <= segments; ++j)
-            knots[j] = driftKnots[kNumVoices * j + voice];
-        // Knot j's frame has glide frame random.elapsed + offset + 1 + kKnot j.
-        const int gliding = random.length - (random.elapsed + offset + 1);
-        const int bent = std::clamp((gliding + kKnot - 1) / kKnot, 0, segments);
-
-        HWY_ALIGN float drift[ChorusScratch::kChunk];
-        for (int j = 0; j < bent; ++j)
-            interpolateSegment(knots[j], knots[j + 1], drift + kKnot * j);
-        forFrames(kKnot * bent, [&](auto d, int n) {
-            panGains(d, hn::LoadU(d, drift + n), glideAt(d, random, offset + n), gainL + n,
-                     gainR + n);
+        // Every voice's knots at once, in the rows' order, with each voice's held random.
+        const DF df;
+        HWY_ALIGN float randoms[hn::MaxLanes(DF())];
+        for (std::size_t i = 0; i < hn::Lanes(df); ++i)
+            randoms[i] = random[i % kNumVoices].to;
+        HWY_ALIGN float knotL[kNumVoices * ChorusScratch::kKnots];
+        HWY_ALIGN float knotR[kNumVoices * ChorusScratch::kKnots];
+        forVectors(kNumVoices * (segments + 1), [&](DF d, int n) {
+            panGains(d, hn::LoadU(d, driftKnots + n), hn::Load(d, randoms), knotL + n, knotR + n);
         });
-
-        HWY_ALIGN float knotL[ChorusScratch::kKnots];
-        HWY_ALIGN float knotR[ChorusScratch::kKnots];
-        const int held = segments - bent;
-        forFrames(held + 1, [&](auto d, int j) {
-            panGains(d, hn::LoadU(d, knots + bent + j), hn::Set(d, random.to), knotL + j,
-                     knotR + j);
-        });
-        for (int j = 0; j < held; ++j) {
-            interpolateSegment(knotL[j], knotL[j + 1], gainL + kKnot * (bent + j));
-            interpolateSegment(knotR[j], knotR[j + 1], gainR + kKnot * (bent + j));
+        for (int v = 0; v < kNumVoices; ++v) {
+            const Glide& glide = random[v];
+            const auto knot = [v](const float* row, int j) { return row[kNumVoices * j + v]; };
+            // Knot j's frame has glide frame elapsed + offset + 1 + kKnot j.
+            const int gliding = glide.length - (glide.elapsed + offset + 1);
+            const int bent = std::clamp((gliding + kKnot - 1) / kKnot, 0, segments);
+            float* const gainL = s.gainL(v);
+            float* const gainR = s.gainR(v);
+            HWY_ALIGN float drift[ChorusScratch::kChunk];
+            for (int j = 0; j < bent; ++j)
+                interpolateSegment(knot(driftKnots, j), knot(driftKnots, j + 1), drift + kKnot * j);
+            forVectors(kKnot * bent, [&](DF d, int n) {
+                panGains(d, hn::Load(d, drift + n), glideAt(d, glide, offset + n), gainL + n,
+                         gainR + n);
+            });
+            for (int j = bent; j < segments; ++j) {
+                interpolateSegment(knot(knotL, j), knot(knotL, j + 1), gainL + kKnot * j);
+                interpolateSegment(knot(knotR, j), knot(knotR, j + 1), gainR + kKnot * j);
+            }
         }
     }
 
