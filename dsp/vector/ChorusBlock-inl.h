@@ -441,7 +441,7 @@ private:
             out[i] = signal(s, kFilterRows[i].output, kStereo);
         }
         Filters filters = Filters::from(s.filters);
-        filters.run(in, out, length);
+        filters.template run<kStereo>(in, out, length);
         filters.keep(s.filters);
         dsp.feedbackL = feedbackL[length];
         dsp.feedbackR = feedbackR[length];

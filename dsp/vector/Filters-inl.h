@@ -106,13 +106,15 @@ template <class Precision> struct FilterBank {
     }
 
     // out[i][n] is filter i's output for in[i][n], n < count; the arrays have room for whole
-    // runs of kFrames, past count. Filters without an input (idle in mono) read zeros.
+    // runs of kFrames, past count. In mono the filters only stereo has read zeros and write
+    // nothing.
+    template <bool kStereo>
     void run(const float* const (&in)[kNumFilters], float* const (&out)[kNumFilters], int count) {
         const int whole = count / kFrames * kFrames;
         for (int n = 0; n < whole; n += kFrames)
-            fourFrames(in, out, n, kFrames);
+            fourFrames<kStereo>(in, out, n, kFrames);
         if (whole < count)
-            fourFrames(in, out, whole, count - whole);
+            fourFrames<kStereo>(in, out, whole, count - whole);
         tidy();
     }
 
@@ -156,39 +158,52 @@ private:
     }
 
     // Frames n .. n + count - 1, count at most 4: each filter's four inputs in a vector,
-    // turned into four frames of four filters (a group) and back through memory the processor
-    // forwards from store to load; the outputs of a run's frames past count are any values.
+    // turned in registers into four frames of four filters (a group) and back; the outputs of
+    // a run's frames past count are any values.
+    template <bool kStereo>
     HWY_INLINE void fourFrames(const float* const (&in)[kNumFilters],
                                float* const (&out)[kNumFilters], int n, int count) {
         const D4 d;
-        HWY_ALIGN float frames[kGroups][kFrames * 4];
+        V4 frames[kFrames][kGroups];
         for (int g = 0; g < kGroups; ++g) {
             V4 runs[4];
-            for (int i = 0; i < 4; ++i) {
-                const int lane = 4 * g + i;
-                runs[i] = lane < kNumFilters && in[lane] != nullptr ? hn::LoadU(d, in[lane] + n)
-                                                                    : hn::Zero(d);
-            }
-            hn::StoreInterleaved4(runs[0], runs[1], runs[2], runs[3], d, frames[g]);
+            for (int i = 0; i < 4; ++i)
+                runs[i] = runs4<kStereo>(g, i) ? hn::LoadU(d, in[4 * g + i] + n) : hn::Zero(d);
+            transpose(runs);
+            for (int k = 0; k < kFrames; ++k)
+                frames[k][g] = runs[k];
         }
-        for (int k = 0; k < count; ++k) {
-            V4 in1[kGroups];
-            V4 out1[kGroups];
-            for (int g = 0; g < kGroups; ++g)
-                in1[g] = hn::Load(d, frames[g] + 4 * k);
-            frame(in1, out1);
-            for (int g = 0; g < kGroups; ++g)
-                hn::Store(out1[g], d, frames[g] + 4 * k);
-        }
+        for (int k = 0; k < count; ++k)
+            frame(frames[k], frames[k]);
         for (int g = 0; g < kGroups; ++g) {
             V4 runs[4];
-            hn::LoadInterleaved4(d, frames[g], runs[0], runs[1], runs[2], runs[3]);
-            for (int i = 0; i < 4; ++i) {
-                const int lane = 4 * g + i;
-                if (lane < kNumFilters && out[lane] != nullptr)
-                    hn::StoreU(runs[i], d, out[lane] + n);
-            }
+            for (int k = 0; k < kFrames; ++k)
+                runs[k] = frames[k][g];
+            transpose(runs);
+            for (int i = 0; i < 4; ++i)
+                if (runs4<kStereo>(g, i))
+                    hn::StoreU(runs[i], d, out[4 * g + i] + n);
         }
+    }
+
+    // Whether lane i of group g is a filter that runs in this mode.
+    template <bool kStereo> static constexpr bool runs4(int g, int i) {
+        const int row = 4 * g + i;
+        return row < kNumFilters && (kStereo || !kFilterRows[row].stereoOnly);
+    }
+
+    // Four runs of four frames as four frames of the four runs, or back.
+    HWY_INLINE static void transpose(V4 (&v)[4]) {
+        const D4 d;
+        const hn::Repartition<double, D4> dd;
+        const auto ab0 = hn::BitCast(dd, hn::InterleaveLower(d, v[0], v[1]));
+        const auto ab1 = hn::BitCast(dd, hn::InterleaveUpper(d, v[0], v[1]));
+        const auto cd0 = hn::BitCast(dd, hn::InterleaveLower(d, v[2], v[3]));
+        const auto cd1 = hn::BitCast(dd, hn::InterleaveUpper(d, v[2], v[3]));
+        v[0] = hn::BitCast(d, hn::InterleaveLower(dd, ab0, cd0));
+        v[1] = hn::BitCast(d, hn::InterleaveUpper(dd, ab0, cd0));
+        v[2] = hn::BitCast(d, hn::InterleaveLower(dd, ab1, cd1));
+        v[3] = hn::BitCast(d, hn::InterleaveUpper(dd, ab1, cd1));
     }
 };
 
