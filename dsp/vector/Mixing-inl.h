@@ -98,13 +98,14 @@ template <class Precision> struct Mixing {
         });
     }
 
-    // count samples from one array into every line's, which do not overlap it.
+    // count samples from one of the scratch's arrays (whole vectors) into every line's, which
+    // do not overlap it.
     template <std::size_t kLines>
     static void copyRuns(const float* from, float* const (&to)[kLines], int count) {
-        forFrames(count, [&](auto d, int n) {
+        forVectors(count, [&](auto d, int n) {
             const auto x = hn::LoadU(d, from + n);
             for (float* line : to)
-                hn::StoreU(x, d, line + n);
+                storeFrames(x, d, line, n, count);
         });
     }
 
@@ -141,7 +142,7 @@ template <class Precision> struct Mixing {
     static void holdFrom(float* out, int from, float held, int count) {
         forVectors(count, [&](auto d, int n) {
             const hn::RebindToSigned<decltype(d)> di;
-            const auto moving = hn::RebindMask(d, hn::Lt(hn::Iota(di, n), hn::Set(di, from)));
+            const auto moving = hn::RebindMask(d, hn::Lt(iotaFrom(di, n), hn::Set(di, from)));
             hn::StoreU(hn::IfThenElse(moving, hn::LoadU(d, out + n), hn::Set(d, held)), d, out + n);
         });
     }

@@ -33,7 +33,7 @@ template <class D> HWY_INLINE hn::Vec<D> glideValues(D d, const Glide& g, int fi
     if (!g.moving())
         return hn::Set(d, g.to);
     const hn::RebindToSigned<D> di;
-    const auto e = hn::Iota(di, first);
+    const auto e = iotaFrom(di, first);
     const auto t = hn::Mul(hn::ConvertTo(d, e), hn::Set(d, g.perFrame));
     const auto v = hn::Add(hn::Set(d, g.from), hn::Mul(hn::Set(d, g.delta), t));
     return hn::IfThenElse(hn::RebindMask(d, hn::Lt(e, hn::Set(di, g.length))), v, hn::Set(d, g.to));
@@ -507,7 +507,7 @@ template <class Precision> struct VoiceModulation {
         const VF from = hn::Set(df, start);
         const VF rise = hn::Set(df, end - start);
         for (int k = 0; k < kKnot; k += step) {
-            const VF t = hn::Mul(hn::Iota(df, static_cast<float>(k)), perFrame);
+            const VF t = hn::Mul(iotaFrom(df, k), perFrame);
             hn::StoreU(hn::MulAdd(t, rise, from), df, out + k);
         }
     }

@@ -28,6 +28,7 @@ struct WetSignal {
     struct Tap {
         const float* buffer = nullptr;
         int length = 0;
+        float lengthF = 0.0f; // the length as a float
         int writeIndex = 0;
         const float* delay = nullptr;
         const float* gainL = nullptr;
@@ -57,7 +58,7 @@ struct WetSignal {
     // positions the windows can count on.
     static Tap tap(const float* buffer, int length, int writeIndex, const float* delay,
                    const float* gainL, const float* gainR, float delayStep, int count, int real) {
-        Tap t{buffer, length, writeIndex, delay, gainL, gainR};
+        Tap t{buffer, length, static_cast<float>(length), writeIndex, delay, gainL, gainR};
         t.inside = writeIndex + whole(count) <= length - 1;
         t.windowed = t.inside && whole(count) <= real && readsInWindows(t, delayStep, count);
         return t;
@@ -69,34 +70,11 @@ struct WetSignal {
                     int count) {
         const DF df;
         const int step = static_cast<int>(hn::Lanes(df));
-        constexpr auto kEachVoice = std::make_index_sequence<kNumVoices>{};
-        const auto lanes = allLanes(df, voices, kEachVoice);
         for (int n = 0; n < count; n += step)
-            frames(df, voices, lanes, n, spread, wetL, wetR);
+            frames(df, voices, n, spread, wetL, wetR);
     }
 
 private:
-    // A line's constants in lanes, worked out once for the stretch's vectors.
-    template <class D> struct Lanes {
-        hn::Vec<hn::RebindToSigned<D>> firstWrite; // the write index after each lane's write
-        hn::Vec<hn::RebindToSigned<D>> length;
-        hn::Vec<hn::RebindToSigned<D>> last;
-        hn::Vec<D> lengthF;
-    };
-
-    template <class D> HWY_INLINE static Lanes<D> lanes(D d, const Tap& v) {
-        const hn::RebindToSigned<D> di;
-        return Lanes<D>{hn::Iota(di, v.writeIndex + 1), hn::Set(di, v.length),
-                        hn::Set(di, v.length - 1), hn::Set(d, static_cast<float>(v.length))};
-    }
-
-    // Built whole: vector records have no default construction on every target.
-    template <class D, std::size_t... v>
-    HWY_INLINE static std::array<Lanes<D>, kNumVoices> allLanes(D d, const Taps& voices,
-                                                                std::index_sequence<v...>) {
-        return {lanes(d, voices[v])...};
-    }
-
     // A group's read positions start at least the first one's less a slot and grow by 1 +- the
     // delay step a frame, and positions never pass the write index. Where the delay moves by
     // at most half a slot a frame (any sweep in range: a fifth of a slot at most) they stay in
@@ -110,9 +88,8 @@ private:
     }
 
     template <class D>
-    HWY_INLINE static void frames(D d, const Taps& voices,
-                                  const std::array<Lanes<D>, kNumVoices>& lanes, int n,
-                                  const ParamRun& spread, float* wetL, float* wetR) {
+    HWY_INLINE static void frames(D d, const Taps& voices, int n, const ParamRun& spread,
+                                  float* wetL, float* wetR) {
         using V = hn::Vec<D>;
         V sumL = hn::Zero(d);
         V sumR = hn::Zero(d);
@@ -121,10 +98,9 @@ private:
             const Tap& v = voices[voice];
             V tap;
             if constexpr (hn::MaxLanes(D()) > 1)
-                tap = v.windowed ? windowedTap(d, v, lanes[voice], n)
-                                 : checkedTap(d, v, lanes[voice], n);
+                tap = v.windowed ? windowedTap(d, v, n) : checkedTap(d, v, n);
             else
-                tap = checkedTap(d, v, lanes[voice], n);
+                tap = checkedTap(d, v, n);
             sumL = hn::Add(sumL, hn::Mul(hn::LoadU(d, v.gainL + n), tap));
             sumR = hn::Add(sumR, hn::Mul(hn::LoadU(d, v.gainR + n), tap));
         }
@@ -207,10 +183,9 @@ private:
     }
 
     // The taps of frames n .. n + lanes - 1 where the reads need no checks.
-    template <class D>
-    HWY_INLINE static hn::Vec<D> windowedTap(D d, const Tap& v, const Lanes<D>& c, int n) {
+    template <class D> HWY_INLINE static hn::Vec<D> windowedTap(D d, const Tap& v, int n) {
         const hn::RebindToSigned<D> di;
-        const auto w = hn::ConvertTo(d, hn::Add(c.firstWrite, hn::Set(di, n)));
+        const auto w = hn::ConvertTo(d, iotaFrom(di, v.writeIndex + 1 + n));
         // Inside the line and after its start: no wrapping.
         const auto r = hn::Sub(w, hn::LoadU(d, v.delay + n));
         const auto whole = hn::Trunc(r);
@@ -223,14 +198,16 @@ private:
     }
 
     // The same anywhere in the line and at any sweep speed.
-    template <class D>
-    HWY_INLINE static hn::Vec<D> checkedTap(D d, const Tap& v, const Lanes<D>& c, int n) {
+    template <class D> HWY_INLINE static hn::Vec<D> checkedTap(D d, const Tap& v, int n) {
         const hn::RebindToSigned<D> di;
         // The write index after each frame's write; a stretch wraps at most once.
-        auto wi = hn::Add(c.firstWrite, hn::Set(di, n));
-        if (!v.inside)
-            wi = hn::IfThenElse(hn::Gt(wi, c.last), hn::Sub(wi, c.length), wi);
-        const auto r = position(d, hn::ConvertTo(d, wi), hn::LoadU(d, v.delay + n), c.lengthF);
+        auto wi = iotaFrom(di, v.writeIndex + 1 + n);
+        if (!v.inside) {
+            const auto length = hn::Set(di, v.length);
+            wi = hn::IfThenElse(hn::Lt(wi, length), wi, hn::Sub(wi, length));
+        }
+        const auto r =
+            position(d, hn::ConvertTo(d, wi), hn::LoadU(d, v.delay + n), hn::Set(d, v.lengthF));
         const auto whole = hn::Trunc(r);
         hn::Vec<D> b0;
         hn::Vec<D> b1;

@@ -147,6 +147,13 @@ template <int kLanes> struct DoubleLanes {
     }
 };
 
+// first, first + 1, ... in the lanes. Highway's Iota builds a vector from a value known only
+// at run time through memory, lane by lane, and the vector load then waits for those stores;
+// its lane numbers alone are a constant.
+template <class D, typename T> HWY_INLINE hn::Vec<D> iotaFrom(D d, T first) {
+    return hn::Add(hn::Iota(d, 0), hn::Set(d, static_cast<hn::TFromD<D>>(first)));
+}
+
 // A value a frame: one for all frames, or a run of them while it glides.
 struct ParamRun {
     const float* values = nullptr; // per frame, or null
@@ -201,16 +208,32 @@ template <class D> HWY_INLINE hn::Vec<D> loadFirst(D d, const float* p, int coun
 }
 
 // The first count lanes of v into p (0 < count < lanes) without touching memory past them:
-// a masked store where the target has a fast one, else the vector stored whole on the stack
-// and copied lane by lane.
-template <class D> HWY_INLINE void storeFirst(hn::Vec<D> v, D d, float* p, int count) {
+// a masked store where the target has a fast one, else whole halves while they fit and the
+// last lanes one by one.
+template <class D>
+HWY_INLINE void storeFirst(hn::Vec<D> v, [[maybe_unused]] D d, float* p, int count) {
 #if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
     hn::BlendedStore(v, hn::FirstN(d, static_cast<std::size_t>(count)), d, p);
 #else
-    HWY_ALIGN float lanes[hn::MaxLanes(D())];
-    hn::Store(v, d, lanes);
-    for (int k = 0; k < count; ++k)
-        p[k] = lanes[k];
+    if constexpr (hn::MaxLanes(D()) > 4) {
+        const hn::Half<D> dh;
+        const int half = static_cast<int>(hn::MaxLanes(dh));
+        if (count < half) {
+            storeFirst(hn::LowerHalf(dh, v), dh, p, count);
+            return;
+        }
+        hn::StoreU(hn::LowerHalf(dh, v), dh, p);
+        if (count > half)
+            storeFirst(hn::UpperHalf(dh, v), dh, p + half, count - half);
+    } else {
+        p[0] = hn::GetLane(v);
+        if constexpr (hn::MaxLanes(D()) > 1) {
+            if (count > 1)
+                p[1] = hn::ExtractLane(v, 1);
+            if (count > 2)
+                p[2] = hn::ExtractLane(v, 2);
+        }
+    }
 #endif
 }
 
