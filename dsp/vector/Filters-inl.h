@@ -109,7 +109,8 @@ template <class Precision> struct FilterBank {
     // runs of kFrames, past count. In mono the filters only stereo has read zeros and write
     // nothing.
     template <bool kStereo>
-    void run(const float* const (&in)[kNumFilters], float* const (&out)[kNumFilters], int count) {
+    HWY_INLINE void run(const float* const (&in)[kNumFilters], float* const (&out)[kNumFilters],
+                        int count) {
         const int whole = count / kFrames * kFrames;
         for (int n = 0; n < whole; n += kFrames)
             fourFrames<kStereo>(in, out, n, kFrames);
