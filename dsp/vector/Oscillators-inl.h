@@ -390,6 +390,9 @@ template <class Precision> struct VoiceModulation {
             voiceLanes(shapes[2], depth[2]), voiceLanes(shapes[3], depth[3])};
         const float* const sweepRows = s.sweepRows();
         const float* const driftRows = s.driftRows();
+        // Taken out of the scratch once: the vector stores may alias its storage's pointer for
+        // all the compiler knows, which would reload it for every voice.
+        float* const delayArrays[kNumVoices] = {s.delay(0), s.delay(1), s.delay(2), s.delay(3)};
         VF smallest = hn::Set(df, std::numeric_limits<float>::infinity());
         // Whole vectors: a chunk is whole knots long, a knot at least a vector.
         for (int n = 0; n < count; n += step) {
@@ -401,7 +404,7 @@ template <class Precision> struct VoiceModulation {
                     lanes[v].depthHeld ? lanes[v].depth : glideAt(df, depth[v], offset + n);
                 const VF delay = delays(df, lanes[v], d, sweep[v]);
                 smallest = hn::Min(smallest, delay);
-                hn::StoreU(delay, df, s.delay(v) + n);
+                hn::StoreU(delay, df, delayArrays[v] + n);
             }
             if (knotted)
                 continue;

@@ -35,8 +35,11 @@ struct WetSignal {
         const float* gainR = nullptr;
         // The stretch's writes stay before the line's end, so no frame's write index wraps.
         bool inside = false;
-        // Every whole vector's reads fall in its window inside the line, so none needs a check.
+        // Every whole vector's reads fall in its window inside the line, so none needs a check;
+        // wrap is what they add to come round from before the line's start (0 where they
+        // do not: the stretch's reads all wrap round or none does).
         bool windowed = false;
+        float wrap = 0.0f;
     };
 
     using Taps = std::array<Tap, kNumVoices>;
@@ -60,7 +63,13 @@ struct WetSignal {
                    const float* gainL, const float* gainR, float delayStep, int count, int real) {
         Tap t{buffer, length, static_cast<float>(length), writeIndex, delay, gainL, gainR};
         t.inside = writeIndex + whole(count) <= length - 1;
-        t.windowed = t.inside && whole(count) <= real && readsInWindows(t, delayStep, count);
+        if (t.inside && whole(count) <= real && delayStep <= 0.5f) {
+            t.windowed = readsInWindows(t, count);
+            if (!t.windowed && readsRoundInWindows(t, count)) {
+                t.windowed = true;
+                t.wrap = t.lengthF;
+            }
+        }
         return t;
     }
 
@@ -80,11 +89,21 @@ private:
     // at most half a slot a frame (any sweep in range: a fifth of a slot at most) they stay in
     // the window; where the stretch's first read is at least the window's lead past the line's
     // start, and its last writes are a window short of its end, every window lies inside.
-    static bool readsInWindows(const Tap& v, float delayStep, int count) {
+    static bool readsInWindows(const Tap& v, int count) {
         const int step = static_cast<int>(hn::Lanes(DF()));
-        return delayStep <= 0.5f &&
-               static_cast<float>(v.writeIndex + 1) - v.delay[0] >= static_cast<float>(kBack + 2) &&
+        return static_cast<float>(v.writeIndex + 1) - v.delay[0] >= static_cast<float>(kBack + 2) &&
                v.writeIndex + whole(count) + 2 * step + 2 <= v.length;
+    }
+
+    // The same for a stretch whose reads all lie before the line's start and come round to its
+    // end: the first at the window's lead past the start, the last (a slot and a half on a
+    // frame at most) with a window's room before the line's end.
+    static bool readsRoundInWindows(const Tap& v, int count) {
+        const int step = static_cast<int>(hn::Lanes(DF()));
+        const float first = (static_cast<float>(v.writeIndex + 1) - v.delay[0]) + v.lengthF;
+        return first >= static_cast<float>(kBack + 2) &&
+               first + 1.5f * static_cast<float>(whole(count)) + static_cast<float>(2 * step + 2) <=
+                   v.lengthF;
     }
 
     template <class D>
@@ -186,8 +205,8 @@ private:
     template <class D> HWY_INLINE static hn::Vec<D> windowedTap(D d, const Tap& v, int n) {
         const hn::RebindToSigned<D> di;
         const auto w = hn::ConvertTo(d, iotaFrom(di, v.writeIndex + 1 + n));
-        // Inside the line and after its start: no wrapping.
-        const auto r = hn::Sub(w, hn::LoadU(d, v.delay + n));
+        // Come round from before the line's start as the checked reads do, or not at all.
+        const auto r = hn::Add(hn::Sub(w, hn::LoadU(d, v.delay + n)), hn::Set(d, v.wrap));
         const auto whole = hn::Trunc(r);
         const auto i0 = wholeToInt(d, whole);
         const int start = hn::GetLane(i0) - kBack;
