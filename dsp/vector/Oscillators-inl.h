@@ -176,16 +176,28 @@ struct SteppedSines {
         return true;
     }
 
-    // Four lanes' moving state, scaled as the unit sine and its slope use it, and its constants
-    // for one step.
+    // A rotation by a number of the lanes' steps: the cosine and the sine, scaled as the state
+    // takes them, and the ideal sum's move.
+    struct Turn {
+        Lanes4 increment;
+        Lanes4 cosine;
+        Lanes4 sineToHalf; // sin / 2 pi
+        Lanes4 sineToPi;   // sin x 2 pi
+
+        static Turn of(const Lanes4& increment, const Lanes4& cosine, const Lanes4& sine) {
+            return Turn{increment, cosine, sine * Lanes4::splat(1.0 / kTwoPi),
+                        sine * Lanes4::splat(kTwoPi)};
+        }
+    };
+
+    // Four lanes' moving state, scaled as the unit sine and its slope use it, and its turns by
+    // one step and by two.
     struct Rotation {
         Lanes4 halfSine;
         Lanes4 piCosine;
         Lanes4 idealSum;
-        Lanes4 increment; // the ideal sum's move a step
-        Lanes4 cosine;
-        Lanes4 sineToHalf; // sin / 2 pi
-        Lanes4 sineToPi;   // sin x 2 pi
+        Turn one;
+        Turn two;
     };
 
     HWY_INLINE static Lanes4 widen(V4 v) {
@@ -199,14 +211,17 @@ struct SteppedSines {
         return groups[0];
     }
 
+    // The two steps' turn from the one step's by the double-angle formulas, the same on every
+    // chunk.
     static Rotation loadRotation(const SineRecurrence& r, int lane, int step) {
         const Lanes4 sine = Lanes4::load(r.stepSine + lane);
-        const Lanes4 increment = widen(hn::LoadU(D4(), r.increment + lane));
-        return Rotation{
-            Lanes4::load(r.halfSine + lane),   Lanes4::load(r.piCosine + lane),
-            Lanes4::load(r.idealSum + lane),   increment * Lanes4::splat(static_cast<double>(step)),
-            Lanes4::load(r.stepCosine + lane), sine * Lanes4::splat(1.0 / kTwoPi),
-            sine * Lanes4::splat(kTwoPi)};
+        const Lanes4 cosine = Lanes4::load(r.stepCosine + lane);
+        const Lanes4 increment =
+            widen(hn::LoadU(D4(), r.increment + lane)) * Lanes4::splat(static_cast<double>(step));
+        return Rotation{Lanes4::load(r.halfSine + lane), Lanes4::load(r.piCosine + lane),
+                        Lanes4::load(r.idealSum + lane), Turn::of(increment, cosine, sine),
+                        Turn::of(increment * Lanes4::splat(2.0), cosine * cosine - sine * sine,
+                                 (sine * cosine) * Lanes4::splat(2.0))};
     }
 
     static void storeRotation(const Rotation& t, SineRecurrence& r, int lane) {
@@ -215,13 +230,15 @@ struct SteppedSines {
         t.idealSum.store(r.idealSum + lane);
     }
 
-    HWY_INLINE static void rotate(Rotation& t) {
-        const Lanes4 hS = t.halfSine;
-        const Lanes4 pC = t.piCosine;
-        t.halfSine = mulAdd(hS, t.cosine, pC * t.sineToHalf);
-        t.piCosine = negMulAdd(hS, t.sineToPi, pC * t.cosine);
-        t.idealSum = t.idealSum + t.increment;
+    // The state turned from another's.
+    HWY_INLINE static void turn(Rotation& t, const Rotation& from, const Turn& by) {
+        const Lanes4 hS = from.halfSine;
+        const Lanes4 pC = from.piCosine;
+        t.halfSine = mulAdd(hS, by.cosine, pC * by.sineToHalf);
+        t.piCosine = negMulAdd(hS, by.sineToPi, pC * by.cosine);
+        t.idealSum = from.idealSum + by.increment;
     }
+    HWY_INLINE static void rotate(Rotation& t) { turn(t, t, t.one); }
 
     // Where a phase wraps, its sum drops by a whole cycle; so does the ideal sum.
     HWY_INLINE static void followWraps(Rotation& t, V4 cycles) {
@@ -342,17 +359,25 @@ struct SteppedSines {
         bool wraps = false;
         for (int i = 0; i < kOscillatorParts; ++i)
             wraps = wraps || !hn::AllTrue(DO(), hn::And(stays[0][i], stays[1][i]));
-        for (int k = 0; k < 2; ++k) {
-            hn::StoreU(unitSines<true>(sweeps, sweepSums[k]), d, sweepRows + kNumVoices * (n + k));
-            rotate(sweeps);
-            if (HWY_UNLIKELY(wraps)) {
+        // The second frame turned from the first, the next pair's first from the first by two
+        // steps: the recursion advances a pair a turn, and the second frame's turn is off it.
+        const Rotation first = sweeps;
+        Rotation second = sweeps;
+        turn(second, first, first.one);
+        turn(sweeps, first, first.two);
+        if (HWY_UNLIKELY(wraps)) {
+            for (int k = 0; k < 2; ++k) {
                 VO cycles[kOscillatorParts];
                 for (int i = 0; i < kOscillatorParts; ++i)
                     cycles[i] = hn::IfThenZeroElse(stays[k][i], hn::Set(DO(), 1.0f));
+                if (k == 0)
+                    followWraps(second, PhaseSteps::sweeps(cycles));
                 followWraps(sweeps, PhaseSteps::sweeps(cycles));
                 followWraps(drifts, PhaseSteps::drifts(cycles));
             }
         }
+        hn::StoreU(unitSines<true>(first, sweepSums[0]), d, sweepRows + kNumVoices * n);
+        hn::StoreU(unitSines<true>(second, sweepSums[1]), d, sweepRows + kNumVoices * (n + 1));
         frame += 2;
     }
 
