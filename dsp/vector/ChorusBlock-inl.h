@@ -440,45 +440,44 @@ private:
             in[i] = signal(s, kFilterRows[i].input, kStereo);
             out[i] = signal(s, kFilterRows[i].output, kStereo);
         }
+        float* const dryL = s.dryL();
+        float* const dryR = kStereo ? s.dryR() : dryL;
+        const typename Block::Mix mix{{dryL, dryR},
+                                      {feedbackL, feedbackR},
+                                      {s.wetL(), s.wetR()},
+                                      {inL, inR},
+                                      {outL, outR},
+                                      s.delayInput(),
+                                      runs.feedback,
+                                      runs.resume,
+                                      runs.mix,
+                                      runs.loudness,
+                                      runs.level,
+                                      Block::resumes(runs.resume),
+                                      runs.fading,
+                                      length};
         Filters filters = Filters::from(s.filters);
-        filters.template run<kStereo>(in, out, length);
+        int mixed = 0;
+        filters.template run<kStereo>(in, out, length, MixBehind<kStereo>{mix, mixed});
         filters.keep(s.filters);
         dsp.feedbackL = feedbackL[length];
         dsp.feedbackR = feedbackR[length];
-
-        float* const dryL = s.dryL();
-        float* const dryR = kStereo ? s.dryR() : dryL;
-        const bool resuming = Block::resumes(runs.resume);
-        if constexpr (kStereo) {
-            if (resuming)
-                Block::template delayInputStereo<true>(dryL, dryR, feedbackL, feedbackR,
-                                                       runs.feedback, runs.resume, s.delayInput(),
-                                                       length);
-            else
-                Block::template delayInputStereo<false>(dryL, dryR, feedbackL, feedbackR,
-                                                        runs.feedback, runs.resume, s.delayInput(),
-                                                        length);
-        } else {
-            if (resuming)
-                Block::template delayInputMono<true>(dryL, feedbackL, feedbackR, runs.feedback,
-                                                     runs.resume, s.delayInput(), length);
-            else
-                Block::template delayInputMono<false>(dryL, feedbackL, feedbackR, runs.feedback,
-                                                      runs.resume, s.delayInput(), length);
-        }
+        for (int n = mixed; n < length; n += static_cast<int>(hn::Lanes(DF())))
+            Block::template mixVector<kStereo>(mix, n);
         writeInputs(lines, s.delayInput(), length);
-
-        const float* const dry[2] = {dryL, dryR};
-        const float* const wet[2] = {s.wetL(), s.wetR()};
-        const float* const raw[2] = {inL, inR};
-        float* const outputs[2] = {outL, outR};
-        if (runs.fading)
-            Block::template outputs<true>(dry, wet, raw, runs.mix, runs.loudness, runs.level,
-                                          outputs, length);
-        else
-            Block::template outputs<false>(dry, wet, raw, runs.mix, runs.loudness, runs.level,
-                                           outputs, length);
     }
+
+    // The vectors the filter pass has left behind, mixed as it goes on, so that their work
+    // overlaps the filters' recursion; mixed: the frames done.
+    template <bool kStereo> struct MixBehind {
+        const typename Block::Mix& mix;
+        int& mixed;
+
+        HWY_INLINE void operator()(int n) const {
+            Block::template mixVector<kStereo>(mix, n);
+            mixed = n + static_cast<int>(hn::Lanes(DF()));
+        }
+    };
 
     // The chunk's frame on its own, frame k of the runs and the caller's buffers, with the
     // vectors' operations one lane wide, the values passing from one operation to the next in

@@ -24,6 +24,7 @@ namespace HWY_NAMESPACE {
 template <class Precision> struct FilterBank {
     using Lanes = DoubleLanes<kNumFilters>;
     static constexpr int kPadded = Lanes::kPadded;
+    static constexpr int kVectorLanes = static_cast<int>(hn::MaxLanes(DF()));
     // Frames filtered together between the loads and stores that turn runs into frames.
     static constexpr int kFrames = 4;
     static_assert(kFrames == 4, "a filter's run of frames is one V4");
@@ -107,13 +108,22 @@ template <class Precision> struct FilterBank {
 
     // out[i][n] is filter i's output for in[i][n], n < count; the arrays have room for whole
     // runs of kFrames, past count. In mono the filters only stereo has read zeros and write
-    // nothing.
-    template <bool kStereo>
+    // nothing. after(n) takes the vector of frames from n on once the run has gone kBehind
+    // frames past it, so that the processor overlaps that work on the outputs with the
+    // recursion's waits (some 24 frames behind measured fastest; one vector behind, slower
+    // than a separate pass).
+    template <bool kStereo, class After>
     HWY_INLINE void run(const float* const (&in)[kNumFilters], float* const (&out)[kNumFilters],
-                        int count) {
+                        int count, After after) {
+        const int step = static_cast<int>(hn::Lanes(DF()));
+        constexpr int kBehind = (24 + kVectorLanes - 1) / kVectorLanes * kVectorLanes;
         const int whole = count / kFrames * kFrames;
-        for (int n = 0; n < whole; n += kFrames)
+        for (int n = 0; n < whole; n += kFrames) {
             fourFrames<kStereo>(in, out, n, kFrames);
+            const int done = n + kFrames;
+            if (done % step == 0 && done >= kBehind)
+                after(done - kBehind);
+        }
         if (whole < count)
             fourFrames<kStereo>(in, out, whole, count - whole);
         tidy();

@@ -162,6 +162,7 @@ struct SteppedSines {
     static constexpr int kKnot = ChorusScratch::kKnot;
     static_assert(SineRecurrence::kSpan % kKnot == 0 && kKnot % 2 == 0);
     using Lanes4 = DoubleLanes<kNumVoices>;
+    static constexpr bool kPairTurns = Lanes4::kParts == 1;
 
     // The recurrence assumes phases that stay in 0..1 and sums that move by well under a cycle
     // a frame. Drifts below 2^-16 a frame (every in-range setting from 44.1 kHz up) turn slowly
@@ -190,12 +191,16 @@ struct SteppedSines {
         }
     };
 
-    // Four lanes' moving state, scaled as the unit sine and its slope use it, and its turns by
-    // one step and by two.
-    struct Rotation {
+    // Four lanes' moving state, scaled as the unit sine and its slope use it.
+    struct Phasor {
         Lanes4 halfSine;
         Lanes4 piCosine;
         Lanes4 idealSum;
+    };
+
+    // The state and its turns by one step and by two.
+    struct Rotation {
+        Phasor at;
         Turn one;
         Turn two;
     };
@@ -218,30 +223,44 @@ struct SteppedSines {
         const Lanes4 cosine = Lanes4::load(r.stepCosine + lane);
         const Lanes4 increment =
             widen(hn::LoadU(D4(), r.increment + lane)) * Lanes4::splat(static_cast<double>(step));
-        return Rotation{Lanes4::load(r.halfSine + lane), Lanes4::load(r.piCosine + lane),
-                        Lanes4::load(r.idealSum + lane), Turn::of(increment, cosine, sine),
+        return Rotation{{Lanes4::load(r.halfSine + lane), Lanes4::load(r.piCosine + lane),
+                         Lanes4::load(r.idealSum + lane)},
+                        Turn::of(increment, cosine, sine),
                         Turn::of(increment * Lanes4::splat(2.0), cosine * cosine - sine * sine,
                                  (sine * cosine) * Lanes4::splat(2.0))};
     }
 
     static void storeRotation(const Rotation& t, SineRecurrence& r, int lane) {
-        t.halfSine.store(r.halfSine + lane);
-        t.piCosine.store(r.piCosine + lane);
-        t.idealSum.store(r.idealSum + lane);
+        t.at.halfSine.store(r.halfSine + lane);
+        t.at.piCosine.store(r.piCosine + lane);
+        t.at.idealSum.store(r.idealSum + lane);
     }
 
-    // The state turned from another's.
-    HWY_INLINE static void turn(Rotation& t, const Rotation& from, const Turn& by) {
+    HWY_INLINE static Phasor turned(const Phasor& from, const Turn& by) {
         const Lanes4 hS = from.halfSine;
         const Lanes4 pC = from.piCosine;
-        t.halfSine = mulAdd(hS, by.cosine, pC * by.sineToHalf);
-        t.piCosine = negMulAdd(hS, by.sineToPi, pC * by.cosine);
-        t.idealSum = from.idealSum + by.increment;
+        return Phasor{mulAdd(hS, by.cosine, pC * by.sineToHalf),
+                      negMulAdd(hS, by.sineToPi, pC * by.cosine), from.idealSum + by.increment};
     }
-    HWY_INLINE static void rotate(Rotation& t) { turn(t, t, t.one); }
+    HWY_INLINE static void rotate(Rotation& t) { t.at = turned(t.at, t.one); }
+
+    // A pair's first (first) or second frame's wraps into the states that come after it: the
+    // pair's second frame's, the next pair's and the drifts'.
+    HWY_INLINE static void followWrap(Phasor& second, Rotation& sweeps, Rotation& drifts,
+                                      const hn::Mask<DO> (&stays)[kOscillatorParts], bool first) {
+        VO cycles[kOscillatorParts];
+        for (int i = 0; i < kOscillatorParts; ++i)
+            cycles[i] = hn::IfThenZeroElse(stays[i], hn::Set(DO(), 1.0f));
+        if (first)
+            followWraps(second, PhaseSteps::sweeps(cycles));
+        // The next pair's first turned from the second frame took its wrap along.
+        if (kPairTurns || !first)
+            followWraps(sweeps.at, PhaseSteps::sweeps(cycles));
+        followWraps(drifts.at, PhaseSteps::drifts(cycles));
+    }
 
     // Where a phase wraps, its sum drops by a whole cycle; so does the ideal sum.
-    HWY_INLINE static void followWraps(Rotation& t, V4 cycles) {
+    HWY_INLINE static void followWraps(Phasor& t, V4 cycles) {
         t.idealSum = t.idealSum - widen(cycles);
     }
 
@@ -249,7 +268,7 @@ struct SteppedSines {
     // 0.5 + 0.5 sin a + delta (pi cos a - 2 pi^2 delta x 0.5 sin a). The drifts only turn pan
     // angles and are taken at knots, where delta is only the phases' rounding drift and the
     // second-order term a hundredth of an angle's float ulp; the first order does for them.
-    template <bool kSecondOrder> HWY_INLINE static V4 unitSines(const Rotation& t, V4 sums) {
+    template <bool kSecondOrder> HWY_INLINE static V4 unitSines(const Phasor& t, V4 sums) {
         const Lanes4 delta = widen(sums) - t.idealSum;
         Lanes4 slope = t.piCosine;
         if constexpr (kSecondOrder)
@@ -271,7 +290,7 @@ struct SteppedSines {
     }
 
     // The anchor: real sines of the frame's sums.
-    static void anchor(Rotation& t, V4 sums) {
+    static void anchor(Phasor& t, V4 sums) {
         using D = Lanes4::D;
         const Lanes4 sum = widen(sums);
         const Lanes4 angle = sum * Lanes4::splat(kTwoPi);
@@ -347,11 +366,11 @@ struct SteppedSines {
         if constexpr (kKnotFrame) {
             const V4 driftSums = PhaseSteps::drifts(sums[0]);
             if (HWY_UNLIKELY(frame == SineRecurrence::kSpan)) {
-                anchor(sweeps, sweepSums[0]);
-                anchor(drifts, driftSums);
+                anchor(sweeps.at, sweepSums[0]);
+                anchor(drifts.at, driftSums);
                 frame = 0;
             }
-            hn::StoreU(unitSines<false>(drifts, driftSums), d,
+            hn::StoreU(unitSines<false>(drifts.at, driftSums), d,
                        driftKnots + kNumVoices * (n / kKnot));
             rotate(drifts);
         }
@@ -359,25 +378,22 @@ struct SteppedSines {
         bool wraps = false;
         for (int i = 0; i < kOscillatorParts; ++i)
             wraps = wraps || !hn::AllTrue(DO(), hn::And(stays[0][i], stays[1][i]));
-        // The second frame turned from the first, the next pair's first from the first by two
-        // steps: the recursion advances a pair a turn, and the second frame's turn is off it.
-        const Rotation first = sweeps;
-        Rotation second = sweeps;
-        turn(second, first, first.one);
-        turn(sweeps, first, first.two);
-        if (HWY_UNLIKELY(wraps)) {
-            for (int k = 0; k < 2; ++k) {
-                VO cycles[kOscillatorParts];
-                for (int i = 0; i < kOscillatorParts; ++i)
-                    cycles[i] = hn::IfThenZeroElse(stays[k][i], hn::Set(DO(), 1.0f));
-                if (k == 0)
-                    followWraps(second, PhaseSteps::sweeps(cycles));
-                followWraps(sweeps, PhaseSteps::sweeps(cycles));
-                followWraps(drifts, PhaseSteps::drifts(cycles));
-            }
-        }
+        // The second frame turned from the first. Where the target holds four doubles in a
+        // vector, the next pair's first comes from the first by two steps: the recursion then
+        // advances a pair a turn, the second frame's turn off it. On narrower vectors the two
+        // steps' constants would not stay in registers, and the frames turn one by one.
+        const Phasor first = sweeps.at;
         hn::StoreU(unitSines<true>(first, sweepSums[0]), d, sweepRows + kNumVoices * n);
+        Phasor second = turned(first, sweeps.one);
+        if constexpr (kPairTurns)
+            sweeps.at = turned(first, sweeps.two);
+        if (HWY_UNLIKELY(wraps))
+            followWrap(second, sweeps, drifts, stays[0], true);
         hn::StoreU(unitSines<true>(second, sweepSums[1]), d, sweepRows + kNumVoices * (n + 1));
+        if constexpr (!kPairTurns)
+            sweeps.at = turned(second, sweeps.one);
+        if (HWY_UNLIKELY(wraps))
+            followWrap(second, sweeps, drifts, stays[1], false);
         frame += 2;
     }
 
@@ -388,7 +404,7 @@ struct SteppedSines {
         for (int i = 0; i < kOscillatorParts; ++i)
             parts[i] = hn::Add(o.offset[i], o.phase[i]);
         const V4 sums = PhaseSteps::drifts(parts);
-        Rotation t = drifts;
+        Phasor t = drifts.at;
         if (frame == SineRecurrence::kSpan)
             anchor(t, sums);
         hn::StoreU(unitSines<false>(t, sums), D4(), knot);
