@@ -410,10 +410,10 @@ private:
             singleFrame<kStereo>(dsp, s, first + vectors, vectors, runs, io);
     }
 
-    // Frames side by side: the taps, then the filters, the delay inputs into the lines, the mix.
-    // Every pass but the filters works in whole vectors, the last reaching past the frames into
-    // the scratch's room; only the caller's buffers are read and written exactly frame for
-    // frame.
+    // Frames side by side: the taps, then the filters with each vector's delay input and mix
+    // worked out behind them, then the delay inputs into the lines. Every pass but the filters
+    // works in whole vectors, the last reaching past the frames into the scratch's room; only
+    // the caller's buffers and the lines are written exactly frame for frame.
     template <bool kStereo>
     HWY_NOINLINE static void vectorFrames(QuavelleDSP& dsp, ChorusScratch& s, int first, int length,
                                           const Runs& runs, const Buffers& io) {
