@@ -1,7 +1,7 @@
 // The bundle's entry point: hosts resolve QuavelleAUv2Factory by the name Info.plist gives.
 #include "au/QuavelleAUv2.h"
 
-#include <ausdk/AUBaseLookup.h>
+#include <AudioUnitSDK/AUPlugInDispatch.h>
 
 using Quavelle::QuavelleAUv2;
 

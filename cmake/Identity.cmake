@@ -36,3 +36,6 @@ set(QUAVELLE_LV2_DSP_BINARY "Quavelle.so")
 set(QUAVELLE_LV2_UI_BINARY "QuavelleUI.so")
 # The editor's own bundle inside Quavelle.lv2, through which it finds its artwork and version.
 set(QUAVELLE_LV2_UI_BUNDLE_IDENTIFIER "org.quavelle.Quavelle.lv2-editor")
+
+# The bundle the CLAP plug-in, one file, carries inside it (with its version and artwork).
+set(QUAVELLE_CLAP_BUNDLE_IDENTIFIER "org.quavelle.Quavelle.clap")

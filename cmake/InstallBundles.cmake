@@ -27,6 +27,15 @@ function(quavelle_plugin_folder out format layout root)
   endif()
 endfunction()
 
+# The path of a bundle's FILE: "." is the bundle itself, for a format whose bundle is one file.
+function(quavelle_bundle_file out bundle file)
+  if(file STREQUAL ".")
+    set(${out} "${bundle}" PARENT_SCOPE)
+  else()
+    set(${out} "${bundle}/${file}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # True when the file starts as an ELF object does.
 function(quavelle_is_elf out file)
   file(READ "${file}" magic LIMIT 4 HEX)
@@ -45,9 +54,15 @@ function(quavelle_install_bundles plugin_dir layout root)
   foreach(format IN LISTS QUAVELLE_PLUGIN_FORMATS)
     set(bundle "${plugin_dir}/${format}/${QUAVELLE_PLUGIN_${format}_BUNDLE}")
     foreach(file IN LISTS QUAVELLE_PLUGIN_${format}_FILES)
-      # The leading space keeps CMake from breaking the line.
-      if(NOT EXISTS "${bundle}/${file}")
-        message(FATAL_ERROR " quavelle: ${bundle} lacks ${file}: build the plug-ins first "
+      quavelle_bundle_file(path "${bundle}" "${file}")
+      if(NOT EXISTS "${path}")
+        if(file STREQUAL ".")
+          set(problem "is missing")
+        else()
+          set(problem "lacks ${file}")
+        endif()
+        # The leading space keeps CMake from breaking the line.
+        message(FATAL_ERROR " quavelle: ${bundle} ${problem}: build the plug-ins first "
                             "(scripts/install.sh does); nothing was installed")
       endif()
     endforeach()
@@ -61,7 +76,7 @@ function(quavelle_install_bundles plugin_dir layout root)
       MESSAGE_NEVER)
     if(CMAKE_INSTALL_DO_STRIP)
       foreach(file IN LISTS QUAVELLE_PLUGIN_${format}_FILES)
-        set(installed "$ENV{DESTDIR}${folder}/${name}/${file}")
+        quavelle_bundle_file(installed "$ENV{DESTDIR}${folder}/${name}" "${file}")
         quavelle_is_elf(elf "${installed}")
         if(elf)
           execute_process(COMMAND "${QUAVELLE_STRIP}" "${installed}" RESULT_VARIABLE failed)

@@ -26,6 +26,7 @@ set(QUAVELLE_FONT_CACHE_LEAKS "${PROJECT_SOURCE_DIR}/platform/support/FontCacheL
 set(QUAVELLE_PLUGIN_DIR "${CMAKE_BINARY_DIR}/plugins")
 set(QUAVELLE_BUNDLE_DIR "${QUAVELLE_PLUGIN_DIR}/components/Quavelle.component")
 set(QUAVELLE_LV2_BUNDLE_DIR "${QUAVELLE_PLUGIN_DIR}/lv2/Quavelle.lv2")
+set(QUAVELLE_CLAP_PLUGIN "${QUAVELLE_PLUGIN_DIR}/clap/Quavelle.clap")
 # Where an install puts the Audio Unit and the runtime library, under the prefix.
 set(QUAVELLE_HOST_LIBRARY_DIR "lib/quavelle")
 
@@ -58,6 +59,17 @@ function(quavelle_fuzz_test name)
   file(COPY "${CMAKE_CURRENT_SOURCE_DIR}/${F_CORPUS}/" DESTINATION "${corpus}")
   add_test(NAME ${name} COMMAND ${name} ${F_ARGS} "${corpus}")
   set_tests_properties(${name} PROPERTIES LABELS fuzz)
+endfunction()
+
+# quavelle_export_factory(TARGET FACTORY) makes a component bundle export its factory function
+# and nothing else. The SDK's entry macro marks the factory exported, but where Apple's SDK puts
+# that attribute (before extern "C") GCC drops it; so the bundle's own code compiles with default
+# visibility and a version script keeps every symbol but the factory local.
+function(quavelle_export_factory target factory)
+  set(map "${CMAKE_CURRENT_BINARY_DIR}/${target}-exports.map")
+  file(WRITE "${map}" "{\n  global: ${factory};\n  local: *;\n};\n")
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET default LINK_DEPENDS "${map}")
+  target_link_options(${target} PRIVATE "-Wl,--version-script=${map}")
 endfunction()
 
 include("${CMAKE_CURRENT_LIST_DIR}/ExportFolder.cmake")

@@ -34,17 +34,16 @@ constexpr NSTimeInterval kModeSwitchDuration = 0.3;
 // Where each knob of kPanelKnobs sits, in the same order: its centre is
 // (xOfWidth W + xOffset, yOfHeight H + yOffset) for a view of W x H. The large knobs sit on the
 // artwork's three knob positions, hence their fixed heights and the offsets from the quarter
-// points. The small knobs show their value in valueFormat; the large ones show none.
+// points. The small knobs show their value in the table's format; the large ones show none.
 struct KnobPlace {
     CGFloat xOfWidth = 0, xOffset = 0, yOfHeight = 0, yOffset = 0;
-    const char* valueFormat = "";
 };
 
 // clang-format off
 constexpr KnobPlace kKnobPlaces[] = {
-    {0.25, 12, 0, 519},      {0.5, 2, 0, 462},        {0.75, -4, 0, 519},
-    {0.25, 0, 1, -100, "%.1f Hz"}, {0.5, 0, 1, -100, "%.2f"}, {0.75, 0, 1, -100, "%.2f"},
-    {0.25, 0, 1, -220, "%.2f"},    {0.5, 0, 1, -220, "%.2f"}, {0.75, 0, 1, -220, "%.2f"},
+    {0.25, 12, 0, 519},  {0.5, 2, 0, 462},  {0.75, -4, 0, 519},
+    {0.25, 0, 1, -100},  {0.5, 0, 1, -100}, {0.75, 0, 1, -100},
+    {0.25, 0, 1, -220},  {0.5, 0, 1, -220}, {0.75, 0, 1, -220},
 };
 // clang-format on
 static_assert(std::size(kKnobPlaces) == std::size(Quavelle::kPanelKnobs));
@@ -65,15 +64,14 @@ std::shared_ptr<NSColor> purpleAccent() {
     return NSColor::colorWithRed(0.65, 0.35, 0.75, 1.0);
 }
 
-// A picture of the pedal artwork: among the bundle's resources, or else, for a bundle installed
+// A picture of the pedal artwork: among the bundle's resources (a file, or bytes that a bundle
+// of one binary carries), or else, for a bundle installed
 // without its artwork, in assets/ beside the bundle. nil when neither loads.
 std::shared_ptr<NSImage> artworkImage(const std::string& name) {
     const auto bundle = NSBundle::bundleForClass(typeid(QuavelleView));
     if (!bundle)
         return nullptr;
-    std::shared_ptr<NSImage> image;
-    if (const auto path = bundle->pathForResource(name, "png"))
-        image = NSObject::alloc<NSImage>()->initWithContentsOfFile(*path);
+    std::shared_ptr<NSImage> image = bundle->imageForResource(name);
     if (!image) {
         const std::string besideBundle = NSString::stringByAppendingPathComponent(
             NSString::stringByDeletingLastPathComponent(bundle->bundlePath()),
@@ -225,7 +223,7 @@ void QuavelleView::setupControls() {
             knob->setShowValue(false);
         } else {
             knob = addKnobWithLabel(captionOf(Quavelle::kPanelKnobs[i]), x, y, purpleAccent());
-            knob->setValueFormat(place.valueFormat);
+            knob->setValueFormat(Quavelle::kParamInfos[Quavelle::kPanelKnobs[i].param].valueFormat);
             knob->setHidden(true);
         }
     }

@@ -1,6 +1,7 @@
 #include "host/InfoCommand.h"
 
 #include "host/CodeText.h"
+#include "host/FactoryPresetList.h"
 #include "host/NumberText.h"
 #include "host/PluginHost.h"
 
@@ -9,7 +10,7 @@
 namespace Quavelle::Host {
 
 InfoCommand::InfoCommand(CLI::App& app)
-    : Command(app, "info", "Describe the plug-in and its parameters") {}
+    : Command(app, "info", "Describe the plug-in, its parameters and its factory presets") {}
 
 int InfoCommand::run() {
     const PluginHost plugin = PluginHost::forOption(pluginPath_);
@@ -35,6 +36,11 @@ int InfoCommand::run() {
                     numberText(parameter.defaultValue).c_str(),
                     numberText(unit.parameter(parameter.id)).c_str());
     }
+
+    const FactoryPresetList presets(unit);
+    std::printf("\nFactory presets (%zu):\n", presets.entries().size());
+    for (const auto& preset : presets.entries())
+        std::printf("  %-4d %s\n", static_cast<int>(preset.number), preset.name.c_str());
     return 0;
 }
 

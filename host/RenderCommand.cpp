@@ -5,6 +5,7 @@
 #include "host/AudioFileWriter.h"
 #include "host/CodeText.h"
 #include "host/DemoSignal.h"
+#include "host/FactoryPresetList.h"
 #include "host/HostError.h"
 #include "host/InterruptCleanup.h"
 #include "host/OutputFormat.h"
@@ -136,6 +137,25 @@ std::int64_t renderTail(SliceLoop& slices, const TailLength& tail, double sample
     return static_cast<std::int64_t>(gate->passed());
 }
 
+// A file of that name, or else the factory preset of that name.
+void applyPreset(UnitHandle& unit, const std::string& presetPath,
+                 const AudioComponentDescription& component) {
+    const FactoryPresetList factory(unit);
+    const auto preset = factory.find(presetPath);
+    if (preset && !std::filesystem::exists(presetPath)) {
+        FactoryPresetList::choose(unit, *preset);
+        return;
+    }
+    try {
+        PresetFile::read(presetPath, component).applyTo(unit);
+    } catch (const HostError& error) {
+        if (std::filesystem::exists(presetPath))
+            throw;
+        throw HostError(std::string(error.what()) + ", and no factory preset has that name (" +
+                        factory.names() + ")");
+    }
+}
+
 } // namespace
 
 RenderCommand::RenderCommand(CLI::App& app)
@@ -150,7 +170,9 @@ RenderCommand::RenderCommand(CLI::App& app)
                      "Set a parameter, by name (any case) or ID: rate=2, 0=2 (repeatable)")
         ->allow_extra_args(false)
         ->take_all();
-    command_->add_option("--preset", presetPath_, "Load an .aupreset file before any --param");
+    command_->add_option("--preset", presetPath_,
+                         "Load an .aupreset file, or choose a factory preset by name, before any "
+                         "--param");
     command_->add_option("--save-preset", savePresetPath_,
                          "Write the parameters, once set, as an .aupreset file");
     command_->add_flag("--bypass", bypass_, "Render with the effect bypassed");
@@ -205,7 +227,7 @@ int RenderCommand::run() {
     UnitRenderer renderer(unit, channels, source->sampleRate(), block_);
 
     if (!presetPath_.empty())
-        PresetFile::read(presetPath_, plugin.description()).applyTo(unit);
+        applyPreset(unit, presetPath_, plugin.description());
     const ParameterResolver resolver(unit.parameters());
     for (const std::string& assignment : assignments_) {
         const ParameterSetting setting = resolver.resolve(assignment);

@@ -4,7 +4,9 @@
 #include "host/CodeText.h"
 #include "host/HostError.h"
 #include "host/NumberText.h"
+#include "host/PluginEditor.h"
 #include "host/UnitRenderer.h"
+#include "host/ValidationUnit.h"
 
 #include <CoreFoundation/CFRef.h>
 
@@ -25,10 +27,19 @@ namespace {
 
 using Channels = std::vector<std::vector<float>>;
 
-constexpr double kRates[] = {44100.0, 48000.0, 96000.0};
-// Powers of two, the default maximum slice, and odd sizes a host may produce at a loop point.
-const std::vector<UInt32> kSlices = {1, 64, 512, 1156, 137, 7};
+// The platform's validation tool renders at these rates, in slices up to 4096 frames.
+constexpr double kRates[] = {11025.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0};
+// Powers of two, the default maximum slice, the tool's largest, and odd sizes a host may
+// produce at a loop point.
+const std::vector<UInt32> kSlices = {1, 64, 512, 1156, 4096, 137, 7};
+constexpr UInt32 kLargestSlice = 4096;
 constexpr UInt32 kPlainSlice = 512;
+// The longest crossfade into a bypass that still counts as passing the input.
+constexpr double kBypassFadeLimit = 0.05;
+// Below this a sample counts as silence: -100 dBFS.
+constexpr float kInaudible = 1e-5f;
+// A status no unit answers of its own accord, for the input callback to fail with.
+constexpr OSStatus kInputFailure = -12345;
 
 void require(bool condition, const std::string& reason) {
     if (!condition)
@@ -109,6 +120,79 @@ bool anyNonZero(const Channels& channels) {
             if (sample != 0.0f)
                 return true;
     return false;
+}
+
+float peak(const Channels& channels) {
+    float largest = 0.0f;
+    for (const auto& channel : channels)
+        for (float sample : channel)
+            largest = std::max(largest, std::abs(sample));
+    return largest;
+}
+
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f s", seconds);
+    return text;
+}
+
+// Every parameter at the top of its range: the effect at its most, for the longest tail.
+void setAllToMaximum(UnitHandle& unit) {
+    for (const auto& p : unit.parameters())
+        unit.setParameter(p.id, p.maxValue, p.name);
+}
+
+AudioUnitParameterEvent immediateEvent(AudioUnitParameterID id, UInt32 offset, float value) {
+    AudioUnitParameterEvent event{};
+    event.scope = kAudioUnitScope_Global;
+    event.parameter = id;
+    event.eventType = kParameterEvent_Immediate;
+    event.eventValues.immediate.bufferOffset = offset;
+    event.eventValues.immediate.value = value;
+    return event;
+}
+
+AudioUnitParameterEvent rampEvent(AudioUnitParameterID id, UInt32 duration, float from, float to) {
+    AudioUnitParameterEvent event{};
+    event.scope = kAudioUnitScope_Global;
+    event.parameter = id;
+    event.eventType = kParameterEvent_Ramped;
+    event.eventValues.ramp.startBufferOffset = 0;
+    event.eventValues.ramp.durationInFrames = duration;
+    event.eventValues.ramp.startValue = from;
+    event.eventValues.ramp.endValue = to;
+    return event;
+}
+
+// The size and writability of a property, or the refusal.
+struct PropertyInfo {
+    OSStatus status = noErr;
+    UInt32 size = 0;
+    bool writable = false;
+};
+
+PropertyInfo propertyInfo(const UnitHandle& unit, AudioUnitPropertyID id, AudioUnitScope scope) {
+    PropertyInfo info;
+    Boolean writable = false;
+    info.status = AudioUnitGetPropertyInfo(unit.get(), id, scope, 0, &info.size, &writable);
+    info.writable = writable;
+    return info;
+}
+
+// A read-only Float64 of the global scope, as latency and tail time are: described as such,
+// and a write refused. Returns the value.
+Float64 readOnlySeconds(UnitHandle& unit, AudioUnitPropertyID id, const std::string& name) {
+    const PropertyInfo info = propertyInfo(unit, id, kAudioUnitScope_Global);
+    require(info.status == noErr, "no " + name + " property: " + statusText(info.status));
+    require(info.size == sizeof(Float64), name + " of " + std::to_string(info.size) + " bytes");
+    require(!info.writable, name + " reported writable");
+    const auto value = unit.property<Float64>(id, kAudioUnitScope_Global, "cannot read " + name);
+    require(std::isfinite(value) && value >= 0.0, name + " of " + std::to_string(value) + " s");
+    const Float64 other = value + 1.0;
+    require(AudioUnitSetProperty(unit.get(), id, kAudioUnitScope_Global, 0, &other, sizeof other) !=
+                noErr,
+            "writing " + name + " accepted");
+    return value;
 }
 
 AudioStreamBasicDescription streamFormat(UInt32 channels, double rate) {
@@ -246,12 +330,27 @@ int Validator::run() {
     check("non-finite values refused", [&] { return nonFiniteValues(); });
     check("values survive reset and re-initialize", [&] { return valuesSurviveReset(); });
     renders();
+    check("scheduled immediate events", [&] { return scheduledImmediate(); });
+    check("scheduled ramps", [&] { return scheduledRamps(); });
+    check("input from a connected unit", [&] { return connectedInput(); });
+    check("buffers supplied by the unit", [&] { return unitBuffers(); });
+    check("input error passed on", [&] { return inputError(); });
+    check("silent input, sounding tail", [&] { return silentInput(); });
+    check("second render at the same time", [&] { return repeatedRender(); });
+    check("channel matrix 1-1 to 8-8", [&] { return channelMatrix(); });
+    check("sample rate property", [&] { return sampleRateProperty(); });
+    check("latency", [&] { return latencyProperty(); });
+    check("tail time", [&] { return tailTime(); });
+    check("last render error", [&] { return lastErrorProperty(); });
+    check("bus counts", [&] { return busCounts(); });
+    check("repeated open, initialize and close", [&] { return repeatedLifecycle(); });
     check("too many frames refused", [&] { return tooManyFrames(); });
     check("bypass", [&] { return bypass(); });
     check("reset", [&] { return reset(); });
     check("state save and restore", [&] { return stateSaveAndRestore(); });
     check("malformed and foreign state refused", [&] { return refusedStates(); });
     check("Cocoa view", [&] { return cocoaView(); });
+    check("view class", [&] { return viewClass(); });
     return failures_;
 }
 
@@ -459,7 +558,7 @@ void Validator::renders() {
             check("render " + rateName(rate) + " " + layoutName(channels), [&] {
                 const Channels input = testSignal(channels, 2 * cycle, rate);
                 UnitHandle sliced = plugin_.open();
-                UnitRenderer slicedRenderer(sliced, channels, rate, 0);
+                UnitRenderer slicedRenderer(sliced, channels, rate, kLargestSlice);
                 sliced.initialize();
                 const Channels output = renderSlices(slicedRenderer, input, kSlices);
                 require(allFinite(output), "the output is not finite");
@@ -475,6 +574,322 @@ void Validator::renders() {
             });
         }
     }
+}
+
+std::string Validator::scheduledImmediate() {
+    const Channels input = testSignal(2, 2 * kPlainSlice, 44100.0);
+    ValidationUnit v(plugin_, 2, 44100.0, input);
+    v.unit().initialize();
+    const auto list = v.unit().parameters();
+    require(v.render(0, kPlainSlice).status == noErr, "the first slice failed");
+    double time = kPlainSlice;
+    for (const auto& p : list) {
+        const AudioUnitParameterEvent event =
+            immediateEvent(p.id, kPlainSlice / 2, distinctValue(p));
+        UnitHandle::check(AudioUnitScheduleParameters(v.unit().get(), &event, 1),
+                          "scheduling " + p.name);
+        const auto slice = v.render(time, kPlainSlice);
+        time += kPlainSlice;
+        require(slice.status == noErr,
+                "a slice with an event for " + p.name + " failed: " + statusText(slice.status));
+        require(allFinite(slice.output), "the output is not finite");
+        require(v.unit().parameter(p.id) == distinctValue(p),
+                p.name + " reads " + numberText(v.unit().parameter(p.id)) + " after its event");
+    }
+    return "an event mid-slice for each of " + std::to_string(list.size()) +
+           " parameters, rendered and held";
+}
+
+std::string Validator::scheduledRamps() {
+    const Channels input = testSignal(2, 2 * kPlainSlice, 44100.0);
+    ValidationUnit v(plugin_, 2, 44100.0, input);
+    v.unit().initialize();
+    const auto list = v.unit().parameters();
+    double time = 0;
+    for (const auto& p : list) {
+        // From the minimum to the maximum over the slice's first half.
+        const AudioUnitParameterEvent event =
+            rampEvent(p.id, kPlainSlice / 2, p.minValue, p.maxValue);
+        UnitHandle::check(AudioUnitScheduleParameters(v.unit().get(), &event, 1),
+                          "scheduling a ramp of " + p.name);
+        const auto slice = v.render(time, kPlainSlice);
+        time += kPlainSlice;
+        require(slice.status == noErr,
+                "a slice with a ramp of " + p.name + " failed: " + statusText(slice.status));
+        require(allFinite(slice.output), "the output is not finite");
+        require(v.unit().parameter(p.id) == p.maxValue,
+                p.name + " reads " + numberText(v.unit().parameter(p.id)) + " after a ramp to " +
+                    numberText(p.maxValue));
+    }
+    return "a ramp over half a slice for each of " + std::to_string(list.size()) +
+           " parameters, ending at its value";
+}
+
+std::string Validator::connectedInput() {
+    constexpr int kSlicesRendered = 8;
+    const Channels input = testSignal(2, kSlicesRendered * kPlainSlice, 44100.0);
+    // The plug-in itself, bypassed, passes the signal on to the one under test.
+    ValidationUnit upstream(plugin_, 2, 44100.0, input);
+    upstream.unit().setProperty(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, UInt32(1),
+                                "bypass on");
+    ValidationUnit connected(plugin_, 2, 44100.0, input);
+    connected.connectTo(upstream);
+    ValidationUnit fed(plugin_, 2, 44100.0, input);
+    for (ValidationUnit* v : {&upstream, &connected, &fed})
+        v->unit().initialize();
+    for (int n = 0; n < kSlicesRendered; ++n) {
+        const double time = double(n) * kPlainSlice;
+        const auto fromConnection = connected.render(time, kPlainSlice);
+        require(fromConnection.status == noErr,
+                "a connected slice failed: " + statusText(fromConnection.status));
+        require(fromConnection.output == fed.render(time, kPlainSlice).output,
+                "the output differs from the same input through the callback");
+    }
+    require(upstream.pulls() == kSlicesRendered,
+            "the upstream unit was pulled " + std::to_string(upstream.pulls()) + " times for " +
+                std::to_string(kSlicesRendered) + " slices");
+    return std::to_string(kSlicesRendered) +
+           " slices pulled from another instance, the same as through the callback";
+}
+
+std::string Validator::unitBuffers() {
+    constexpr int kSlicesRendered = 8;
+    const Channels input = testSignal(2, kSlicesRendered * kPlainSlice, 44100.0);
+    ValidationUnit own(plugin_, 2, 44100.0, input);
+    ValidationUnit given(plugin_, 2, 44100.0, input);
+    own.unit().initialize();
+    given.unit().initialize();
+    for (int n = 0; n < kSlicesRendered; ++n) {
+        const double time = double(n) * kPlainSlice;
+        const auto slice = own.render(time, kPlainSlice, false);
+        require(slice.status == noErr, "a slice failed: " + statusText(slice.status));
+        require(slice.unitBuffers, "no buffers came back");
+        require(slice.output == given.render(time, kPlainSlice).output,
+                "the output differs from a render into the host's buffers");
+    }
+    return "null data pointers filled in with the unit's buffers, holding what the host's would";
+}
+
+std::string Validator::inputError() {
+    const Channels input = testSignal(2, kPlainSlice, 44100.0);
+    ValidationUnit v(plugin_, 2, 44100.0, input);
+    v.unit().initialize();
+    v.setInputStatus(kInputFailure);
+    const auto slice = v.render(0, kPlainSlice);
+    require(slice.status == kInputFailure, "render answered " + statusText(slice.status) +
+                                               " to the callback's " + statusText(kInputFailure));
+    const auto last = v.unit().property<OSStatus>(kAudioUnitProperty_LastRenderError,
+                                                  kAudioUnitScope_Global, "LastRenderError");
+    require(last == kInputFailure, "the last render error is " + statusText(last));
+    return "the callback's " + statusText(kInputFailure) +
+           " came out of render and as the last error";
+}
+
+std::string Validator::silentInput() {
+    const double rate = 44100.0;
+    const Channels input = testSignal(2, 8 * kPlainSlice, rate);
+    ValidationUnit v(plugin_, 2, rate, input);
+    setAllToMaximum(v.unit());
+    v.unit().initialize();
+    double time = 0;
+    for (; time < double(input[0].size()); time += kPlainSlice)
+        require(v.render(time, kPlainSlice).status == noErr, "a slice failed");
+    // From here the callback delivers silence and says so.
+    v.setInputFlags(kAudioUnitRenderAction_OutputIsSilence);
+    int sounding = 0;
+    for (int n = 0; n < 16; ++n, time += kPlainSlice) {
+        const auto slice = v.render(time, kPlainSlice);
+        require(slice.status == noErr, "a slice failed: " + statusText(slice.status));
+        const bool flagged = (slice.flags & kAudioUnitRenderAction_OutputIsSilence) != 0;
+        if (anyNonZero(slice.output)) {
+            require(!flagged, "output peaking at " + numberText(peak(slice.output)) +
+                                  " is flagged as silence");
+            ++sounding;
+        }
+    }
+    return std::to_string(sounding) +
+           " slices after the input fell silent still sound, and are not flagged as silence";
+}
+
+std::string Validator::repeatedRender() {
+    const Channels input = testSignal(2, 4 * kPlainSlice, 44100.0);
+    ValidationUnit v(plugin_, 2, 44100.0, input);
+    v.unit().initialize();
+    double time = 0;
+    for (const bool callerBuffers : {true, false}) {
+        const std::string whose = callerBuffers ? "the host's buffers" : "the unit's buffers";
+        const auto first = v.render(time, kPlainSlice, callerBuffers);
+        const auto second = v.render(time, kPlainSlice, callerBuffers);
+        require(first.status == noErr && second.status == noErr, "a slice failed");
+        require(second.output == first.output,
+                "the second render at one time into " + whose + " gave other audio");
+        time += kPlainSlice;
+    }
+    require(v.pulls() == 2,
+            "the input was pulled " + std::to_string(v.pulls()) + " times for two sample times");
+    return "answered with the first render's output, into the host's buffers and the unit's, "
+           "without pulling the input again";
+}
+
+std::string Validator::channelMatrix() {
+    const std::vector<AUChannelInfo> published = publishedChannels(plugin_);
+    std::string accepted;
+    int refused = 0;
+    for (UInt32 in = 1; in <= 8; ++in) {
+        for (UInt32 out = 1; out <= 8; ++out) {
+            UnitHandle unit = plugin_.open();
+            const bool initializes =
+                !firstRefusal(unit, streamFormat(in, 44100.0), streamFormat(out, 44100.0));
+            const bool supported =
+                std::any_of(published.begin(), published.end(),
+                            [&](const AUChannelInfo& config) { return matches(config, in, out); });
+            const std::string layout = std::to_string(in) + "-" + std::to_string(out);
+            require(initializes == supported, layout + (supported ? " is published but refused"
+                                                                  : " initializes unpublished"));
+            if (initializes)
+                accepted += (accepted.empty() ? "" : ", ") + layout;
+            else
+                ++refused;
+        }
+    }
+    return "initializes " + accepted + "; refuses the other " + std::to_string(refused);
+}
+
+std::string Validator::sampleRateProperty() {
+    UnitHandle unit = plugin_.open();
+    for (const AudioUnitScope scope :
+         {kAudioUnitScope_Global, kAudioUnitScope_Input, kAudioUnitScope_Output}) {
+        const PropertyInfo info = propertyInfo(unit, kAudioUnitProperty_SampleRate, scope);
+        require(info.status == noErr && info.size == sizeof(Float64) && info.writable,
+                "the sample rate is not a writable Float64 in scope " + std::to_string(scope));
+    }
+    const Float64 rate = 96000.0;
+    unit.setProperty(kAudioUnitProperty_SampleRate, kAudioUnitScope_Output, rate,
+                     "setting the output's rate");
+    const auto output = unit.property<AudioStreamBasicDescription>(
+        kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output, "the output format");
+    const auto global = unit.property<Float64>(kAudioUnitProperty_SampleRate,
+                                               kAudioUnitScope_Global, "the global rate");
+    require(output.mSampleRate == rate, "the output format did not take the rate");
+    require(global == rate, "the global scope's rate is not the output's");
+    unit.setProperty(kAudioUnitProperty_SampleRate, kAudioUnitScope_Input, rate,
+                     "setting the input's rate");
+    unit.initialize();
+    const PropertyInfo initialized =
+        propertyInfo(unit, kAudioUnitProperty_SampleRate, kAudioUnitScope_Output);
+    require(!initialized.writable, "writable while initialized");
+    const Float64 other = 44100.0;
+    require(AudioUnitSetProperty(unit.get(), kAudioUnitProperty_SampleRate, kAudioUnitScope_Output,
+                                 0, &other, sizeof other) != noErr,
+            "another rate accepted while initialized");
+    return "global, input and output; the global scope's is the output's; fixed while "
+           "initialized";
+}
+
+std::string Validator::latencyProperty() {
+    UnitHandle unit = plugin_.open();
+    return secondsText(readOnlySeconds(unit, kAudioUnitProperty_Latency, "latency")) +
+           ", read-only";
+}
+
+// A unit whose output goes on sounding after its input must report for how long; one that
+// reports nothing must fall silent with its input (after its latency).
+std::string Validator::tailTime() {
+    const double rate = 44100.0;
+    UnitHandle probe = plugin_.open();
+    const bool reported =
+        propertyInfo(probe, kAudioUnitProperty_TailTime, kAudioUnitScope_Global).status == noErr;
+    const Float64 tail =
+        reported ? readOnlySeconds(probe, kAudioUnitProperty_TailTime, "tail time") : 0.0;
+    const auto latency =
+        probe.property<Float64>(kAudioUnitProperty_Latency, kAudioUnitScope_Global, "latency");
+
+    // Half a second of signal with every parameter at its maximum, then silence: the output
+    // must fall below -100 dBFS within the tail.
+    const Channels input = testSignal(2, static_cast<std::size_t>(rate / 2), rate);
+    ValidationUnit v(plugin_, 2, rate, input);
+    setAllToMaximum(v.unit());
+    v.unit().initialize();
+    const double end = double(input[0].size());
+    double lastAudible = 0;
+    for (double time = 0; time < end + (latency + tail + 1.0) * rate; time += kPlainSlice) {
+        const auto slice = v.render(time, kPlainSlice);
+        require(slice.status == noErr, "a slice failed: " + statusText(slice.status));
+        for (const auto& channel : slice.output)
+            for (std::size_t i = 0; i < channel.size(); ++i)
+                if (std::abs(channel[i]) >= kInaudible)
+                    lastAudible = std::max(lastAudible, time + double(i) + 1);
+    }
+    const double ringing = std::max(0.0, lastAudible - end) / rate;
+    require(ringing <= latency + tail,
+            "the output still sounds " + secondsText(ringing) + " after the input, " +
+                (reported ? "beyond the tail of " + secondsText(tail) : "but no tail is reported"));
+    return (reported ? secondsText(tail) + ", read-only" : std::string("none reported")) +
+           "; at its parameters' maxima the output sounds " + secondsText(ringing) +
+           " after the input";
+}
+
+std::string Validator::lastErrorProperty() {
+    const Channels input = testSignal(2, 2 * kPlainSlice, 44100.0);
+    ValidationUnit v(plugin_, 2, 44100.0, input);
+    v.unit().initialize();
+    const auto read = [&] {
+        return v.unit().property<OSStatus>(kAudioUnitProperty_LastRenderError,
+                                           kAudioUnitScope_Global, "LastRenderError");
+    };
+    const PropertyInfo info =
+        propertyInfo(v.unit(), kAudioUnitProperty_LastRenderError, kAudioUnitScope_Global);
+    require(info.size == sizeof(OSStatus) && !info.writable,
+            "the last render error is not a read-only status");
+    require(read() == noErr, "a new unit has a last render error");
+    const auto maximum = v.unit().property<UInt32>(kAudioUnitProperty_MaximumFramesPerSlice,
+                                                   kAudioUnitScope_Global, "MaximumFramesPerSlice");
+    const auto refused = v.render(0, maximum + 1);
+    require(refused.status != noErr, "a slice above the maximum rendered");
+    require(read() == refused.status, "the last render error is not the refusal's");
+    require(read() == noErr, "reading the last render error did not clear it");
+    return "holds " + statusText(refused.status) + " after a refused render, cleared when read";
+}
+
+std::string Validator::busCounts() {
+    UnitHandle unit = plugin_.open();
+    std::string detail;
+    for (const auto& [scope, name] :
+         {std::pair{kAudioUnitScope_Input, "input"}, std::pair{kAudioUnitScope_Output, "output"}}) {
+        const PropertyInfo info = propertyInfo(unit, kAudioUnitProperty_ElementCount, scope);
+        require(info.status == noErr && info.size == sizeof(UInt32),
+                std::string("no ") + name + " bus count");
+        const auto count = unit.property<UInt32>(kAudioUnitProperty_ElementCount, scope,
+                                                 std::string(name) + " bus count");
+        require(count >= 1, std::string("no ") + name + " bus");
+        const UInt32 more = count + 1;
+        if (!info.writable)
+            require(AudioUnitSetProperty(unit.get(), kAudioUnitProperty_ElementCount, scope, 0,
+                                         &more, sizeof more) != noErr,
+                    std::string("a fixed ") + name + " bus count was changed");
+        detail += (detail.empty() ? "" : ", ") + std::to_string(count) + " " + name +
+                  (info.writable ? " (writable)" : " (fixed)");
+    }
+    return detail;
+}
+
+std::string Validator::repeatedLifecycle() {
+    constexpr int kRounds = 20;
+    const Channels input = testSignal(2, kPlainSlice, 44100.0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < kRounds; ++round) {
+        ValidationUnit v(plugin_, 2, 44100.0, input);
+        v.unit().initialize();
+        const auto slice = v.render(0, kPlainSlice);
+        require(slice.status == noErr, "round " + std::to_string(round + 1) + " failed to render");
+        require(allFinite(slice.output), "round " + std::to_string(round + 1) + " is not finite");
+        v.unit().uninitialize();
+        v.unit().initialize();
+    }
+    return std::to_string(kRounds) +
+           " rounds of open, initialize, render, uninitialize, "
+           "initialize and close in " +
+           milliseconds(std::chrono::steady_clock::now() - start);
 }
 
 std::string Validator::tooManyFrames() {
@@ -494,26 +909,36 @@ std::string Validator::tooManyFrames() {
            "): " + statusText(status);
 }
 
+// Bypassed, a unit passes its input, after a crossfade short enough to be no effect of its own
+// (kBypassFadeLimit); switched off, it resumes from a cleared state: after the same bypass its
+// output is a fresh unit's, whatever it heard before.
 std::string Validator::bypass() {
-    const Channels input = testSignal(2, 2048, 48000.0);
-    UnitHandle fresh = plugin_.open();
-    UnitRenderer freshRenderer(fresh, 2, 48000.0, 0);
-    fresh.initialize();
-    const Channels processed = renderSlices(freshRenderer, input, {kPlainSlice});
-
-    UnitHandle unit = plugin_.open();
-    UnitRenderer renderer(unit, 2, 48000.0, 0);
-    unit.initialize();
-    renderSlices(renderer, input, {kPlainSlice});
-    unit.setProperty(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, UInt32(1),
-                     "bypass on");
-    require(renderSlices(renderer, input, {kPlainSlice}) == input,
-            "the bypassed output differs from the input");
-    unit.setProperty(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, UInt32(0),
-                     "bypass off");
-    require(renderSlices(renderer, input, {kPlainSlice}) == processed,
+    // Twice the fade limit, in whole slices.
+    const Channels input = testSignal(2, 10 * kPlainSlice, 48000.0);
+    const auto bypassedRun = [&](bool history) {
+        UnitHandle unit = plugin_.open();
+        UnitRenderer renderer(unit, 2, 48000.0, 0);
+        unit.initialize();
+        if (history)
+            renderSlices(renderer, input, {kPlainSlice});
+        unit.setProperty(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, UInt32(1),
+                         "bypass on");
+        const Channels bypassed = renderSlices(renderer, input, {kPlainSlice});
+        unit.setProperty(kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, UInt32(0),
+                         "bypass off");
+        return std::pair{bypassed, renderSlices(renderer, input, {kPlainSlice})};
+    };
+    const auto [bypassed, resumed] = bypassedRun(true);
+    const auto fade = static_cast<std::ptrdiff_t>(48000.0 * kBypassFadeLimit);
+    for (std::size_t c = 0; c < input.size(); ++c)
+        require(std::equal(bypassed[c].begin() + fade, bypassed[c].end(), input[c].begin() + fade),
+                "the bypassed output differs from the input after " +
+                    std::to_string(int(kBypassFadeLimit * 1000)) + " ms");
+    require(resumed == bypassedRun(false).second,
             "after bypass, processing does not resume from a cleared state");
-    return "the bypassed output equals the input; switching it off resumes from a cleared state";
+    return "the bypassed output is the input within " +
+           std::to_string(int(kBypassFadeLimit * 1000)) +
+           " ms; switching it off resumes from a cleared state";
 }
 
 std::string Validator::reset() {
@@ -628,6 +1053,16 @@ std::string Validator::cocoaView() {
     require(!textOf(className.get()).empty(), "an empty class name");
     return "size " + std::to_string(size) + ", read-only, class " + textOf(className.get()) +
            " in the plug-in's bundle";
+}
+
+std::string Validator::viewClass() {
+    UnitHandle unit = plugin_.open();
+    const NSSize size = NSMakeSize(400, 640);
+    const PluginEditor editor(unit.get(), size);
+    const NSRect frame = editor.view()->frame();
+    return editor.factoryDescription() + " loaded from the bundle; its view is " +
+           numberText(static_cast<float>(NSWidth(frame))) + " x " +
+           numberText(static_cast<float>(NSHeight(frame))) + " points";
 }
 
 } // namespace Quavelle::Host

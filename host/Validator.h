@@ -9,9 +9,12 @@
 namespace Quavelle::Host {
 
 // A conformance run over an effect plug-in, in the spirit of the platform's own validation
-// tool: opening and closing, stream formats and channel layouts, parameters, rendering at
-// several rates and slice sizes, bypass, reset, saved state and the Cocoa view property.
-// Prints "PASS <check>: <detail>" or "FAIL <check>: <reason>" for each check.
+// tool: opening and closing (once and repeatedly), stream formats and the channel matrix,
+// parameters (set and scheduled), the properties hosts read (sample rate, latency, tail time,
+// last error, bus counts), rendering at the tool's rates and slice sizes from a callback or a
+// connected unit, into the host's buffers or the unit's, with the input's errors and silence
+// passed on, a repeated render at one time, bypass, reset, saved state, and the Cocoa view and
+// its class. Prints "PASS <check>: <detail>" or "FAIL <check>: <reason>" for each check.
 class Validator {
 public:
     Validator(const PluginHost& plugin, std::FILE* report);
@@ -34,12 +37,27 @@ private:
     std::string nonFiniteValues();
     std::string valuesSurviveReset();
     void renders();
+    std::string scheduledImmediate();
+    std::string scheduledRamps();
+    std::string connectedInput();
+    std::string unitBuffers();
+    std::string inputError();
+    std::string silentInput();
+    std::string repeatedRender();
+    std::string channelMatrix();
+    std::string sampleRateProperty();
+    std::string latencyProperty();
+    std::string tailTime();
+    std::string lastErrorProperty();
+    std::string busCounts();
+    std::string repeatedLifecycle();
     std::string tooManyFrames();
     std::string bypass();
     std::string reset();
     std::string stateSaveAndRestore();
     std::string refusedStates();
     std::string cocoaView();
+    std::string viewClass();
 
     const PluginHost& plugin_;
     std::FILE* report_;

@@ -13,7 +13,8 @@ namespace Quavelle::LV2 {
 // clock. For hosts that take pictures of frames: the test suite.
 struct HostClock {
     void* handle = nullptr;
-    // Seconds, never going back; called on the UI thread.
+    // Seconds, called on the UI thread; a reading that goes back, is not a number or leaps
+    // on (further than LV2Editor::kLongestClockStep a call) is not taken as it is.
     double (*seconds)(void* handle) = nullptr;
 };
 

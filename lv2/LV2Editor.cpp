@@ -1,101 +1,59 @@
 #include "lv2/LV2Editor.h"
 
-#include "editor/QuavelleView.h"
-
-#include <AppKit/NSScreen.h>
-#include <CoreFoundation/CoreFoundation.h>
-#include <Foundation/NSBundle.h>
-#include <Foundation/NSRunLoop.h>
-
-#include <dlfcn.h>
-
-#include <filesystem>
+#include "lv2/PortLayout.h"
 
 namespace Quavelle::LV2 {
 
 namespace {
 
-// The panel finds its artwork and version through the bundle that holds its code. This binary
-// lives in Quavelle.lv2/Contents/MacOS, and loading that bundle's executable registers this
-// very binary (already loaded by the host, so the same one) as the bundle's code. It also keeps
-// the binary loaded for the life of the process, so no timer or cache of the toolkit outlives
-// its code.
-void registerOwnBundle() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&registerOwnBundle), &info) == 0 ||
-        info.dli_fname == nullptr)
-        return;
-    const std::filesystem::path binary = info.dli_fname;
-    const auto bundle =
-        NSBundle::bundleWithPath(binary.parent_path().parent_path().parent_path().string());
-    if (bundle)
-        CFBundleLoadExecutable(bundle->CFBundle());
+// LV2's port protocol 0: a control port's value as one float.
+constexpr std::uint32_t kFloatProtocol = 0;
+
+// The enabled port is 1 while the effect runs; the bypass is 1 while it does not. The other
+// control ports are the parameters by their IDs.
+std::uint32_t portOf(std::uint32_t id) {
+    return id == kParamBypass ? kEnabledPort : id;
+}
+
+float portValueOf(std::uint32_t id, float value) {
+    return id == kParamBypass ? (value > 0.5f ? 0.0f : 1.0f) : value;
 }
 
 } // namespace
 
 std::unique_ptr<LV2Editor> LV2Editor::create(const Host& host) {
-    if (host.parent == 0)
-        return nullptr;
-    registerOwnBundle();
-    // Before anything is made, so every time the toolkit reads is on the chosen clock. The run
-    // loop is the process's: the editor opened last chooses, so one opened after a host's clock
-    // went away runs on the real clock again.
+    EmbeddedEditor::Options options;
+    options.parent = host.parent;
+    options.scale = host.scale;
+    if (host.write != nullptr)
+        options.parameters.write = [host](std::uint32_t id, float value) {
+            const float portValue = portValueOf(id, value);
+            host.write(host.controller, portOf(id), sizeof portValue, kFloatProtocol, &portValue);
+        };
+    if (host.touch != nullptr && host.touch->touch != nullptr)
+        options.parameters.gesture = [touch = host.touch](std::uint32_t id, bool begins) {
+            touch->touch(touch->handle, portOf(id), begins);
+        };
     if (host.clock != nullptr)
-        NSRunLoop::mainRunLoop()->useTestClock(host.clock->seconds(host.clock->handle));
-    else
-        NSRunLoop::mainRunLoop()->useRealClock();
-    // Text layers take the screen's scale when they are made, so it is set first.
-    NSScreen::mainScreen()->setBackingScaleFactor(host.scale);
-
-    auto bridge = NSObject::alloc<LV2ParameterBridge>()->initWithHost(host.parameters);
-    auto view = NSObject::alloc<QuavelleView>()->initWithFrame(
-        NSMakeRect(0, 0, kPanelSize.width, kPanelSize.height));
-    if (!bridge || !view)
+        options.clock = [clock = host.clock] { return clock->seconds(clock->handle); };
+    auto editor = EmbeddedEditor::create(std::move(options));
+    if (!editor)
         return nullptr;
-    view->setParameterTree(bridge->parameterTree());
-    view->setBypassTree(bridge->bypassTree());
-
-    auto window = X11EditorWindow::create(host.parent, view, host.scale);
-    if (!window)
-        return nullptr;
-    const std::weak_ptr<LV2ParameterBridge> weakBridge = bridge;
-    window->setPointerHandlers(
-        [weakBridge] {
-            if (const auto bridge = weakBridge.lock())
-                bridge->beginGesture();
-        },
-        [weakBridge] {
-            if (const auto bridge = weakBridge.lock())
-                bridge->endGesture();
-        });
     if (host.resize != nullptr && host.resize->ui_resize != nullptr)
-        host.resize->ui_resize(host.resize->handle, window->pixelWidth(), window->pixelHeight());
-    return std::unique_ptr<LV2Editor>(
-        new LV2Editor(std::move(bridge), std::move(window), host.clock));
+        host.resize->ui_resize(host.resize->handle, editor->pixelWidth(), editor->pixelHeight());
+    return std::unique_ptr<LV2Editor>(new LV2Editor(std::move(editor)));
 }
-
-LV2Editor::LV2Editor(std::shared_ptr<LV2ParameterBridge> bridge,
-                     std::unique_ptr<X11EditorWindow> window, const HostClock* clock)
-    : bridge_(std::move(bridge)), window_(std::move(window)), clock_(clock) {}
 
 void LV2Editor::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
                           const void* buffer) {
-    bridge_->portEvent(port, size, format, buffer);
-}
-
-void LV2Editor::idle() {
-    const auto mainLoop = NSRunLoop::mainRunLoop();
-    // The host's time first, so what the events below start begins at it.
-    if (clock_ != nullptr)
-        mainLoop->runUntilDate(clock_->seconds(clock_->handle));
-    // Pointer events before the queues, so the main-queue updates they cause run in this turn.
-    window_->handleEvents();
-    NSRunLoop::currentRunLoop()->runPending();
-    // A host may call from a thread of its own; the main queue's tasks belong to this editor.
-    if (NSRunLoop::currentRunLoop() != mainLoop)
-        mainLoop->runPending();
-    window_->drawChanges();
+    if (format != kFloatProtocol || size != sizeof(float) || buffer == nullptr ||
+        port > kEnabledPort)
+        return;
+    const float received = *static_cast<const float*>(buffer);
+    if (port == kEnabledPort)
+        editor_->setValue(kParamBypass, received > 0.5f ? 0.0f : 1.0f);
+    else
+        editor_->setValue(port, received);
 }
 
 } // namespace Quavelle::LV2

@@ -18,9 +18,6 @@ namespace {
 using Quavelle::LV2::HostClock;
 using Quavelle::LV2::LV2Editor;
 
-// A larger factor would make a window far beyond any screen.
-constexpr float kLargestScale = 8;
-
 const LV2_Feature* findFeature(const LV2_Feature* const* features, const char* uri) {
     for (auto feature = features; feature != nullptr && *feature != nullptr; ++feature)
         if (std::strcmp((*feature)->URI, uri) == 0)
@@ -47,7 +44,7 @@ CGFloat scaleFactorOf(const LV2_Feature* const* features) {
             option->value == nullptr)
             continue;
         const float scale = *static_cast<const float*>(option->value);
-        if (std::isfinite(scale) && scale > 0 && scale <= kLargestScale)
+        if (std::isfinite(scale) && scale > 0 && scale <= Quavelle::EmbeddedEditor::kLargestScale)
             return scale;
     }
     return 1;
@@ -62,10 +59,9 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char*,
                          LV2UI_Widget* widget, const LV2_Feature* const* features) noexcept {
     try {
         LV2Editor::Host host;
-        host.parameters.write = write;
-        host.parameters.controller = controller;
-        host.parameters.touch =
-            static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
+        host.write = write;
+        host.controller = controller;
+        host.touch = static_cast<const LV2UI_Touch*>(featureData(features, LV2_UI__touch));
         host.resize = static_cast<const LV2UI_Resize*>(featureData(features, LV2_UI__resize));
         // Required: without a window to live in, there is nothing to show.
         if (findFeature(features, LV2_UI__parent) == nullptr)

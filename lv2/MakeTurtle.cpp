@@ -2,9 +2,9 @@
 // and the presets, so the LV2 description cannot disagree with the component or the code.
 // Usage: quavelle_lv2_turtle OUTPUT_FOLDER
 
-#include "lv2/FactoryPresets.h"
 #include "lv2/LV2Identity.h"
 #include "lv2/PortLayout.h"
+#include "params/FactoryPresets.h"
 #include "params/ParamInfo.h"
 
 #include <charconv>
@@ -48,7 +48,7 @@ std::string iri(const std::string& uri) {
 }
 
 std::string presetURI(const PluginVariant& variant, const FactoryPreset& preset) {
-    return std::string(kURIBase) + "/preset/" + variant.uriSuffix + "/" + preset.slug;
+    return std::string(kURIBase) + "/preset/" + variant.idSuffix + "/" + preset.slug;
 }
 
 // The project both plug-ins belong to, and who maintains it.

@@ -1,29 +1,19 @@
 #pragma once
 
+#include "formats/PluginVariant.h"
 #include "params/ParamInfo.h"
 
 #include <cstdint>
 
 namespace Quavelle::LV2 {
 
-// The two plug-ins of the bundle and the order of their ports, which the generated Turtle and
-// the plug-in code both read: the seven controls in parameter-ID order, the bypass switch, the
-// audio inputs, then the two audio outputs.
-struct PluginVariant {
-    const char* uriSuffix = "";
-    const char* name = "";
-    std::uint32_t audioInputs = 2;
-};
+// The order of the ports of both plug-ins (formats/PluginVariant.h), which the generated Turtle
+// and the plug-in code both read: the seven controls in parameter-ID order, the bypass switch,
+// the audio inputs, then the two audio outputs.
+using Quavelle::kAudioOutputs;
+using Quavelle::kVariants;
+using Quavelle::PluginVariant;
 
-// clang-format off
-constexpr PluginVariant kVariants[] = {
-    {"stereo", "Quavelle Chorus",         2},
-    // The engine is stereo anyway; a mono source (a guitar) gets the full stereo chorus.
-    {"mono",   "Quavelle Chorus Mono-In", 1},
-};
-// clang-format on
-
-constexpr std::uint32_t kAudioOutputs = 2;
 // lv2:enabled: 1 processes, 0 passes the dry input through.
 constexpr std::uint32_t kEnabledPort = kParamCount;
 constexpr std::uint32_t kFirstAudioInputPort = kEnabledPort + 1;

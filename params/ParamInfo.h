@@ -45,6 +45,9 @@ struct ParamInfo {
     // Only the editor reads it: it changes nothing in the sound, so it is not for automation
     // and a host's own controls leave it out.
     bool editorOnly = false;
+    // How a value reads, in the editor's small knobs and in the text a host shows: one printf
+    // conversion of the value, with the unit after it. A toggled parameter reads On or Off.
+    const char* valueFormat = "%.2f";
 };
 
 constexpr std::uint32_t kParamRate = 0;
@@ -66,7 +69,7 @@ constexpr ParamGroupInfo kParamGroups[] = {
 // Indexed by parameter ID. Feedback is the gain of the wet signal fed back, hence a
 // coefficient; Depth, Random, Mix and Spread are amounts with no unit of their own.
 constexpr ParamInfo kParamInfos[kParamCount] = {
-    {"Rate",     ParamUnit::kHertz,   0.1f, 10.0f, 1.0f, "rate",     ParamGroup::kMain,     true,  false, true,  "hz"},
+    {"Rate",     ParamUnit::kHertz,   0.1f, 10.0f, 1.0f, "rate",     ParamGroup::kMain,     true,  false, true,  "hz", false, "%.1f Hz"},
     {"Depth",    ParamUnit::kGeneric, 0.0f, 1.0f,  0.5f, "depth",    ParamGroup::kMain,     true,  false, false},
     {"Random",   ParamUnit::kGeneric, 0.0f, 1.0f,  0.5f, "random",   ParamGroup::kMain,     true,  false, false},
     {"Mix",      ParamUnit::kGeneric, 0.0f, 1.0f,  0.5f, "mix",      ParamGroup::kAdvanced, false, false, false},

@@ -24,6 +24,8 @@ test_packages=(
   # The real hosts the LV2 tests run the bundle in.
   sordi lilv-utils lv2proc ffmpeg jackd2 jalv xvfb xdotool
   imagemagick ardour mda-lv2
+  # CLAP: Qtractor's plug-in scanner loads the plug-in as Qtractor does.
+  qtractor
   # The engine's cross stage for 64-bit Arm (scripts/test-aarch64.sh).
   g++-aarch64-linux-gnu qemu-user-static
   libhwy-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64

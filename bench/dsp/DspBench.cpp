@@ -1,12 +1,14 @@
 // Engine throughput per core: every renderer this processor runs (or the ones named with
-// --target=NAME[,NAME...], e.g. --target=sse4), the portable block renderer and the per-sample
-// reference, at the block sizes hosts use, on music-like input, silence, the silent tail after
-// loud input with feedback 0.5 and music with every parameter at its extreme, at 48 and 44.1
-// kHz. Ends with a table of the medians in ns per frame and the speed-up over the reference.
+// --target=NAME[,NAME...], e.g. --target=sse4) and the per-sample reference, at the block sizes
+// hosts use (or --block=N[,N...]), on music-like input, silence, the silent tail after loud
+// input with feedback 0.5 and music with every parameter at its extreme, at 48 and 44.1 kHz.
+// Ends with a table of the medians in ns per frame and the speed-up over the reference.
+// --help lists the targets.
 //
 //   taskset -c 3 build/bench/dsp/dsp_bench --benchmark_repetitions=7
 #include "dsp/ChorusReference.h"
 #include "dsp/ChorusRenderer.h"
+#include "dsp/CpuFeatures.h"
 #include "dsp/QuavelleDSP.h"
 #include "tests/support/TestSignal.h"
 
@@ -15,7 +17,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -28,7 +32,7 @@ using Quavelle::ChorusReference;
 using Quavelle::ChorusRenderer;
 using Quavelle::QuavelleDSP;
 
-constexpr int kBlocks[] = {1, 4, 16, 32, 128, 512};
+constexpr int kDefaultBlocks[] = {1, 4, 16, 32, 128, 512, 2048};
 constexpr int kReferenceBlock = 512; // the per-sample loop does not care
 constexpr double kRates[] = {48000.0, 44100.0};
 // Long enough that the delay lines see varied material, short enough to stay in cache.
@@ -51,8 +55,13 @@ constexpr Input kInputs[] = {
     {"extremes", 10.0f, 1.0f, 1.0f, 0.5f, true, false},
 };
 
-std::vector<float> musicLike(int channel, double sampleRate) {
-    return Quavelle::Test::partialsWithNoise(kMaterialFrames,
+// Long enough for two blocks of the largest size.
+int materialFrames(int block) {
+    return std::max(kMaterialFrames, 2 * block);
+}
+
+std::vector<float> musicLike(int channel, double sampleRate, int frames) {
+    return Quavelle::Test::partialsWithNoise(static_cast<std::size_t>(frames),
                                              {{0.3, (196.0 + channel) / sampleRate},
                                               {0.2, 587.3 / sampleRate},
                                               {0.1, 2349.0 / sampleRate}},
@@ -98,9 +107,10 @@ void engineRun(benchmark::State& state, Case c) {
     if (c.path.renderer != nullptr)
         dsp.setRenderer(*c.path.renderer);
 
-    const std::vector<float> musicL = musicLike(0, c.sampleRate);
-    const std::vector<float> musicR = musicLike(1, c.sampleRate);
-    const std::vector<float> silence(kMaterialFrames, 0.0f);
+    const int material = materialFrames(c.block);
+    const std::vector<float> musicL = musicLike(0, c.sampleRate, material);
+    const std::vector<float> musicR = musicLike(1, c.sampleRate, material);
+    const std::vector<float> silence(static_cast<std::size_t>(material), 0.0f);
     std::vector<float> outL(static_cast<std::size_t>(c.block));
     std::vector<float> outR(static_cast<std::size_t>(c.block));
     if (c.input.silentTail) {
@@ -108,9 +118,8 @@ void engineRun(benchmark::State& state, Case c) {
         // filters have settled into their smallest values, subnormal ones, and stay there.
         const int loud = static_cast<int>(c.sampleRate);
         for (int i = 0; i + c.block <= loud; i += c.block)
-            runBlock(dsp, c.path, c.stereo, musicL.data() + i % (kMaterialFrames - c.block),
-                     musicR.data() + i % (kMaterialFrames - c.block), outL.data(), outR.data(),
-                     c.block);
+            runBlock(dsp, c.path, c.stereo, musicL.data() + i % (material - c.block),
+                     musicR.data() + i % (material - c.block), outL.data(), outR.data(), c.block);
         for (int i = 0; i < 20 * loud; i += c.block)
             runBlock(dsp, c.path, c.stereo, silence.data(), silence.data(), outL.data(),
                      outR.data(), c.block);
@@ -126,7 +135,7 @@ void engineRun(benchmark::State& state, Case c) {
         benchmark::DoNotOptimize(outR.data());
         benchmark::ClobberMemory();
         offset += c.block;
-        if (offset + c.block > kMaterialFrames)
+        if (offset + c.block > material)
             offset = 0;
     }
     const double frames = static_cast<double>(state.iterations()) * c.block;
@@ -153,7 +162,7 @@ std::vector<Path> paths(const std::vector<std::string>& wanted) {
     return list;
 }
 
-std::vector<Case> cases(const std::vector<Path>& list) {
+std::vector<Case> cases(const std::vector<Path>& list, const std::vector<int>& blocks) {
     std::vector<Case> all;
     for (const Path& path : list)
         for (const Input& input : kInputs)
@@ -161,11 +170,12 @@ std::vector<Case> cases(const std::vector<Path>& list) {
                 // 44.1 kHz against 48 on music alone.
                 if (rate != kRates[0] && std::strcmp(input.name, "music") != 0)
                     continue;
-                for (int block : kBlocks) {
-                    if (path.renderer == nullptr && block != kReferenceBlock)
-                        continue;
-                    all.push_back({path, input, rate, block, true});
+                if (path.renderer == nullptr) {
+                    all.push_back({path, input, rate, kReferenceBlock, true});
+                    continue;
                 }
+                for (int block : blocks)
+                    all.push_back({path, input, rate, block, true});
             }
     for (const Path& path : list)
         all.push_back({path, kInputs[0], kRates[0], kReferenceBlock, false});
@@ -176,8 +186,8 @@ std::vector<Case> cases(const std::vector<Path>& list) {
 // table once all have finished.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-    explicit SummaryReporter(std::vector<Case> all)
-        : ConsoleReporter(OO_Tabular), cases_(std::move(all)) {}
+    SummaryReporter(std::vector<Case> all, std::vector<int> blocks)
+        : ConsoleReporter(OO_Tabular), cases_(std::move(all)), blocks_(std::move(blocks)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -205,7 +215,7 @@ public:
                     "per-sample reference on the same input and rate. Fastest: %s\n",
                     ChorusRenderer::fastest().name);
         std::printf("%-20s %-12s %6s", "renderer", "input", "kHz");
-        for (int block : kBlocks)
+        for (int block : blocks_)
             std::printf(" %8d", block);
         std::printf(" %9s\n", "speed-up");
         for (const Case& c : cases_) {
@@ -214,7 +224,7 @@ public:
             std::printf("%-20s %-12s %6.1f", c.path.name.c_str(),
                         (std::string(c.input.name) + (c.stereo ? "" : " mono")).c_str(),
                         c.sampleRate / 1000.0);
-            for (int block : kBlocks) {
+            for (int block : blocks_) {
                 Case sized = c;
                 sized.block = block;
                 const auto it = nsPerFrame_.find(caseName(sized));
@@ -242,40 +252,87 @@ private:
     }
 
     std::vector<Case> cases_;
+    std::vector<int> blocks_;
     std::map<std::string, double> nsPerFrame_;
     std::set<std::string> medians_;
 };
 
-// Takes --target=NAME[,NAME...] out of the arguments.
-std::vector<std::string> takeTargets(int& argc, char** argv) {
-    std::vector<std::string> targets;
-    const std::string flag = "--target=";
+// Takes --NAME=A,B,... out of the arguments, or leaves them and gives an empty list.
+std::vector<std::string> takeList(int& argc, char** argv, const std::string& name) {
+    std::vector<std::string> values;
+    const std::string flag = "--" + name + "=";
     int kept = 0;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i > 0 && arg.rfind(flag, 0) == 0) {
             std::istringstream list(arg.substr(flag.size()));
-            for (std::string name; std::getline(list, name, ',');)
-                targets.push_back(name);
+            for (std::string value; std::getline(list, value, ',');)
+                values.push_back(value);
             continue;
         }
         argv[kept++] = argv[i];
     }
     argc = kept;
-    return targets;
+    return values;
+}
+
+bool wantsHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    return false;
+}
+
+void printUsage() {
+    std::printf("dsp_bench [--target=NAME[,NAME...]] [--block=N[,N...]] [benchmark options]\n"
+                "  --target  renderers by name; this build's, best first (each with its exact\n"
+                "            sibling NAME-exact):");
+    for (const ChorusRenderer::Target& t : ChorusRenderer::targets())
+        std::printf(" %s%s", t.name,
+                    Quavelle::CpuFeatures::here().hasAll(t.needs) ? ""
+                                                                  : " (not on this processor)");
+    std::printf("\n  --block   frames a call, any number from 1 (default:");
+    for (int block : kDefaultBlocks)
+        std::printf(" %d", block);
+    std::printf(")\n\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> targets = takeTargets(argc, argv);
+    if (wantsHelp(argc, argv))
+        printUsage();
+    const std::vector<std::string> targets = takeList(argc, argv, "target");
+    std::vector<int> blocks;
+    for (const std::string& text : takeList(argc, argv, "block")) {
+        char* end = nullptr;
+        const long block = std::strtol(text.c_str(), &end, 10);
+        if (end == text.c_str() || *end != '\0' || block < 1 || block > (1 << 20)) {
+            std::fprintf(stderr, "dsp_bench: --block takes frames from 1 to %d, not '%s'\n",
+                         1 << 20, text.c_str());
+            return 2;
+        }
+        blocks.push_back(static_cast<int>(block));
+    }
+    if (blocks.empty())
+        blocks.assign(std::begin(kDefaultBlocks), std::end(kDefaultBlocks));
+    for (const std::string& name : targets) {
+        bool known = false;
+        for (const ChorusRenderer& r : ChorusRenderer::all())
+            known = known || name == r.name;
+        if (!known) {
+            std::fprintf(stderr, "dsp_bench: no renderer '%s' here; --help lists them\n",
+                         name.c_str());
+            return 2;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    const std::vector<Case> all = cases(paths(targets));
+    const std::vector<Case> all = cases(paths(targets), blocks);
     for (const Case& c : all)
         benchmark::RegisterBenchmark(caseName(c).c_str(), engineRun, c)->MinTime(0.05);
-    SummaryReporter reporter(all);
+    SummaryReporter reporter(all, blocks);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

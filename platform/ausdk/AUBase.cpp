@@ -1,8 +1,11 @@
-#include <ausdk/AUBase.h>
+#include "ausdk/RenderNotifications.h"
+
+#include <AudioUnitSDK/AUBase.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ausdk {
 namespace {
@@ -23,16 +26,19 @@ bool isRamp(const AudioUnitParameterEvent& event) noexcept {
     return event.eventType == kParameterEvent_Ramped;
 }
 
+// No render has happened since the unit was made, reset or uninitialized.
+constexpr Float64 kNoLastRenderSampleTime = std::numeric_limits<Float64>::lowest();
+
 } // namespace
 
 AUBase::AUBase(AudioComponentInstance inInstance, UInt32 numInputElements, UInt32 numOutputElements,
                UInt32 numGroupElements)
-    : ComponentBase(inInstance) {
+    : ComponentBase(inInstance), lastRenderSampleTime_(kNoLastRenderSampleTime),
+      renderNotifications_(std::make_unique<RenderNotifications>()) {
     globalScope_.Initialize(kAudioUnitScope_Global);
     inputs_.Initialize(kAudioUnitScope_Input);
     outputs_.Initialize(kAudioUnitScope_Output);
     groups_.Initialize(kAudioUnitScope_Group);
-    parts_.Initialize(kAudioUnitScope_Part);
     globalScope_.AddElement(std::make_unique<AUElement>(*this));
     for (UInt32 i = 0; i < numInputElements; ++i) {
         inputs_.AddElement(std::make_unique<AUInputElement>(*this));
@@ -77,11 +83,17 @@ void AUBase::DoCleanup() {
     if (IsInitialized()) {
         Cleanup();
     }
+    ResetRenderTime();
     initialized_.store(false, std::memory_order_release);
     hasBegunInitializing_ = false;
 }
 
+void AUBase::PreDestructorInternal() {
+    DoCleanup();
+}
+
 OSStatus AUBase::DoReset(AudioUnitScope inScope, AudioUnitElement inElement) {
+    ResetRenderTime();
     return Reset(inScope, inElement);
 }
 
@@ -104,11 +116,11 @@ void AUBase::ReallocateBuffers() {
     }
 }
 
+OSStatus AUBase::CanSetMaxFrames() const {
+    return IsInitialized() ? OSStatus{kAudioUnitErr_Initialized} : OSStatus{noErr};
+}
+
 void AUBase::SetMaxFramesPerSlice(UInt32 nFrames) {
-    if (nFrames == maxFramesPerSlice_) {
-        return;
-    }
-    ThrowQuietIf(IsInitialized(), kAudioUnitErr_Initialized);
     ThrowQuietIf(nFrames == 0 || nFrames > kAUMaxFramesPerSliceLimit,
                  kAudioUnitErr_InvalidPropertyValue);
     maxFramesPerSlice_ = nFrames;
@@ -126,8 +138,6 @@ AUScope* AUBase::FindScope(AudioUnitScope inScope) noexcept {
         return &outputs_;
     case kAudioUnitScope_Group:
         return &groups_;
-    case kAudioUnitScope_Part:
-        return &parts_;
     default:
         return nullptr;
     }
@@ -149,6 +159,10 @@ AUElement* AUBase::GetElement(AudioUnitScope inScope, AudioUnitElement inElement
 }
 
 AUIOElement& AUBase::GetIOElement(AudioUnitScope inScope, AudioUnitElement inElement) {
+    // The global scope's stream format is output 0's.
+    if (inScope == kAudioUnitScope_Global) {
+        return Output(0);
+    }
     ThrowQuietIf(inScope != kAudioUnitScope_Input && inScope != kAudioUnitScope_Output,
                  kAudioUnitErr_InvalidScope);
     return GetScope(inScope).GetIOElement(inElement);
@@ -277,12 +291,15 @@ OSStatus AUBase::GetParameterValueStrings(AudioUnitScope, AudioUnitParameterID, 
     return kAudioUnitErr_InvalidProperty;
 }
 
+OSStatus AUBase::GetParameterHistoryInfo(AudioUnitScope, AudioUnitParameterID, Float32&, Float32&) {
+    return kAudioUnitErr_InvalidProperty;
+}
+
 void AUBase::FillInParameterName(AudioUnitParameterInfo& ioInfo, CFStringRef inName,
                                  bool inShouldRelease) {
     ioInfo.cfNameString = inName;
     ioInfo.flags |= kAudioUnitParameterFlag_HasCFNameString;
     if (inShouldRelease) {
-        CFRetain(inName);
         ioInfo.flags |= kAudioUnitParameterFlag_CFNameRelease;
     }
     if (!CFStringGetCString(inName, ioInfo.name, sizeof ioInfo.name, kCFStringEncodingUTF8)) {
@@ -305,8 +322,14 @@ OSStatus AUBase::NewFactoryPresetSet(const AUPreset&) {
     return kAudioUnitErr_InvalidProperty;
 }
 
+OSStatus AUBase::NewCustomPresetSet(const AUPreset& inNewCustomPreset) {
+    currentPresetNumber_ = inNewCustomPreset.presetNumber;
+    currentPresetName_ = CFRef<CFStringRef>(inNewCustomPreset.presetName, kCFRetain);
+    return noErr;
+}
+
 bool AUBase::SetAFactoryPresetAsCurrent(const AUPreset& inPreset) {
-    if (inPreset.presetName == nullptr) {
+    if (inPreset.presetNumber < 0 || inPreset.presetName == nullptr) {
         return false;
     }
     currentPresetNumber_ = inPreset.presetNumber;
@@ -357,50 +380,19 @@ OSStatus AUBase::SetRenderNotification(AURenderCallback inProc, void* inRefCon) 
     if (inProc == nullptr) {
         return kAudio_ParamError;
     }
-    const std::lock_guard lock(renderNotifyMutex_);
-    for (RenderNotifySlot& slot : renderNotify_) {
-        if (slot.proc.load(std::memory_order_relaxed) == inProc &&
-            slot.refCon.load(std::memory_order_relaxed) == inRefCon) {
-            return noErr;
-        }
-    }
-    for (RenderNotifySlot& slot : renderNotify_) {
-        if (slot.proc.load(std::memory_order_relaxed) == nullptr) {
-            slot.refCon.store(inRefCon, std::memory_order_relaxed);
-            slot.proc.store(inProc, std::memory_order_release);
-            return noErr;
-        }
-    }
-    return kAudio_MemFullError;
+    renderNotifications_->add(inProc, inRefCon);
+    return noErr;
 }
 
 OSStatus AUBase::RemoveRenderNotification(AURenderCallback inProc, void* inRefCon) {
-    const std::lock_guard lock(renderNotifyMutex_);
-    for (RenderNotifySlot& slot : renderNotify_) {
-        if (slot.proc.load(std::memory_order_relaxed) == inProc &&
-            slot.refCon.load(std::memory_order_relaxed) == inRefCon) {
-            // The refCon stays, so that a render already holding the proc passes the right one.
-            slot.proc.store(nullptr, std::memory_order_release);
-        }
-    }
+    renderNotifications_->remove(inProc, inRefCon);
     return noErr;
 }
 
 void AUBase::NotifyRender(AudioUnitRenderActionFlags flags, const AudioTimeStamp& inTimeStamp,
                           UInt32 inBusNumber, UInt32 inNumberFrames,
                           AudioBufferList& ioData) noexcept {
-    for (RenderNotifySlot& slot : renderNotify_) {
-        const AURenderCallback proc = slot.proc.load(std::memory_order_acquire);
-        if (proc == nullptr) {
-            continue;
-        }
-        void* refCon = slot.refCon.load(std::memory_order_acquire);
-        if (slot.proc.load(std::memory_order_acquire) != proc) {
-            continue;
-        }
-        AudioUnitRenderActionFlags callbackFlags = flags;
-        proc(refCon, &callbackFlags, &inTimeStamp, inBusNumber, inNumberFrames, &ioData);
-    }
+    renderNotifications_->notify(flags, inTimeStamp, inBusNumber, inNumberFrames, ioData);
 }
 
 // ---- Render ----
@@ -445,7 +437,6 @@ OSStatus AUBase::DoRender(AudioUnitRenderActionFlags& ioActionFlags,
     if (status == noErr) {
         NotifyRender(ioActionFlags | kAudioUnitRenderAction_PreRender, inTimeStamp, inBusNumber,
                      inNumberFrames, ioData);
-        currentRenderTime_ = inTimeStamp;
         AUOutputElement& output = Output(inBusNumber);
         const bool callerBuffers = ioData.mBuffers[0].mData != nullptr;
         if (callerBuffers) {
@@ -481,10 +472,35 @@ OSStatus AUBase::DoRender(AudioUnitRenderActionFlags& ioActionFlags,
 OSStatus AUBase::RenderBus(AudioUnitRenderActionFlags& ioActionFlags,
                            const AudioTimeStamp& inTimeStamp, UInt32 inBusNumber,
                            UInt32 inNumberFrames) {
-    if (inBusNumber != 0) {
-        return kAudioUnitErr_InvalidElement;
+    AUOutputElement& output = Output(inBusNumber);
+    // A slice already rendered is answered with what that render produced (Apple's SDK skips
+    // the render too, but an effect that processes in place then hands out its untouched
+    // output buffer).
+    if (!NeedsToRender(inTimeStamp) && output.RestoreRenderedOutput(inNumberFrames)) {
+        return noErr;
     }
-    return Render(ioActionFlags, inTimeStamp, inNumberFrames);
+    const OSStatus status = Render(ioActionFlags, inTimeStamp, inNumberFrames);
+    if (status == noErr) {
+        output.SaveRenderedOutput(inNumberFrames);
+    } else {
+        ResetRenderTime();
+    }
+    return status;
+}
+
+bool AUBase::NeedsToRender(const AudioTimeStamp& inTimeStamp) noexcept {
+    if (inTimeStamp.mSampleTime == lastRenderSampleTime_.load(std::memory_order_relaxed)) {
+        return false;
+    }
+    lastRenderSampleTime_.store(inTimeStamp.mSampleTime, std::memory_order_relaxed);
+    return true;
+}
+
+void AUBase::ResetRenderTime() noexcept {
+    lastRenderSampleTime_.store(kNoLastRenderSampleTime, std::memory_order_relaxed);
+    for (UInt32 i = 0; i < outputs_.GetNumberOfElements(); ++i) {
+        static_cast<AUOutputElement*>(outputs_.GetElement(i))->ForgetRenderedOutput();
+    }
 }
 
 void AUBase::SortParamEvents() noexcept {
@@ -558,12 +574,24 @@ OSStatus AUBase::ProcessForScheduledParams(ParameterEventList& inParamList,
         pieceStart = pieceEnd;
     }
     if (status == noErr) {
-        ApplyParamEvents(inFramesToProcess, [total](const AudioUnitParameterEvent& e) {
-            return isRamp(e) ? total == 0 || rampEnd(e) >= total : eventStart(e) >= total;
+        // What is still running or still to come sets the value the slice ends with, unless a
+        // later event of the same parameter has taken over.
+        ApplyParamEvents(inFramesToProcess, [total, this](const AudioUnitParameterEvent& e) {
+            const bool pending =
+                isRamp(e) ? total == 0 || rampEnd(e) >= total : eventStart(e) >= total;
+            return pending && !HasLaterEvent(e);
         });
         paramEventList_.clear();
     }
     return status;
+}
+
+bool AUBase::HasLaterEvent(const AudioUnitParameterEvent& event) const noexcept {
+    const auto later = paramEventList_.begin() + (&event - paramEventList_.data()) + 1;
+    return std::any_of(later, paramEventList_.end(), [&](const AudioUnitParameterEvent& other) {
+        return other.scope == event.scope && other.element == event.element &&
+               other.parameter == event.parameter;
+    });
 }
 
 OSStatus AUBase::ProcessScheduledSlice(void*, UInt32, UInt32, UInt32) {

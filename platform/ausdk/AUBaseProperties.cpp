@@ -2,7 +2,7 @@
 
 #include "ausdk/ClassInfo.h"
 
-#include <ausdk/AUBase.h>
+#include <AudioUnitSDK/AUBase.h>
 
 #include <cmath>
 #include <cstring>
@@ -31,14 +31,15 @@ void requireInputOrGlobal(AudioUnitScope inScope) {
                  kAudioUnitErr_InvalidScope);
 }
 
-void requireStreamScope(AudioUnitScope inScope) {
-    ThrowQuietIf(inScope != kAudioUnitScope_Input && inScope != kAudioUnitScope_Output &&
-                     inScope != kAudioUnitScope_Global,
-                 kAudioUnitErr_InvalidScope);
+void requireSize(UInt32 inDataSize, UInt32 size) {
+    ThrowQuietIf(inDataSize != size, kAudioUnitErr_InvalidPropertyValue);
 }
 
-template <class T> T readValue(const void* inData, UInt32 inDataSize) {
-    ThrowQuietIf(inDataSize != sizeof(T), kAudioUnitErr_InvalidPropertyValue);
+void requireAtLeast(UInt32 inDataSize, UInt32 size) {
+    ThrowQuietIf(inDataSize < size, kAudioUnitErr_InvalidPropertyValue);
+}
+
+template <class T> T readValue(const void* inData) {
     T value;
     std::memcpy(&value, inData, sizeof(T));
     return value;
@@ -48,8 +49,19 @@ template <class T> void writeValue(void* outData, const T& value) {
     std::memcpy(outData, &value, sizeof(T));
 }
 
+// A CF string a host hands over, or null: anything else is refused.
+CFStringRef readName(const void* inData) {
+    const auto name = readValue<CFStringRef>(inData);
+    ThrowQuietIf(name != nullptr && CFGetTypeID(name) != CFStringGetTypeID(),
+                 kAudioUnitErr_InvalidPropertyValue);
+    return name;
+}
+
 } // namespace
 
+// Scopes and sizes are checked, and refused with the statuses, the way Apple's SDK checks
+// them: a property's info is refused for a scope it does not belong to, while a set is
+// checked only where the SDK checks it.
 OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope,
                                          AudioUnitElement inElement, UInt32& outDataSize,
                                          bool& outWritable) {
@@ -61,20 +73,35 @@ OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScop
         outDataSize = inID == kAudioUnitProperty_MakeConnection ? sizeof(AudioUnitConnection)
                                                                 : sizeof(AURenderCallbackStruct);
         outWritable = true;
-        ThrowQuietIf(inputs_.GetElement(inElement) == nullptr, kAudioUnitErr_InvalidElement);
-        validateElement = false;
         break;
     case kAudioUnitProperty_StreamFormat:
     case kAudioUnitProperty_SampleRate:
-        requireStreamScope(inScope);
         outDataSize = inID == kAudioUnitProperty_StreamFormat ? sizeof(AudioStreamBasicDescription)
                                                               : sizeof(Float64);
-        ThrowQuietIf(GetElement(inScope, inElement) == nullptr, kAudioUnitErr_InvalidElement);
         outWritable = IsStreamFormatWritable(inScope, inElement);
         break;
     case kAudioUnitProperty_ClassInfo:
         requireGlobal(inScope);
         outDataSize = sizeof(CFPropertyListRef);
+        outWritable = true;
+        break;
+    case kAudioUnitProperty_FactoryPresets: {
+        requireGlobal(inScope);
+        const OSStatus status = GetPresets(nullptr);
+        if (status != noErr) {
+            return status;
+        }
+        outDataSize = sizeof(CFArrayRef);
+        outWritable = false;
+        break;
+    }
+    case kAudioUnitProperty_PresentPreset:
+        requireGlobal(inScope);
+        outDataSize = sizeof(AUPreset);
+        outWritable = true;
+        break;
+    case kAudioUnitProperty_ElementName:
+        outDataSize = sizeof(CFStringRef);
         outWritable = true;
         break;
     case kAudioUnitProperty_ParameterList: {
@@ -85,11 +112,16 @@ OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScop
         }
         outDataSize = count * static_cast<UInt32>(sizeof(AudioUnitParameterID));
         outWritable = false;
+        validateElement = false;
         break;
     }
     case kAudioUnitProperty_ParameterInfo:
-        GetScope(inScope);
         outDataSize = sizeof(AudioUnitParameterInfo);
+        outWritable = false;
+        validateElement = false;
+        break;
+    case kAudioUnitProperty_ParameterHistoryInfo:
+        outDataSize = sizeof(AudioUnitParameterHistoryInfo);
         outWritable = false;
         validateElement = false;
         break;
@@ -104,10 +136,9 @@ OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScop
         break;
     }
     case kAudioUnitProperty_ElementCount:
-        GetScope(inScope);
+        // A count belongs to the scope, which may have no elements at all.
         outDataSize = sizeof(UInt32);
         outWritable = false;
-        // A count belongs to the scope, which may have no elements at all.
         validateElement = false;
         break;
     case kAudioUnitProperty_Latency:
@@ -143,25 +174,20 @@ OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScop
         outDataSize = sizeof(OSStatus);
         outWritable = false;
         break;
-    case kAudioUnitProperty_FactoryPresets: {
+    case kAudioUnitProperty_HostCallbacks:
         requireGlobal(inScope);
-        const OSStatus status = GetPresets(nullptr);
-        if (status != noErr) {
-            return status;
-        }
-        outDataSize = sizeof(CFArrayRef);
-        outWritable = false;
-        break;
-    }
-    case kAudioUnitProperty_PresentPreset:
-        requireGlobal(inScope);
-        outDataSize = sizeof(AUPreset);
+        outDataSize = sizeof(HostCallbackInfo);
         outWritable = true;
         break;
-    case kAudioUnitProperty_ElementName:
-        GetScope(inScope);
+    case kAudioUnitProperty_ContextName:
+        requireGlobal(inScope);
         outDataSize = sizeof(CFStringRef);
         outWritable = true;
+        break;
+    case kAudioUnitProperty_LastRenderSampleTime:
+        requireGlobal(inScope);
+        outDataSize = sizeof(Float64);
+        outWritable = false;
         break;
     default: {
         const OSStatus status = GetPropertyInfo(inID, inScope, inElement, outDataSize, outWritable);
@@ -181,26 +207,12 @@ OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScop
 OSStatus AUBase::DispatchGetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
                                      AudioUnitElement inElement, void* outData) {
     switch (inID) {
-    case kAudioUnitProperty_MakeConnection: {
-        AudioUnitConnection connection = Input(inElement).GetConnection();
-        connection.destInputNumber = inElement;
-        writeValue(outData, connection);
-        return noErr;
-    }
-    case kAudioUnitProperty_SetRenderCallback:
-        // The callback is the host's own; it is set, not read back.
-        return kAudioUnitErr_InvalidProperty;
     case kAudioUnitProperty_StreamFormat:
-        writeValue(outData, inScope == kAudioUnitScope_Global
-                                ? Output(0).GetStreamFormat()
-                                : GetIOElement(inScope, inElement).GetStreamFormat());
+        writeValue(outData, GetIOElement(inScope, inElement).GetStreamFormat());
         return noErr;
-    case kAudioUnitProperty_SampleRate: {
-        const AUIOElement& element =
-            inScope == kAudioUnitScope_Global ? Output(0) : GetIOElement(inScope, inElement);
-        writeValue(outData, element.GetStreamFormat().mSampleRate);
+    case kAudioUnitProperty_SampleRate:
+        writeValue(outData, GetIOElement(inScope, inElement).GetStreamFormat().mSampleRate);
         return noErr;
-    }
     case kAudioUnitProperty_ClassInfo:
         return SaveState(static_cast<CFPropertyListRef*>(outData));
     case kAudioUnitProperty_ParameterList: {
@@ -211,6 +223,15 @@ OSStatus AUBase::DispatchGetProperty(AudioUnitPropertyID inID, AudioUnitScope in
         // The record goes to the subclass zero-filled.
         AudioUnitParameterInfo info{};
         const OSStatus status = GetParameterInfo(inScope, inElement, info);
+        if (status == noErr) {
+            writeValue(outData, info);
+        }
+        return status;
+    }
+    case kAudioUnitProperty_ParameterHistoryInfo: {
+        AudioUnitParameterHistoryInfo info{};
+        const OSStatus status = GetParameterHistoryInfo(inScope, inElement, info.updatesPerSecond,
+                                                        info.historyDurationInSeconds);
         if (status == noErr) {
             writeValue(outData, info);
         }
@@ -260,6 +281,20 @@ OSStatus AUBase::DispatchGetProperty(AudioUnitPropertyID inID, AudioUnitScope in
         writeValue(outData, name.release());
         return noErr;
     }
+    case kAudioUnitProperty_HostCallbacks:
+        writeValue(outData, hostCallbackInfo_);
+        return noErr;
+    case kAudioUnitProperty_ContextName: {
+        CFRef<CFStringRef> name(contextName_);
+        if (!name) {
+            return kAudioUnitErr_PropertyNotInUse;
+        }
+        writeValue(outData, name.release());
+        return noErr;
+    }
+    case kAudioUnitProperty_LastRenderSampleTime:
+        writeValue(outData, lastRenderSampleTime_.load(std::memory_order_relaxed));
+        return noErr;
     default:
         return GetProperty(inID, inScope, inElement, outData);
     }
@@ -270,62 +305,73 @@ OSStatus AUBase::DispatchSetProperty(AudioUnitPropertyID inID, AudioUnitScope in
                                      UInt32 inDataSize) {
     switch (inID) {
     case kAudioUnitProperty_MakeConnection:
-        requireInputOrGlobal(inScope);
-        return MakeConnection(inElement, readValue<AudioUnitConnection>(inData, inDataSize));
+        // The record names the input; the call's element and scope are not looked at.
+        requireAtLeast(inDataSize, sizeof(AudioUnitConnection));
+        return MakeConnection(readValue<AudioUnitConnection>(inData));
     case kAudioUnitProperty_SetRenderCallback: {
-        requireInputOrGlobal(inScope);
-        const auto callback = readValue<AURenderCallbackStruct>(inData, inDataSize);
+        requireAtLeast(inDataSize, sizeof(AURenderCallbackStruct));
+        const auto callback = readValue<AURenderCallbackStruct>(inData);
         Input(inElement).SetInputCallback(callback.inputProc, callback.inputProcRefCon);
         return noErr;
     }
     case kAudioUnitProperty_StreamFormat: {
-        requireStreamScope(inScope);
-        ThrowQuietIf(inDataSize < kMinStreamFormatSize, kAudioUnitErr_InvalidPropertyValue);
+        requireAtLeast(inDataSize, kMinStreamFormatSize);
         AudioStreamBasicDescription format{};
         std::memcpy(&format, inData, kMinStreamFormatSize);
         return SetStreamFormatProperty(inScope, inElement, format);
     }
     case kAudioUnitProperty_SampleRate: {
-        requireStreamScope(inScope);
-        const auto rate = readValue<Float64>(inData, inDataSize);
-        AUIOElement& element =
-            inScope == kAudioUnitScope_Global ? Output(0) : GetIOElement(inScope, inElement);
-        AudioStreamBasicDescription format = element.GetStreamFormat();
-        format.mSampleRate = rate;
+        requireSize(inDataSize, sizeof(Float64));
+        ThrowQuietIf(GetElement(inScope, inElement) == nullptr, kAudioUnitErr_InvalidElement);
+        AudioStreamBasicDescription format = GetIOElement(inScope, inElement).GetStreamFormat();
+        format.mSampleRate = readValue<Float64>(inData);
         return SetStreamFormatProperty(inScope, inElement, format);
     }
     case kAudioUnitProperty_ClassInfo:
+        requireSize(inDataSize, sizeof(CFPropertyListRef));
         requireGlobal(inScope);
-        return RestoreState(readValue<CFPropertyListRef>(inData, inDataSize));
+        return RestoreState(readValue<CFPropertyListRef>(inData));
     case kAudioUnitProperty_ElementCount:
-        GetScope(inScope);
+        requireSize(inDataSize, sizeof(UInt32));
         return kAudioUnitErr_PropertyNotWritable;
-    case kAudioUnitProperty_MaximumFramesPerSlice:
-        requireGlobal(inScope);
-        SetMaxFramesPerSlice(readValue<UInt32>(inData, inDataSize));
+    case kAudioUnitProperty_MaximumFramesPerSlice: {
+        requireSize(inDataSize, sizeof(UInt32));
+        const OSStatus status = CanSetMaxFrames();
+        if (status != noErr) {
+            return status;
+        }
+        SetMaxFramesPerSlice(readValue<UInt32>(inData));
         return noErr;
+    }
     case kAudioUnitProperty_PresentPreset: {
+        requireSize(inDataSize, sizeof(AUPreset));
         requireGlobal(inScope);
-        const auto preset = readValue<AUPreset>(inData, inDataSize);
+        const auto preset = readValue<AUPreset>(inData);
         if (preset.presetName == nullptr || CFGetTypeID(preset.presetName) != CFStringGetTypeID()) {
             return kAudioUnitErr_InvalidPropertyValue;
         }
-        if (preset.presetNumber >= 0) {
-            return NewFactoryPresetSet(preset);
-        }
-        SetAFactoryPresetAsCurrent(preset);
-        return noErr;
+        return preset.presetNumber >= 0 ? NewFactoryPresetSet(preset) : NewCustomPresetSet(preset);
     }
     case kAudioUnitProperty_ElementName: {
         AUElement* element = GetElement(inScope, inElement);
         ThrowQuietIf(element == nullptr, kAudioUnitErr_InvalidElement);
-        const auto name = readValue<CFStringRef>(inData, inDataSize);
-        if (name == nullptr || CFGetTypeID(name) != CFStringGetTypeID()) {
-            return kAudioUnitErr_InvalidPropertyValue;
-        }
-        element->SetName(name);
+        requireSize(inDataSize, sizeof(CFStringRef));
+        element->SetName(readName(inData));
         return noErr;
     }
+    case kAudioUnitProperty_HostCallbacks: {
+        requireGlobal(inScope);
+        // Hosts of older systems pass a shorter record; what they leave out stays null.
+        HostCallbackInfo info{};
+        std::memcpy(&info, inData, std::min<std::size_t>(inDataSize, sizeof info));
+        hostCallbackInfo_ = info;
+        return noErr;
+    }
+    case kAudioUnitProperty_ContextName:
+        requireSize(inDataSize, sizeof(CFStringRef));
+        requireGlobal(inScope);
+        contextName_ = CFRef<CFStringRef>(readName(inData), kCFRetain);
+        return noErr;
     default:
         return SetProperty(inID, inScope, inElement, inData, inDataSize);
     }
@@ -333,7 +379,17 @@ OSStatus AUBase::DispatchSetProperty(AudioUnitPropertyID inID, AudioUnitScope in
 
 OSStatus AUBase::DispatchRemovePropertyValue(AudioUnitPropertyID inID, AudioUnitScope inScope,
                                              AudioUnitElement inElement) {
-    return RemovePropertyValue(inID, inScope, inElement);
+    switch (inID) {
+    case kAudioUnitProperty_HostCallbacks:
+        requireGlobal(inScope);
+        hostCallbackInfo_ = {};
+        return noErr;
+    case kAudioUnitProperty_ContextName:
+        contextName_ = {};
+        return noErr;
+    default:
+        return RemovePropertyValue(inID, inScope, inElement);
+    }
 }
 
 OSStatus AUBase::GetPropertyInfo(AudioUnitPropertyID, AudioUnitScope, AudioUnitElement, UInt32&,
@@ -366,8 +422,9 @@ bool AUBase::ValidFormat(AudioUnitScope, AudioUnitElement,
     const UInt32 flags = f.mFormatFlags;
     const bool nonInterleaved = (flags & kAudioFormatFlagIsNonInterleaved) != 0;
     const UInt32 channelsPerBuffer = nonInterleaved ? 1 : f.mChannelsPerFrame;
+    // No packed flag is asked for: 32-bit samples in 4-byte words are packed whatever the flags
+    // say, and hosts leave the flag out.
     return f.mFormatID == kAudioFormatLinearPCM && (flags & kAudioFormatFlagIsFloat) != 0 &&
-           (flags & kAudioFormatFlagIsPacked) != 0 &&
            (flags & (kAudioFormatFlagIsBigEndian | kAudioFormatFlagIsSignedInteger)) == 0 &&
            f.mBitsPerChannel == 32 && f.mFramesPerPacket == 1 &&
            f.mBytesPerFrame == sizeof(Float32) * channelsPerBuffer &&
@@ -386,16 +443,13 @@ bool AUBase::IsStreamFormatWritable(AudioUnitScope inScope, AudioUnitElement inE
 OSStatus AUBase::ChangeStreamFormat(AudioUnitScope inScope, AudioUnitElement inElement,
                                     const AudioStreamBasicDescription& /*inPrevFormat*/,
                                     const AudioStreamBasicDescription& inNewFormat) {
-    AUIOElement& element =
-        inScope == kAudioUnitScope_Global ? Output(0) : GetIOElement(inScope, inElement);
-    return element.SetStreamFormat(inNewFormat);
+    return GetIOElement(inScope, inElement).SetStreamFormat(inNewFormat);
 }
 
 OSStatus AUBase::SetStreamFormatProperty(AudioUnitScope inScope, AudioUnitElement inElement,
                                          const AudioStreamBasicDescription& inFormat) {
     ThrowQuietIf(GetElement(inScope, inElement) == nullptr, kAudioUnitErr_InvalidElement);
-    const AUIOElement& element =
-        inScope == kAudioUnitScope_Global ? Output(0) : GetIOElement(inScope, inElement);
+    const AUIOElement& element = GetIOElement(inScope, inElement);
     if (!ValidFormat(inScope, inElement, inFormat)) {
         return kAudioUnitErr_FormatNotSupported;
     }
@@ -409,31 +463,24 @@ OSStatus AUBase::SetStreamFormatProperty(AudioUnitScope inScope, AudioUnitElemen
     return ChangeStreamFormat(inScope, inElement, current, inFormat);
 }
 
-OSStatus AUBase::MakeConnection(AudioUnitElement inElement,
-                                const AudioUnitConnection& inConnection) {
+OSStatus AUBase::MakeConnection(const AudioUnitConnection& inConnection) {
+    const AudioUnitElement inElement = inConnection.destInputNumber;
     AUInputElement& input = Input(inElement);
     if (inConnection.sourceAudioUnit != nullptr) {
         AudioStreamBasicDescription sourceFormat{};
         UInt32 size = sizeof sourceFormat;
-        const OSStatus status = AudioUnitGetProperty(
+        OSStatus status = AudioUnitGetProperty(
             inConnection.sourceAudioUnit, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Output,
             inConnection.sourceOutputNumber, &sourceFormat, &size);
         if (status != noErr) {
             return status;
         }
-        if (!ValidFormat(kAudioUnitScope_Input, inElement, sourceFormat)) {
-            return kAudioUnitErr_FormatNotSupported;
+        const AudioStreamBasicDescription before = input.GetStreamFormat();
+        status = SetStreamFormatProperty(kAudioUnitScope_Input, inElement, sourceFormat);
+        if (status != noErr) {
+            return status;
         }
-        const AudioStreamBasicDescription current = input.GetStreamFormat();
-        if (!sameFormat(current, sourceFormat)) {
-            if (IsInitialized()) {
-                return kAudioUnitErr_PropertyNotWritable;
-            }
-            const OSStatus changed =
-                ChangeStreamFormat(kAudioUnitScope_Input, inElement, current, sourceFormat);
-            if (changed != noErr) {
-                return changed;
-            }
+        if (!sameFormat(before, input.GetStreamFormat())) {
             PropertyChanged(kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, inElement);
         }
     }

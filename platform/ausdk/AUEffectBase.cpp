@@ -1,4 +1,4 @@
-#include <ausdk/AUEffectBase.h>
+#include <AudioUnitSDK/AUEffectBase.h>
 
 #include <cstring>
 
@@ -51,13 +51,21 @@ OSStatus AUEffectBase::Reset(AudioUnitScope inScope, AudioUnitElement inElement)
     return AUBase::Reset(inScope, inElement);
 }
 
+namespace {
+
+// Bypass and in-place processing are properties of the global scope only; in another scope
+// they are unknown properties, not a wrong scope.
+bool isEffectProperty(AudioUnitPropertyID inID, AudioUnitScope inScope) noexcept {
+    return inScope == kAudioUnitScope_Global && (inID == kAudioUnitProperty_BypassEffect ||
+                                                 inID == kAudioUnitProperty_InPlaceProcessing);
+}
+
+} // namespace
+
 OSStatus AUEffectBase::GetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope inScope,
                                        AudioUnitElement inElement, UInt32& outDataSize,
                                        bool& outWritable) {
-    if (inID == kAudioUnitProperty_BypassEffect || inID == kAudioUnitProperty_InPlaceProcessing) {
-        if (inScope != kAudioUnitScope_Global) {
-            return kAudioUnitErr_InvalidScope;
-        }
+    if (isEffectProperty(inID, inScope)) {
         outDataSize = sizeof(UInt32);
         outWritable = true;
         return noErr;
@@ -67,10 +75,7 @@ OSStatus AUEffectBase::GetPropertyInfo(AudioUnitPropertyID inID, AudioUnitScope 
 
 OSStatus AUEffectBase::GetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
                                    AudioUnitElement inElement, void* outData) {
-    if (inID == kAudioUnitProperty_BypassEffect || inID == kAudioUnitProperty_InPlaceProcessing) {
-        if (inScope != kAudioUnitScope_Global) {
-            return kAudioUnitErr_InvalidScope;
-        }
+    if (isEffectProperty(inID, inScope)) {
         const UInt32 value =
             inID == kAudioUnitProperty_BypassEffect ? IsBypassEffect() : ProcessesInPlace();
         std::memcpy(outData, &value, sizeof value);
@@ -82,32 +87,31 @@ OSStatus AUEffectBase::GetProperty(AudioUnitPropertyID inID, AudioUnitScope inSc
 OSStatus AUEffectBase::SetProperty(AudioUnitPropertyID inID, AudioUnitScope inScope,
                                    AudioUnitElement inElement, const void* inData,
                                    UInt32 inDataSize) {
-    if (inID == kAudioUnitProperty_BypassEffect || inID == kAudioUnitProperty_InPlaceProcessing) {
-        if (inScope != kAudioUnitScope_Global) {
-            return kAudioUnitErr_InvalidScope;
-        }
-        if (inDataSize != sizeof(UInt32)) {
-            return kAudioUnitErr_InvalidPropertyValue;
-        }
-        UInt32 value = 0;
-        std::memcpy(&value, inData, sizeof value);
-        const bool on = value != 0;
-        if (inID == kAudioUnitProperty_InPlaceProcessing) {
-            SetProcessesInPlace(on);
-            return noErr;
-        }
-        if (on != IsBypassEffect()) {
-            // Processing resumes from a cleared state, not from what was left before bypass.
-            // Hosts switch bypass while rendering, so the render thread clears it: the request
-            // is published before bypass goes off, and a render that sees bypass off sees it.
-            if (!on && IsInitialized()) {
-                resetPending_.store(true, std::memory_order_relaxed);
-            }
-            SetBypassEffect(on);
-        }
+    if (!isEffectProperty(inID, inScope)) {
+        return AUBase::SetProperty(inID, inScope, inElement, inData, inDataSize);
+    }
+    // Bypass takes a longer value by its first word, as hosts pass one.
+    if (inDataSize < sizeof(UInt32) ||
+        (inID == kAudioUnitProperty_InPlaceProcessing && inDataSize != sizeof(UInt32))) {
+        return kAudioUnitErr_InvalidPropertyValue;
+    }
+    UInt32 value = 0;
+    std::memcpy(&value, inData, sizeof value);
+    const bool on = value != 0;
+    if (inID == kAudioUnitProperty_InPlaceProcessing) {
+        SetProcessesInPlace(on);
         return noErr;
     }
-    return AUBase::SetProperty(inID, inScope, inElement, inData, inDataSize);
+    if (on != IsBypassEffect()) {
+        // Processing resumes from a cleared state, not from what was left before bypass.
+        // Hosts switch bypass while rendering, so the render thread clears it: the request is
+        // published before bypass goes off, and a render that sees bypass off sees it.
+        if (!on && IsInitialized()) {
+            resetPending_.store(true, std::memory_order_relaxed);
+        }
+        SetBypassEffect(on);
+    }
+    return noErr;
 }
 
 OSStatus AUEffectBase::Render(AudioUnitRenderActionFlags& ioActionFlags,
@@ -117,9 +121,9 @@ OSStatus AUEffectBase::Render(AudioUnitRenderActionFlags& ioActionFlags,
     }
     AUInputElement& input = Input(0);
     AUOutputElement& output = Output(0);
-    const OSStatus status = input.PullInput(ioActionFlags, inTimeStamp, 0, inNumberFrames);
-    if (status != noErr) {
-        return status;
+    const OSStatus pulled = input.PullInput(ioActionFlags, inTimeStamp, 0, inNumberFrames);
+    if (pulled != noErr) {
+        return pulled;
     }
     const bool bypassed = ShouldBypassEffect();
     if (!bypassed && resetPending_.exchange(false, std::memory_order_relaxed)) {
@@ -132,17 +136,22 @@ OSStatus AUEffectBase::Render(AudioUnitRenderActionFlags& ioActionFlags,
     if (inPlace) {
         output.SetBufferList(input.GetBufferList());
     }
+    OSStatus status = noErr;
     if (bypassed) {
         if (!inPlace) {
             input.CopyBufferContentsTo(output.GetBufferList());
         }
-        return noErr;
+    } else if (GetParamEventList().empty()) {
+        status = ProcessBufferLists(ioActionFlags, input.GetBufferList(), output.GetBufferList(),
+                                    inNumberFrames);
+    } else {
+        status = ProcessForScheduledParams(GetParamEventList(), inNumberFrames, &ioActionFlags);
     }
-    if (GetParamEventList().empty()) {
-        return ProcessBufferLists(ioActionFlags, input.GetBufferList(), output.GetBufferList(),
-                                  inNumberFrames);
+    // Output still flagged as silence is made silent, unless it is the input itself.
+    if ((ioActionFlags & kAudioUnitRenderAction_OutputIsSilence) != 0 && !inPlace) {
+        AUBufferList::ZeroBuffer(output.GetBufferList());
     }
-    return ProcessForScheduledParams(GetParamEventList(), inNumberFrames, &ioActionFlags);
+    return status;
 }
 
 OSStatus AUEffectBase::ProcessScheduledSlice(void* inUserData, UInt32 inStartFrameInBuffer,

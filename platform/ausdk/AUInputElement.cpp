@@ -1,5 +1,6 @@
 #include <AudioToolbox/AUComponent.h>
-#include <ausdk/AUInputElement.h>
+
+#include <AudioUnitSDK/AUInputElement.h>
 
 namespace ausdk {
 

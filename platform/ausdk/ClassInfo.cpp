@@ -1,6 +1,6 @@
 #include "ausdk/ClassInfo.h"
 
-#include <ausdk/AUBase.h>
+#include <AudioUnitSDK/AUBase.h>
 
 #include <bit>
 #include <cmath>
@@ -14,8 +14,7 @@ namespace {
 constexpr AudioUnitScope kStateScopes[] = {kAudioUnitScope_Global, kAudioUnitScope_Input,
                                            kAudioUnitScope_Output};
 constexpr AudioUnitScope kNamedScopes[] = {kAudioUnitScope_Global, kAudioUnitScope_Input,
-                                           kAudioUnitScope_Output, kAudioUnitScope_Group,
-                                           kAudioUnitScope_Part};
+                                           kAudioUnitScope_Output, kAudioUnitScope_Group};
 
 void appendWord(std::vector<UInt8>& bytes, UInt32 word) {
     for (int shift = 24; shift >= 0; shift -= 8) {
@@ -297,9 +296,9 @@ OSStatus ClassInfo::Restore(AUBase& unit, CFPropertyListRef state) {
     for (const StagedState::Name& name : staged.elementNames) {
         name.element->SetName(name.name);
     }
-    if (staged.presetName != nullptr) {
-        unit.SetAFactoryPresetAsCurrent(AUPreset{-1, staged.presetName});
-    }
+    // A restored state is a preset of the host's, named as saved ("Untitled" without a name).
+    unit.NewCustomPresetSet(
+        AUPreset{-1, staged.presetName != nullptr ? staged.presetName : CFSTR("Untitled")});
     return noErr;
 }
 

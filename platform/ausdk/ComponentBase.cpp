@@ -1,11 +1,28 @@
 #include <AudioToolbox/AUComponent.h>
-#include <ausdk/AUException.h>
-#include <ausdk/ComponentBase.h>
+
+#include <AudioUnitSDK/AUUtility.h>
+#include <AudioUnitSDK/ComponentBase.h>
 
 #include <cstdlib>
 #include <new>
 
 namespace ausdk {
+namespace {
+
+// The status to report for the exception being handled; `otherwise` for one of no known kind.
+OSStatus statusOfCurrentException(OSStatus otherwise) noexcept {
+    try {
+        throw;
+    } catch (const AUException& e) {
+        return e.mError;
+    } catch (const std::bad_alloc&) {
+        return kAudio_MemFullError;
+    } catch (...) {
+        return otherwise;
+    }
+}
+
+} // namespace
 
 ComponentBase::ComponentBase(AudioComponentInstance inInstance) : componentInstance_(inInstance) {
     const AudioComponent component = AudioComponentInstanceGetComponent(inInstance);
@@ -16,33 +33,31 @@ ComponentBase::ComponentBase(AudioComponentInstance inInstance) : componentInsta
 
 ComponentBase::~ComponentBase() = default;
 
-void ComponentBase::PostConstructor() {}
-
-void ComponentBase::PreDestructor() {}
-
-void* ComponentBase::InstanceStorage(AudioComponentPlugInInstance* block) noexcept {
-    return reinterpret_cast<std::byte*>(block) + kInstanceStorageOffset;
+void ComponentBase::DoPostConstructor() {
+    PostConstructor();
 }
 
-ComponentBase* ComponentBase::FromPlugIn(void* self) noexcept {
-    return self != nullptr ? static_cast<AudioComponentPlugInInstance*>(self)->object : nullptr;
+void ComponentBase::DoPreDestructor() {
+    PreDestructor();
+    PreDestructorInternal();
 }
 
 OSStatus ComponentBase::AP_Open(void* self, AudioComponentInstance compInstance) noexcept {
     auto* block = static_cast<AudioComponentPlugInInstance*>(self);
-    if (block == nullptr || block->object != nullptr) {
+    if (block == nullptr || block->mObject != nullptr) {
         return kAudio_ParamError;
     }
+    void* object = nullptr;
     try {
-        block->object = block->construct(InstanceStorage(block), compInstance);
-        block->object->PostConstructor();
+        object = block->mConstruct(&block->mInstanceStorage, compInstance);
+        static_cast<ComponentBase*>(object)->DoPostConstructor();
+        block->mObject = static_cast<ComponentBase*>(object);
         return noErr;
-    } catch (const AUException& e) {
-        return e.error;
-    } catch (const std::bad_alloc&) {
-        return kAudio_MemFullError;
     } catch (...) {
-        return kAudioUnitErr_FailedInitialization;
+        if (object != nullptr) {
+            block->mDestruct(&block->mInstanceStorage);
+        }
+        return statusOfCurrentException(kAudioUnitErr_FailedInitialization);
     }
 }
 
@@ -52,15 +67,13 @@ OSStatus ComponentBase::AP_Close(void* self) noexcept {
         return kAudio_ParamError;
     }
     OSStatus status = noErr;
-    if (block->object != nullptr) {
+    if (block->mObject != nullptr) {
         try {
-            block->object->PreDestructor();
-        } catch (const AUException& e) {
-            status = e.error;
+            block->mObject->DoPreDestructor();
         } catch (...) {
-            status = kAudio_ParamError;
+            status = statusOfCurrentException(kAudio_ParamError);
         }
-        block->destruct(InstanceStorage(block));
+        block->mDestruct(&block->mInstanceStorage);
     }
     block->~AudioComponentPlugInInstance();
     std::free(block);

@@ -1,5 +1,6 @@
 #include "cf/Bundle.h"
 #include "cf/BundleRegistry.h"
+#include "cf/Data.h"
 #include "cf/Error.h"
 #include "cf/Immortal.h"
 #include "cf/Utf8.h"
@@ -91,10 +92,40 @@ __CFBundle::__CFBundle(std::string path, const Dictionary& info)
 __CFBundle::~__CFBundle() {
     url_->release();
     info_->release();
+    if (resources_ != nullptr) {
+        resources_->release();
+    }
 }
 
 Bundle* Bundle::create(std::string path, const Dictionary& info) {
     return new __CFBundle(std::move(path), info);
+}
+
+Bundle* Bundle::createForLoadedBinary(std::string path, const Dictionary& info,
+                                      const Dictionary& resources, void* handle,
+                                      const link_map* map) {
+    auto* bundle = new __CFBundle(std::move(path), info);
+    bundle->url_->release();
+    bundle->url_ = Url::create(bundle->path_, false);
+    resources.retain();
+    bundle->resources_ = &resources;
+    bundle->handle_ = handle;
+    bundle->linkMap_ = map;
+    bundle->loaded_.store(true, std::memory_order_release);
+    return bundle;
+}
+
+const Data* Bundle::resourceData(const std::string& fileName) const noexcept {
+    if (resources_ == nullptr) {
+        return nullptr;
+    }
+    for (const Dictionary::Entry& entry : resources_->entries()) {
+        const String* name = cast<String>(entry.first);
+        if (name != nullptr && name->utf8() == fileName) {
+            return cast<Data>(entry.second);
+        }
+    }
+    return nullptr;
 }
 
 void Bundle::willDeallocate() const noexcept {
@@ -230,7 +261,9 @@ CFURLRef CFBundleCopyExecutableURL(CFBundleRef bundle) {
     if (target == nullptr) {
         return nullptr;
     }
-    const std::string executable = target->executablePath();
+    // A bundle that is one binary is its own executable.
+    const std::string executable =
+        target->isOneBinary() ? target->path() : target->executablePath();
     std::error_code failure;
     if (executable.empty() || !std::filesystem::is_regular_file(executable, failure)) {
         return nullptr;
@@ -301,6 +334,61 @@ void* CFBundleGetFunctionPointerForName(CFBundleRef bundle, CFStringRef function
 
 void* CFBundleGetDataPointerForName(CFBundleRef bundle, CFStringRef symbolName) {
     return symbolPointer(bundle, symbolName);
+}
+
+CFBundleRef QCFBundleRegisterLoadedBinary(const void* address, CFDictionaryRef info,
+                                          CFDictionaryRef resources) {
+    if (CFBundleRef existing = QCFBundleGetBundleContainingAddress(address)) {
+        return existing;
+    }
+    const Dictionary* infoDictionary = cast<Dictionary>(info);
+    const Dictionary* resourceDictionary = cast<Dictionary>(resources);
+    Dl_info where;
+    link_map* map = nullptr;
+    if (address == nullptr || infoDictionary == nullptr || resourceDictionary == nullptr ||
+        dladdr1(address, &where, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
+        map == nullptr || where.dli_fname == nullptr || *where.dli_fname == '\0') {
+        return nullptr;
+    }
+    // A second reference to the binary, never given back: it stays loaded with the bundle.
+    void* handle = dlopen(where.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(where.dli_fname, nullptr),
+                                                     &std::free);
+    const std::string path = real != nullptr ? real.get() : where.dli_fname;
+    Bundle* bundle = BundleRegistry::shared().findOrCreate(path, [&] {
+        return Bundle::createForLoadedBinary(path, *infoDictionary, *resourceDictionary, handle,
+                                             map);
+    });
+    if (bundle == nullptr) {
+        return nullptr;
+    }
+    BundleRegistry::shared().addLoaded(bundle);
+    bundle->release();
+    return bundle;
+}
+
+CFDataRef QCFBundleCopyResourceData(CFBundleRef bundle, CFStringRef resourceName,
+                                    CFStringRef resourceType) {
+    const Bundle* target = bundleFrom(bundle);
+    const String* name = cast<String>(resourceName);
+    if (target == nullptr || name == nullptr || name->utf8().empty()) {
+        return nullptr;
+    }
+    std::string fileName(name->utf8());
+    if (const String* type = cast<String>(resourceType); type != nullptr && !type->utf8().empty()) {
+        if (!type->utf8().starts_with('.')) {
+            fileName += '.';
+        }
+        fileName += type->utf8();
+    }
+    const Data* data = target->resourceData(fileName);
+    if (data != nullptr) {
+        data->retain();
+    }
+    return data;
 }
 
 CFBundleRef QCFBundleGetBundleContainingAddress(const void* address) {

@@ -3,7 +3,10 @@
 #include "cf/Utf8.h"
 
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 using namespace Quavelle::CF;
 namespace Utf8 = Quavelle::CF::Utf8;
@@ -101,6 +104,23 @@ private:
     UniChar pending_ = 0;
 };
 
+// Whether a printf format has an object conversion (%@), which C's formatting cannot do.
+bool hasObjectConversion(std::string_view format) {
+    constexpr std::string_view kSpecChars = "0123456789#-+ '.*$hlLqjzt";
+    for (std::size_t at = format.find('%'); at != std::string_view::npos;
+         at = format.find('%', at)) {
+        std::size_t end = at + 1;
+        while (end < format.size() && kSpecChars.find(format[end]) != std::string_view::npos) {
+            ++end;
+        }
+        if (end < format.size() && format[end] == '@') {
+            return true;
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
 UniChar foldASCII(UniChar unit) {
     return unit >= 'A' && unit <= 'Z' ? unit + ('a' - 'A') : unit;
 }
@@ -136,6 +156,37 @@ CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex 
     }
     std::string_view text;
     if (!decodeBytes(raw, encoding, text)) {
+        return nullptr;
+    }
+    return String::create(text);
+}
+
+CFStringRef CFStringCreateWithFormat(CFAllocatorRef alloc, CFDictionaryRef formatOptions,
+                                     CFStringRef format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    CFStringRef result =
+        CFStringCreateWithFormatAndArguments(alloc, formatOptions, format, arguments);
+    va_end(arguments);
+    return result;
+}
+
+CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef, CFDictionaryRef,
+                                                 CFStringRef format, va_list arguments) {
+    const String* formatString = cast<String>(format);
+    if (formatString == nullptr || hasObjectConversion(formatString->utf8())) {
+        return nullptr;
+    }
+    va_list measuring;
+    va_copy(measuring, arguments);
+    const int length = std::vsnprintf(nullptr, 0, formatString->cString(), measuring);
+    va_end(measuring);
+    if (length < 0) {
+        return nullptr;
+    }
+    std::string text(static_cast<std::size_t>(length), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, formatString->cString(), arguments);
+    if (!Utf8::isValid(text)) {
         return nullptr;
     }
     return String::create(text);

@@ -1,3 +1,4 @@
+#include <AppKit/NSImage.h>
 #include <CoreFoundation/CFBundlePrivate.h>
 #include <CoreFoundation/CFRef.h>
 #include <CoreFoundation/CoreFoundation.h>
@@ -73,6 +74,17 @@ std::optional<std::string> NSBundle::pathForResource(const std::string& name,
     const CFRef<CFURLRef> url(
         CFBundleCopyResourceURL(bundle_.get(), cfName.get(), cfType.get(), nullptr), kCFAdopt);
     return pathOfURL(url.get());
+}
+
+std::shared_ptr<NSImage> NSBundle::imageForResource(const std::string& name) const {
+    if (const auto path = pathForResource(name, "png"))
+        if (auto image = alloc<NSImage>()->initWithContentsOfFile(*path))
+            return image;
+    const CFRef<CFStringRef> cfName(createString(name), kCFAdopt);
+    const CFRef<CFStringRef> cfType(createString("png"), kCFAdopt);
+    const CFRef<CFDataRef> data(
+        QCFBundleCopyResourceData(bundle_.get(), cfName.get(), cfType.get()), kCFAdopt);
+    return data ? alloc<NSImage>()->initWithData(data.get()) : nullptr;
 }
 
 std::string NSBundle::bundlePath() const {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -26,6 +27,22 @@ void tracePath(cairo_t* cr, const std::vector<BezierPathElement>& elements) {
     }
 }
 
+// What is left of a PNG file held in memory, as Cairo reads it.
+struct PNGBytes {
+    const UInt8* next;
+    std::size_t left;
+};
+
+cairo_status_t readPNGBytes(void* closure, unsigned char* data, unsigned int length) {
+    auto* bytes = static_cast<PNGBytes*>(closure);
+    if (length > bytes->left)
+        return CAIRO_STATUS_READ_ERROR;
+    std::copy_n(bytes->next, length, data);
+    bytes->next += length;
+    bytes->left -= length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
 } // namespace
 
 NSImage::~NSImage() {
@@ -43,9 +60,21 @@ std::shared_ptr<NSImage> NSImage::initWithSize(NSSize size) {
 }
 
 std::shared_ptr<NSImage> NSImage::initWithContentsOfFile(const std::string& path) {
-    if (!NSObject::init())
+    return initWithSurface(cairo_image_surface_create_from_png(path.c_str()));
+}
+
+std::shared_ptr<NSImage> NSImage::initWithData(CFDataRef data) {
+    if (!data)
         return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    PNGBytes bytes{CFDataGetBytePtr(data), static_cast<std::size_t>(CFDataGetLength(data))};
+    return initWithSurface(cairo_image_surface_create_from_png_stream(readPNGBytes, &bytes));
+}
+
+std::shared_ptr<NSImage> NSImage::initWithSurface(cairo_surface_t* surface) {
+    if (!NSObject::init()) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;

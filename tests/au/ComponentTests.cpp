@@ -8,11 +8,13 @@
 #include "resources/QuavelleComponentInfo.h"
 
 #include <CoreFoundation/CFRef.h>
-#include <ausdk/AUBaseLookup.h>
+
+#include <AudioUnitSDK/AUPlugInDispatch.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace Quavelle::Test {
@@ -41,8 +43,9 @@ protected:
     void SetUp() override {
         EffectFixture<linkedComponent, Base>::SetUp();
         ASSERT_NE(lastOpened, nullptr);
-        component_ = dynamic_cast<QuavelleAUv2*>(ausdk::ComponentBase::FromPlugIn(lastOpened));
-        ASSERT_NE(component_, nullptr);
+        // The SDK builds the object in the block's storage, behind the interface record.
+        auto* block = reinterpret_cast<ausdk::AudioComponentPlugInInstance*>(lastOpened);
+        component_ = std::launder(reinterpret_cast<QuavelleAUv2*>(&block->mInstanceStorage));
     }
 
     // Calls ProcessBufferLists directly, as the SDK would for one slice.

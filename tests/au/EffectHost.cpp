@@ -71,11 +71,14 @@ OSStatus EffectHost::render(const Channels& in, Channels& out) {
     AudioTimeStamp timeStamp{};
     timeStamp.mSampleTime = sampleTime_;
     timeStamp.mFlags = kAudioTimeStampSampleTimeValid;
-    // Every call moves the clock on, so the unit never answers from its last-render cache.
+    // Every call moves the clock on, so the unit answers from its last-render cache only when
+    // asked to repeat a time.
+    lastSampleTime_ = sampleTime_;
     sampleTime_ += Float64(frames);
     AudioUnitRenderActionFlags flags = 0;
     const OSStatus result =
         AudioUnitRender(instance_, &flags, &timeStamp, 0, UInt32(frames), &output.list());
+    lastFlags_ = flags;
     for (std::size_t c = 0; c < out.size() && result == noErr; ++c)
         if (output.data(c) != out[c].data())
             std::memcpy(out[c].data(), output.data(c), frames * sizeof(float));
@@ -97,9 +100,12 @@ OSStatus EffectHost::renderInSlices(const Channels& in, std::size_t sliceFrames,
     return noErr;
 }
 
-OSStatus EffectHost::provideInput(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*,
-                                  UInt32, UInt32 frames, AudioBufferList* ioData) {
+OSStatus EffectHost::provideInput(void* refCon, AudioUnitRenderActionFlags* flags,
+                                  const AudioTimeStamp*, UInt32, UInt32 frames,
+                                  AudioBufferList* ioData) {
     auto* self = static_cast<EffectHost*>(refCon);
+    ++self->pulls_;
+    *flags |= self->inputFlags_;
     if (ioData->mNumberBuffers > self->pendingInput_.size())
         return kAudio_ParamError;
     for (UInt32 c = 0; c < ioData->mNumberBuffers; ++c) {

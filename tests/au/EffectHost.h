@@ -36,6 +36,16 @@ public:
     // The whole signal in slices of at most `sliceFrames`; stops at the first failure.
     OSStatus renderInSlices(const Channels& in, std::size_t sliceFrames, Channels& out);
 
+    // The flags the input callback adds to the render's, from now on.
+    void setInputFlags(AudioUnitRenderActionFlags flags) { inputFlags_ = flags; }
+    // The render flags as the last render left them.
+    AudioUnitRenderActionFlags lastRenderFlags() const { return lastFlags_; }
+    // The next render has the last one's sample time again, as when a host pulls one output
+    // for two inputs.
+    void repeatSampleTime() { sampleTime_ = lastSampleTime_; }
+    // Input callbacks so far.
+    std::size_t pulls() const { return pulls_; }
+
 private:
     static OSStatus provideInput(void* refCon, AudioUnitRenderActionFlags* flags,
                                  const AudioTimeStamp* timeStamp, UInt32 bus, UInt32 frames,
@@ -48,6 +58,10 @@ private:
     // over.
     Channels pendingInput_;
     Float64 sampleTime_ = 0;
+    Float64 lastSampleTime_ = 0;
+    AudioUnitRenderActionFlags inputFlags_ = 0;
+    AudioUnitRenderActionFlags lastFlags_ = 0;
+    std::size_t pulls_ = 0;
 };
 
 } // namespace Quavelle::Test

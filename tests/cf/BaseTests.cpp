@@ -6,6 +6,7 @@
 #include <set>
 
 extern "C" int cfCApiCheck(void);
+extern "C" int cfCApiFormatCheck(void);
 
 namespace {
 
@@ -130,6 +131,7 @@ TEST(CFBase, EqualityAndHashing) {
 
 TEST(CFBase, WorksFromC) {
     EXPECT_EQ(cfCApiCheck(), 5);
+    EXPECT_EQ(cfCApiFormatCheck(), 6);
 }
 
 TEST(CFError, KeepsDomainCodeAndDescription) {

@@ -3,6 +3,7 @@
 
 #include <CoreFoundation/CFBundlePrivate.h>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -219,6 +220,66 @@ TEST_F(CFBundleTest, ReportsWhyAnExecutableDoesNotLoad) {
     EXPECT_EQ(CFBundleGetIdentifier(unnamed.get()), nullptr);
     EXPECT_EQ(CFBundleCopyExecutableURL(unnamed.get()), nullptr);
     EXPECT_FALSE(CFBundleLoadExecutable(unnamed.get()));
+}
+
+// A plug-in that is one file carries its bundle inside it: the loaded binary becomes a bundle whose
+// Info dictionary and resources are in memory, found from any address of the binary, once.
+TEST(LoadedBinaryBundle, CarriesItsInfoAndResourcesInMemory) {
+    void* code = dlopen(CF_TEST_BUNDLE_CODE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(code, nullptr) << dlerror();
+    const void* inside = dlsym(code, "CFTestBundleAnswer");
+    const void* alsoInside = dlsym(code, "CFTestBundleNumber");
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(QCFBundleGetBundleContainingAddress(inside), nullptr);
+
+    const auto info = CFRef(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                                      &kCFTypeDictionaryValueCallBacks),
+                            kCFAdopt);
+    CFDictionarySetValue(info.get(), CFSTR("CFBundleIdentifier"), CFSTR("org.quavelle.one-file"));
+    CFDictionarySetValue(info.get(), CFSTR("CFBundleShortVersionString"), CFSTR("9.8.7"));
+    const auto resources =
+        CFRef(CFDictionaryCreateMutable(nullptr, 0, &kCFTypeDictionaryKeyCallBacks,
+                                        &kCFTypeDictionaryValueCallBacks),
+              kCFAdopt);
+    const std::string bytes = "not really a picture";
+    const auto data = CFRef(
+        CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.data()), CFIndex(bytes.size())),
+        kCFAdopt);
+    CFDictionarySetValue(resources.get(), CFSTR("picture.png"), data.get());
+
+    // Nothing to register for an address in no binary, or without the dictionaries.
+    const int onTheStack = 0;
+    EXPECT_EQ(QCFBundleRegisterLoadedBinary(&onTheStack, info.get(), resources.get()), nullptr);
+    EXPECT_EQ(QCFBundleRegisterLoadedBinary(inside, nullptr, resources.get()), nullptr);
+
+    CFBundleRef bundle = QCFBundleRegisterLoadedBinary(inside, info.get(), resources.get());
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(QCFBundleGetBundleContainingAddress(inside), bundle);
+    EXPECT_EQ(QCFBundleGetBundleContainingAddress(alsoInside), bundle);
+    EXPECT_EQ(QCFBundleRegisterLoadedBinary(alsoInside, info.get(), resources.get()), bundle);
+    EXPECT_EQ(CFBundleGetBundleWithIdentifier(CFSTR("org.quavelle.one-file")), bundle);
+    EXPECT_TRUE(CFBundleIsExecutableLoaded(bundle));
+    EXPECT_EQ(
+        textOf(CFBundleGetValueForInfoDictionaryKey(bundle, CFSTR("CFBundleShortVersionString"))),
+        "9.8.7");
+    EXPECT_EQ(pathOf(CFRef(CFBundleCopyExecutableURL(bundle), kCFAdopt).get()),
+              fs::canonical(CF_TEST_BUNDLE_CODE).string());
+
+    const auto picture =
+        CFRef(QCFBundleCopyResourceData(bundle, CFSTR("picture"), CFSTR("png")), kCFAdopt);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(CFDataGetBytePtr(picture.get())),
+                          std::size_t(CFDataGetLength(picture.get()))),
+              bytes);
+    EXPECT_EQ(QCFBundleCopyResourceData(bundle, CFSTR("picture"), nullptr), nullptr);
+    EXPECT_EQ(QCFBundleCopyResourceData(bundle, CFSTR("other"), CFSTR("png")), nullptr);
+    // No folder holds its resources.
+    EXPECT_EQ(CFBundleCopyResourceURL(bundle, CFSTR("picture"), CFSTR("png"), nullptr), nullptr);
+    // A bundle on disk holds none in memory.
+    EXPECT_EQ(QCFBundleCopyResourceData(nullptr, CFSTR("picture"), CFSTR("png")), nullptr);
+    // The binary stays loaded with its bundle.
+    dlclose(code);
+    EXPECT_EQ(QCFBundleGetBundleContainingAddress(inside), bundle);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <CoreFoundation/CoreFoundation.h>
 
 int cfCApiCheck(void);
+int cfCApiFormatCheck(void);
 
 /* The UTF-16 length of a constant string, after a retain and release through the C API. */
 int cfCApiCheck(void) {
@@ -11,4 +12,16 @@ int cfCApiCheck(void) {
     CFRelease(text);
     CFRange whole = CFRangeMake(0, CFStringGetLength(text));
     return (int)whole.length;
+}
+
+/* The UTF-16 length of a formatted string whose number went through the byte-order helpers. */
+int cfCApiFormatCheck(void) {
+    CFStringRef text = CFStringCreateWithFormat(
+        NULL, NULL, CFSTR("%u-%u"), CFSwapInt32BigToHost(CFSwapInt32HostToBig(12)), 345u);
+    if (text == NULL) {
+        return -1;
+    }
+    int length = (int)CFStringGetLength(text);
+    CFRelease(text);
+    return length;
 }

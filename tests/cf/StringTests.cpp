@@ -155,4 +155,36 @@ TEST(CFString, ComparesUtf16UnitsInOrder) {
     }
 }
 
+std::string textOf(CFStringRef string) {
+    const char* text = CFStringGetCStringPtr(string, kCFStringEncodingUTF8);
+    return text != nullptr ? text : "";
+}
+
+TEST(CFString, FormatsAsPrintfDoes) {
+    const auto decimal =
+        CFRef(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%u"), 42u), kCFAdopt);
+    ASSERT_TRUE(decimal);
+    EXPECT_EQ(textOf(decimal.get()), "42");
+    const auto mixed = CFRef(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%s %d%% %.2f %x"),
+                                                      "d\xC3\xA9j\xC3\xA0", -7, 0.25, 255u),
+                             kCFAdopt);
+    ASSERT_TRUE(mixed);
+    EXPECT_EQ(textOf(mixed.get()), "d\xC3\xA9j\xC3\xA0 -7% 0.25 ff");
+    EXPECT_EQ(CFStringGetLength(mixed.get()), 16);
+    const auto empty = CFRef(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("")), kCFAdopt);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(CFStringGetLength(empty.get()), 0);
+}
+
+TEST(CFString, FormatRefusesObjectsInvalidTextAndNoFormat) {
+    EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("name %@"), CFSTR("x")), nullptr);
+    EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%-4@"), CFSTR("x")), nullptr);
+    EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%s"), "\xC3"), nullptr);
+    EXPECT_EQ(CFStringCreateWithFormat(nullptr, nullptr, nullptr), nullptr);
+    // "%%@" is a percent sign and an at sign, not an object.
+    const auto literal = CFRef(CFStringCreateWithFormat(nullptr, nullptr, CFSTR("%%@")), kCFAdopt);
+    ASSERT_TRUE(literal);
+    EXPECT_EQ(textOf(literal.get()), "%@");
+}
+
 } // namespace

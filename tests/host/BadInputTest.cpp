@@ -206,6 +206,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"MissingPreset",
                      {"render", "@/in.wav", "@/out.wav", "--preset", "@/none.aupreset"},
                      "cannot read preset '@/none.aupreset'"},
+        // Neither a file nor a factory preset: the message names the factory presets.
+        BadInputCase{"NoSuchFactoryPreset",
+                     {"render", "@/in.wav", "@/out.wav", "--preset", "Wide Shimmy"},
+                     "cannot read preset 'Wide Shimmy': No such file or directory, and no factory "
+                     "preset has that name (Gentle Doubler, Wide Shimmer, Slow Swirl, Seasick "
+                     "Warble)"},
         BadInputCase{"UnknownExtension",
                      {"render", "@/in.wav", "@/out.mp3"},
                      "cannot tell the output format from '@/out.mp3'"},

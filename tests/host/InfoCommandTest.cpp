@@ -23,6 +23,11 @@ TEST(InfoCommand, DescribesTheComponentAndEveryParameter) {
              "  4    Spread       Generic    0          1          0.5        0.5\n",
              "  5    Feedback     Generic    0          0.5        0          0\n",
              "  6    Advanced     Boolean    0          1          0          0\n",
+             "Factory presets (4):\n",
+             "  0    Gentle Doubler\n",
+             "  1    Wide Shimmer\n",
+             "  2    Slow Swirl\n",
+             "  3    Seasick Warble\n",
          })
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "in:\n" << run.out;
 }

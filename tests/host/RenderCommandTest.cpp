@@ -3,6 +3,7 @@
 #include "TemporaryFolder.h"
 #include "TestAudio.h"
 #include "host/DemoSignal.h"
+#include "params/FactoryPresets.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -125,6 +126,28 @@ TEST_F(RenderCommand, SavedPresetRendersTheSameAndComesBeforeParam) {
            path("d.wav"));
     EXPECT_EQ(fileBytes(path("c.wav")), fileBytes(path("d.wav")));
     EXPECT_NE(fileBytes(path("a.wav")), fileBytes(path("c.wav")));
+}
+
+// A factory preset by name (in any case) sounds as its values given by hand, and --param after
+// it wins; a file of that name would be read instead.
+TEST_F(RenderCommand, FactoryPresetByName) {
+    const Channels input = testSignal(2, 6000, kRate, 0.5f);
+    writeTestAudio(path("in.wav"), input, kRate, kFloatWav);
+    const TestAudio chosen = render(
+        {"render", path("in.wav"), path("a.wav"), "--preset", "seasick WARBLE"}, path("a.wav"));
+    const auto& v = kFactoryPresets[3].values;
+    ASSERT_STREQ(kFactoryPresets[3].label, "Seasick Warble");
+    const EngineSettings seasick{
+        v[kParamRate],   v[kParamDepth],    v[kParamRandom],         v[kParamMix],
+        v[kParamSpread], v[kParamFeedback], v[kParamAdvanced] > 0.5f};
+    EXPECT_EQ(chosen.channels, renderWithEngine(input, kRate, seasick, 512, false));
+
+    const TestAudio adjusted = render({"render", path("in.wav"), path("b.wav"), "--preset",
+                                       "Seasick Warble", "--param", "mix=0.2"},
+                                      path("b.wav"));
+    EngineSettings lighter = seasick;
+    lighter.mix = 0.2f;
+    EXPECT_EQ(adjusted.channels, renderWithEngine(input, kRate, lighter, 512, false));
 }
 
 // Bypassed, the output is the input, so what the writer does to it is visible exactly.

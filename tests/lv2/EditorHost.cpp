@@ -39,10 +39,15 @@ EditorHost::EditorHost(const Options& options)
     }
     const int width = int(std::ceil(kPanelWidth * scale_));
     const int height = int(std::ceil(kPanelHeight * scale_));
-    parent_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, unsigned(width),
-                                  unsigned(height), 0, 0, 0);
-    XMapWindow(display_, parent_);
-    XSync(display_, False);
+    if (options.parent) {
+        parent_ = *options.parent;
+        ownParent_ = false;
+    } else {
+        parent_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, unsigned(width),
+                                      unsigned(height), 0, 0, 0);
+        XMapWindow(display_, parent_);
+        XSync(display_, False);
+    }
 
     if (options.scaleFactor) {
         scaleFactor_ = *options.scaleFactor;
@@ -85,9 +90,16 @@ EditorHost::~EditorHost() {
     if (handle_ != nullptr)
         descriptor_->cleanup(handle_);
     if (display_ != nullptr) {
-        XDestroyWindow(display_, parent_);
+        if (ownParent_)
+            XDestroyWindow(display_, parent_);
         XCloseDisplay(display_);
     }
+}
+
+void EditorHost::destroyParent() {
+    XDestroyWindow(display_, parent_);
+    XSync(display_, False);
+    ownParent_ = false;
 }
 
 void EditorHost::idle() {

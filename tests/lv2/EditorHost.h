@@ -28,10 +28,13 @@ namespace Quavelle::Test {
 class EditorHost {
 public:
     struct Options {
-        std::optional<float> scaleFactor;
+        std::optional<float> scaleFactor = std::nullopt;
         bool touch = true;
         // Without it the editor runs on the real clock, and advanceClock does nothing.
         bool clock = true;
+        // The window given as ui:parent instead of one of the host's own (which may be no
+        // window at all).
+        std::optional<unsigned long> parent = std::nullopt;
     };
 
     // What the UI asked of the host, in order.
@@ -61,6 +64,11 @@ public:
     void idle();
     // Moves the clock the editor runs on; the next idle call brings it there.
     void advanceClock(double seconds) { clock_ += seconds; }
+    // Sets it to any reading, sound or not.
+    void setClock(double seconds) { clock_ = seconds; }
+    double clock() const { return clock_; }
+    // Destroys the parent window, as a host that closes its window before the UI.
+    void destroyParent();
     void portEvent(std::uint32_t port, float value);
 
     // Each sends its X events, then calls idle; `shift` holds the Shift key down.
@@ -102,6 +110,7 @@ private:
 
     Display* display_ = nullptr;
     XWindow parent_ = 0;
+    bool ownParent_ = true;
     XWindow widget_ = 0;
     LV2Library library_;
     const LV2UI_Descriptor* descriptor_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "EditorHost.h"
 #include "Picture.h"
+#include "XErrorCounter.h"
 #include "XvfbServer.h"
 #include "lv2/PortLayout.h"
 #include "params/ParamInfo.h"
@@ -16,6 +17,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -307,6 +310,77 @@ TEST_F(EditorInHost, WithoutAHostClockTheSwitchEndsOnTheRealClock) {
         host.idle();
     }
     expectLooksLike(host.picture(), advanced, "end");
+}
+
+// A parent that is no window, or one the host destroys while the UI lives: the UI refuses or
+// goes quiet, the process lives on, and an error on another connection still reaches the
+// handler the process had.
+struct ParentCase {
+    const char* name;
+    std::optional<unsigned long> parent; // else the host's own, destroyed after a frame
+};
+
+const ParentCase kParentCases[] = {
+    {"notAWindow", 0x7ffffff0},
+    {"anIdOfAllOnes", 0xffffffff},
+    {"destroyedByTheHost", std::nullopt},
+};
+
+void PrintTo(const ParentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadParent : public EditorInHost, public ::testing::WithParamInterface<ParentCase> {};
+
+TEST_P(BadParent, CostsTheEditorItsWindowNotTheHostItsProcess) {
+    const ParentCase& c = GetParam();
+    const XErrorCounter counter;
+    {
+        EditorHost host(EditorHost::Options{.parent = c.parent});
+        if (c.parent) {
+            EXPECT_EQ(host.error(), "instantiate failed");
+        } else {
+            ASSERT_EQ(host.error(), "");
+            host.idle();
+            host.destroyParent();
+            host.idle();
+            host.advanceClock(1);
+            host.idle();
+        }
+        EXPECT_EQ(counter.count(), 0) << "the UI's errors reached the process's handler";
+        XErrorCounter::provoke();
+        EXPECT_EQ(counter.count(), 1) << "an error of another connection went astray";
+    } // cleanup, after the parent is gone
+    XErrorCounter::provoke();
+    EXPECT_EQ(counter.count(), 2);
+    EXPECT_TRUE(counter.installed()) << "the process's handler was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadParent, ::testing::ValuesIn(kParentCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Readings of the host's clock the run loop cannot take: idle returns at once and the time
+// stays where it was; a sound reading afterwards moves the editor on as before.
+TEST_F(EditorInHost, ClockReadingsItCannotUseLeaveTheTime) {
+    EditorHost host({});
+    ASSERT_EQ(host.error(), "");
+    const double start = host.clock();
+    for (const double reading :
+         {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+          -std::numeric_limits<double>::infinity(), start - 50.0, 1e300}) {
+        host.setClock(reading);
+        const auto begun = std::chrono::steady_clock::now();
+        host.idle();
+        EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(5)) << reading;
+    }
+    // The last reading (1e300) moved the time on by the longest step alone; from a clock just
+    // past that, the switch to the advanced page runs its course as ever.
+    host.setClock(start + 20);
+    host.idle();
+    host.click(kAdvancedToggle);
+    host.advanceClock(kModeSwitchSeconds + 0.1);
+    host.idle();
+    expectLooksLike(host.picture(), toolPicture("--advanced", 1, "clock"), "clock");
 }
 
 } // namespace

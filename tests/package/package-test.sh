@@ -38,14 +38,15 @@ maintainer=$(dpkg-deb -f "$deb" Maintainer)
 [ "$maintainer" = "The Quavelle authors <maintainers@quavelle.org>" ] || fail "maintainer $maintainer"
 depends=$(dpkg-deb -f "$deb" Depends)
 # What the binaries link, as dpkg-shlibdeps found it, and the fonts the editor draws with.
-for package in libc6 libstdc++6 libhwy1 libx11-6 libcairo2 libpango-1.0-0 libplist3 libsndfile1 \
+for package in libc6 libstdc++6 libx11-6 libcairo2 libpango-1.0-0 libplist3 libsndfile1 \
   fonts-dejavu-core; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 
 dpkg-deb -x "$deb" unpacked
 for file in usr/bin/quavelle usr/lib/lv2/Quavelle.lv2/manifest.ttl usr/lib/lv2/Quavelle.lv2/Quavelle.so \
-  usr/lib/lv2/Quavelle.lv2/Contents/MacOS/QuavelleUI.so usr/lib/quavelle/libQuavellePlatform.so \
+  usr/lib/lv2/Quavelle.lv2/Contents/MacOS/QuavelleUI.so usr/lib/clap/Quavelle.clap \
+  usr/lib/quavelle/libQuavellePlatform.so \
   usr/lib/quavelle/Quavelle.component/Contents/MacOS/Quavelle \
   usr/lib/quavelle/Quavelle.component/Contents/Info.plist usr/share/doc/quavelle/copyright \
   usr/share/man/man1/quavelle.1.gz; do
@@ -63,7 +64,7 @@ while IFS= read -r -d '' file; do
     [[ "$entry" == '$ORIGIN'* ]] || fail "${file#unpacked} looks for libraries in $entry"
   done
 done < <(find unpacked -type f -print0)
-[ "$elves" -eq 5 ] || fail "$elves binaries in the package, not 5"
+[ "$elves" -eq 6 ] || fail "$elves binaries in the package, not 6"
 
 if [ -n "${QUAVELLE_PACKAGE_EXTRACT:-}" ]; then
   mode="unpacked (QUAVELLE_PACKAGE_EXTRACT)"
@@ -97,6 +98,11 @@ lv2ls >lv2ls.out 2>lv2ls.err || fail "lv2ls exited $?"
 for plugin in "$base/stereo" "$base/mono"; do
   grep -qx "$plugin" lv2ls.out || fail "lv2ls does not list $plugin: $(cat lv2ls.out) $(cat lv2ls.err)"
 done
+# Qtractor's scanner finds both CLAP plug-ins in the installed file.
+echo "CLAP:$root/usr/lib/clap/Quavelle.clap" |
+  QT_QPA_PLATFORM=offscreen /usr/lib/x86_64-linux-gnu/qtractor/qtractor_plugin_scan >scan.out 2>&1 ||
+  fail "qtractor_plugin_scan: $(cat scan.out)"
+[ "$(grep -c '^CLAP|Quavelle Chorus' scan.out)" = 2 ] || fail "the scanner found: $(cat scan.out)"
 "$quavelle" info >info.out 2>&1 || fail "quavelle info: $(cat info.out)"
 grep -qx "  bundle $root/usr/lib/quavelle/Quavelle.component" info.out ||
   fail "the installed quavelle did not load the installed Audio Unit: $(cat info.out)"
@@ -118,11 +124,13 @@ if [ "$mode" = apt-get ]; then
   installed=false
   ! dpkg-query -W -f='${Status}' quavelle 2>/dev/null | grep -q "installed" ||
     fail "quavelle is still installed"
-  for path in /usr/bin/quavelle /usr/lib/lv2/Quavelle.lv2 /usr/lib/quavelle /usr/share/doc/quavelle \
+  for path in /usr/bin/quavelle /usr/lib/lv2/Quavelle.lv2 /usr/lib/clap/Quavelle.clap \
+    /usr/lib/quavelle /usr/share/doc/quavelle \
     /usr/share/man/man1/quavelle.1.gz; do
     [ ! -e "$path" ] || fail "$path is still there after the purge"
   done
 fi
 [ "$mode" = apt-get ] && mode="installed with apt-get, then purged clean"
 echo "package: $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB), $mode: lv2ls lists both" \
-  "plug-ins; lv2apply and the installed quavelle give the same bits"
+  "plug-ins, Qtractor's scanner both CLAP plug-ins; lv2apply and the installed quavelle give" \
+  "the same bits"

@@ -50,8 +50,9 @@ TEST_P(EveryRow, IsARowAHostCanShow) {
         EXPECT_EQ(row.max, 1.0f);
     }
     // A logarithmic scale needs a range above zero.
-    if (row.logarithmic)
+    if (row.logarithmic) {
         EXPECT_GT(row.min, 0.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Params, EveryRow, ::testing::Range(std::uint32_t{0}, kParamCount),

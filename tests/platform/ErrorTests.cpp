@@ -1,6 +1,9 @@
 // Every status the SDK answers for a refused call, one row per situation.
 
 #include "GainUnit.h"
+#include "StandInOnly.h"
+
+#include <CoreFoundation/CFRef.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,10 @@ struct ErrorCase {
     std::function<OSStatus(GainUnit&)> call;
     OSStatus expected;
     bool withInput = true;
+    // Set for a refusal of the stand-in's own, with the reason, and the first version of
+    // Apple's SDK that refuses the same way.
+    const char* standInOnly = nullptr;
+    int sameOnAppleFrom = StandInReason::kNoAppleVersion;
 };
 
 template <class T>
@@ -92,7 +99,7 @@ const std::vector<ErrorCase>& errorCases() {
              AudioUnitRenderActionFlags flags = 0;
              return AudioUnitRender(g.unit(), &flags, &time, 1, 64, out.get());
          },
-         kAudioUnitErr_InvalidElement},
+         kAudioUnitErr_InvalidElement, true, StandInReason::kRenderStatusKept, 10400},
         {"render without a time stamp", true,
          [](GainUnit& g) {
              TestBufferList out(2, 64);
@@ -115,7 +122,7 @@ const std::vector<ErrorCase>& errorCases() {
          [](GainUnit& g) {
              return AudioUnitSetParameter(g.unit(), 0, kAudioUnitScope_Input, 0, 1.0f, 0);
          },
-         kAudioUnitErr_InvalidParameter},
+         kAudioUnitErr_InvalidParameter, true, StandInReason::kDeclaredParametersOnly},
         {"set a parameter in an invalid scope", false,
          [](GainUnit& g) { return AudioUnitSetParameter(g.unit(), 0, 9, 0, 1.0f, 0); },
          kAudioUnitErr_InvalidScope},
@@ -139,7 +146,7 @@ const std::vector<ErrorCase>& errorCases() {
              const AudioUnitParameterEvent event = immediate(7, 1.0f);
              return AudioUnitScheduleParameters(g.unit(), &event, 1);
          },
-         kAudioUnitErr_InvalidParameter},
+         kAudioUnitErr_InvalidParameter, true, StandInReason::kScheduledEventsChecked},
         {"schedule a NaN", true,
          [](GainUnit& g) {
              const AudioUnitParameterEvent event = immediate(GainUnit::kGain, kNaN);
@@ -152,14 +159,14 @@ const std::vector<ErrorCase>& errorCases() {
              event.eventType = 3;
              return AudioUnitScheduleParameters(g.unit(), &event, 1);
          },
-         kAudio_ParamError},
+         kAudio_ParamError, true, StandInReason::kScheduledEventsChecked},
         {"schedule more events than the queue holds", true,
          [](GainUnit& g) {
              const std::vector<AudioUnitParameterEvent> events(257,
                                                                immediate(GainUnit::kGain, 2.0f));
              return AudioUnitScheduleParameters(g.unit(), events.data(), 257);
          },
-         kAudioUnitErr_CannotDoInCurrentContext},
+         kAudioUnitErr_CannotDoInCurrentContext, true, StandInReason::kFixedEventQueue},
         // Formats and initialization.
         {"interleaved stereo", false,
          [](GainUnit& g) {
@@ -184,13 +191,6 @@ const std::vector<ErrorCase>& errorCases() {
          [](GainUnit& g) {
              return setOutputFormat(g, formatWith([](AudioStreamBasicDescription& f) {
                                         f.mFormatFlags |= kAudioFormatFlagIsBigEndian;
-                                    }));
-         },
-         kAudioUnitErr_FormatNotSupported},
-        {"not packed", false,
-         [](GainUnit& g) {
-             return setOutputFormat(g, formatWith([](AudioStreamBasicDescription& f) {
-                                        f.mFormatFlags &= ~UInt32{kAudioFormatFlagIsPacked};
                                     }));
          },
          kAudioUnitErr_FormatNotSupported},
@@ -226,7 +226,7 @@ const std::vector<ErrorCase>& errorCases() {
              return setProperty(g, kAudioUnitProperty_SampleRate, kAudioUnitScope_Input, 0,
                                 std::numeric_limits<Float64>::quiet_NaN());
          },
-         kAudioUnitErr_FormatNotSupported},
+         kAudioUnitErr_FormatNotSupported, true, StandInReason::kNaNSampleRate},
         {"initialize one channel in, two out", false,
          [](GainUnit& g) {
              setProperty(g, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0,
@@ -264,20 +264,31 @@ const std::vector<ErrorCase>& errorCases() {
                                 GainUnit::floatFormat(2, 48000.0));
          },
          kAudioUnitErr_InvalidElement},
+        // The group scope is a scope, without elements in an effect.
         {"a stream format in the group scope", false,
          [](GainUnit& g) {
              return getInfo(g, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Group, 0);
          },
+         kAudioUnitErr_InvalidElement},
+        {"a stream format in the part scope", false,
+         [](GainUnit& g) {
+             return getInfo(g, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Part, 0);
+         },
          kAudioUnitErr_InvalidScope},
+        {"setting a stream format in the group scope", false,
+         [](GainUnit& g) {
+             return setProperty(g, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Group, 0,
+                                GainUnit::floatFormat(2, 48000.0));
+         },
+         kAudioUnitErr_InvalidElement},
         {"maximum frames while initialized", true,
          [](GainUnit& g) {
              return g.setUInt32Property(kAudioUnitProperty_MaximumFramesPerSlice, 4096);
          },
          kAudioUnitErr_Initialized},
-        {"maximum frames in the input scope", false,
+        {"the info of maximum frames in the input scope", false,
          [](GainUnit& g) {
-             return setProperty(g, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Input,
-                                0, UInt32{512});
+             return getInfo(g, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Input, 0);
          },
          kAudioUnitErr_InvalidScope},
         {"maximum frames of the wrong size", false,
@@ -298,11 +309,43 @@ const std::vector<ErrorCase>& errorCases() {
              return getInfo(g, kAudioUnitProperty_CocoaUI, kAudioUnitScope_Global, 0);
          },
          kAudioUnitErr_InvalidProperty},
-        {"host callbacks", false,
+        {"host callbacks in the output scope", false,
          [](GainUnit& g) {
              const HostCallbackInfo info{};
-             return setProperty(g, kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0,
+             return setProperty(g, kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Output, 0,
                                 info);
+         },
+         kAudioUnitErr_InvalidScope},
+        {"a context name in the input scope", false,
+         [](GainUnit& g) {
+             const CFStringRef name = CFSTR("Track");
+             return setProperty(g, kAudioUnitProperty_ContextName, kAudioUnitScope_Input, 0, name);
+         },
+         kAudioUnitErr_InvalidScope},
+        {"a context name before one is set", false,
+         [](GainUnit& g) {
+             CFStringRef name = nullptr;
+             UInt32 size = sizeof name;
+             return AudioUnitGetProperty(g.unit(), kAudioUnitProperty_ContextName,
+                                         kAudioUnitScope_Global, 0, &name, &size);
+         },
+         kAudioUnitErr_PropertyNotInUse},
+        {"a context name that is not a string", false,
+         [](GainUnit& g) {
+             const SInt32 five = 5;
+             const CFRef number(CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &five),
+                                kCFAdopt);
+             const CFTypeRef value = number.get();
+             return setProperty(g, kAudioUnitProperty_ContextName, kAudioUnitScope_Global, 0,
+                                value);
+         },
+         kAudioUnitErr_InvalidPropertyValue, true, StandInReason::kNamesAreStrings},
+        {"parameter history of the base", false,
+         [](GainUnit& g) {
+             AudioUnitParameterHistoryInfo info{};
+             UInt32 size = sizeof info;
+             return AudioUnitGetProperty(g.unit(), kAudioUnitProperty_ParameterHistoryInfo,
+                                         kAudioUnitScope_Global, GainUnit::kGain, &info, &size);
          },
          kAudioUnitErr_InvalidProperty},
         {"tail time", false,
@@ -332,18 +375,25 @@ const std::vector<ErrorCase>& errorCases() {
              return getFloat64(g, kAudioUnitProperty_Latency, kAudioUnitScope_Output);
          },
          kAudioUnitErr_InvalidScope},
+        // Bypass belongs to the global scope: elsewhere it is an unknown property.
         {"bypass in the output scope", false,
          [](GainUnit& g) {
              return setProperty(g, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Output, 0,
                                 UInt32{1});
          },
-         kAudioUnitErr_InvalidScope},
-        {"bypass of the wrong size", false,
+         kAudioUnitErr_InvalidProperty},
+        {"bypass shorter than a word", false,
          [](GainUnit& g) {
              return setProperty(g, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0,
-                                UInt64{1});
+                                UInt16{1});
          },
          kAudioUnitErr_InvalidPropertyValue},
+        {"in-place processing of the wrong size", false,
+         [](GainUnit& g) {
+             return setProperty(g, kAudioUnitProperty_InPlaceProcessing, kAudioUnitScope_Global, 0,
+                                UInt64{1});
+         },
+         kAudioUnitErr_InvalidPropertyValue, true, StandInReason::kInPlaceSizeChecked, 10400},
         {"parameter info of an unknown ID", false,
          [](GainUnit& g) {
              AudioUnitParameterInfo info{};
@@ -353,7 +403,12 @@ const std::vector<ErrorCase>& errorCases() {
          },
          kAudioUnitErr_InvalidParameter},
         {"an element count of an invalid scope", false,
-         [](GainUnit& g) { return getInfo(g, kAudioUnitProperty_ElementCount, 9, 0); },
+         [](GainUnit& g) {
+             UInt32 count = 0;
+             UInt32 size = sizeof count;
+             return AudioUnitGetProperty(g.unit(), kAudioUnitProperty_ElementCount, 9, 0, &count,
+                                         &size);
+         },
          kAudioUnitErr_InvalidScope},
         {"the name of a missing element", false,
          [](GainUnit& g) {
@@ -387,22 +442,29 @@ const std::vector<ErrorCase>& errorCases() {
                                          kAudioUnitScope_Global, 0, nullptr, 4);
          },
          kAudio_ParamError},
+        {"a property value of no bytes", false,
+         [](GainUnit& g) {
+             const UInt32 frames = 512;
+             return AudioUnitSetProperty(g.unit(), kAudioUnitProperty_MaximumFramesPerSlice,
+                                         kAudioUnitScope_Global, 0, &frames, 0);
+         },
+         kAudio_ParamError},
         // A maximum bounds what Initialize allocates.
         {"a maximum of no frames", false,
          [](GainUnit& g) {
              return g.setUInt32Property(kAudioUnitProperty_MaximumFramesPerSlice, 0);
          },
-         kAudioUnitErr_InvalidPropertyValue},
+         kAudioUnitErr_InvalidPropertyValue, true, StandInReason::kBoundedMaximumFrames},
         {"a maximum one frame above the limit", false,
          [](GainUnit& g) {
              return g.setUInt32Property(kAudioUnitProperty_MaximumFramesPerSlice, 65537);
          },
-         kAudioUnitErr_InvalidPropertyValue},
+         kAudioUnitErr_InvalidPropertyValue, true, StandInReason::kBoundedMaximumFrames},
         {"a maximum of 2^30 frames", false,
          [](GainUnit& g) {
              return g.setUInt32Property(kAudioUnitProperty_MaximumFramesPerSlice, 1u << 30);
          },
-         kAudioUnitErr_InvalidPropertyValue},
+         kAudioUnitErr_InvalidPropertyValue, true, StandInReason::kBoundedMaximumFrames},
         {"a property read without a size", false,
          [](GainUnit& g) {
              UInt32 frames = 0;
@@ -441,6 +503,9 @@ class ErrorTest : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(ErrorTest, AnswersItsStatus) {
     const ErrorCase& c = errorCases()[GetParam()];
+    if (c.standInOnly != nullptr) {
+        STAND_IN_AND_APPLE_FROM(c.sameOnAppleFrom, c.standInOnly);
+    }
     GainUnit gain(2, 48000.0, c.withInput);
     if (c.initialized) {
         ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);

@@ -236,6 +236,12 @@ TEST_F(FreshUnit, SampleRateAndFormatsAreSetPerScope) {
     ASSERT_EQ(get(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, format), noErr);
     EXPECT_EQ(format.mSampleRate, 44100.0);
 
+    // 32-bit floats in 4-byte words are packed whatever the flags say.
+    AudioStreamBasicDescription unflagged = GainUnit::floatFormat(2, 48000.0);
+    unflagged.mFormatFlags &= ~UInt32{kAudioFormatFlagIsPacked};
+    EXPECT_EQ(set(unit_, kAudioUnitProperty_StreamFormat, kAudioUnitScope_Input, 0, unflagged),
+              noErr);
+
     // Mono may be interleaved; a format without its trailing reserved word is accepted.
     AudioStreamBasicDescription mono = GainUnit::floatFormat(1, 22050.0);
     mono.mFormatFlags = kAudioFormatFlagsNativeFloatPacked;
@@ -265,14 +271,26 @@ TEST_F(FreshUnit, MaximumFramesChangeOnlyWhileUninitialized) {
     ASSERT_EQ(set(unit_, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
                   UInt32{512}),
               noErr);
+    // A set does not look at the scope; the property's info does.
+    ASSERT_EQ(
+        set(unit_, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Input, 0, UInt32{256}),
+        noErr);
+    UInt32 frames = 0;
+    ASSERT_EQ(
+        get(unit_, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, frames),
+        noErr);
+    EXPECT_EQ(frames, 256u);
+    ASSERT_EQ(set(unit_, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
+                  UInt32{512}),
+              noErr);
+    // While initialized, even the value it has is refused.
     ASSERT_EQ(AudioUnitInitialize(unit_), noErr);
     EXPECT_EQ(set(unit_, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
                   UInt32{512}),
-              noErr);
+              kAudioUnitErr_Initialized);
     EXPECT_EQ(set(unit_, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0,
                   UInt32{4096}),
               kAudioUnitErr_Initialized);
-    UInt32 frames = 0;
     ASSERT_EQ(
         get(unit_, kAudioUnitProperty_MaximumFramesPerSlice, kAudioUnitScope_Global, 0, frames),
         noErr);
@@ -294,6 +312,44 @@ TEST_F(FreshUnit, PresentPresetKeepsAUserPresetName) {
     const CFRef presetName(preset.presetName, kCFAdopt);
     EXPECT_EQ(preset.presetNumber, -1);
     EXPECT_EQ(text(presetName.get()), "Warm");
+}
+
+// What a host tells the unit about itself is kept and read back.
+TEST_F(FreshUnit, HostCallbacksAndContextNameAreKept) {
+    const HostCallbackInfo callbacks{this, nullptr, nullptr, nullptr, nullptr};
+    ASSERT_EQ(set(unit_, kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0, callbacks),
+              noErr);
+    HostCallbackInfo read{};
+    ASSERT_EQ(get(unit_, kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0, read), noErr);
+    EXPECT_EQ(read.hostUserData, this);
+    ASSERT_EQ(AudioUnitSetProperty(unit_, kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global,
+                                   0, nullptr, 0),
+              noErr);
+    ASSERT_EQ(get(unit_, kAudioUnitProperty_HostCallbacks, kAudioUnitScope_Global, 0, read), noErr);
+    EXPECT_EQ(read.hostUserData, nullptr);
+
+    {
+        const CFRef track(
+            CFStringCreateWithCString(kCFAllocatorDefault, "Guitar", kCFStringEncodingUTF8),
+            kCFAdopt);
+        ASSERT_EQ(
+            set(unit_, kAudioUnitProperty_ContextName, kAudioUnitScope_Global, 0, track.get()),
+            noErr);
+    }
+    CFStringRef name = nullptr;
+    ASSERT_EQ(get(unit_, kAudioUnitProperty_ContextName, kAudioUnitScope_Global, 0, name), noErr);
+    const CFRef owned(name, kCFAdopt);
+    EXPECT_EQ(text(owned.get()), "Guitar");
+}
+
+// Bypass reads the first word of a longer value.
+TEST_F(FreshUnit, BypassTakesALongerValue) {
+    ASSERT_EQ(set(unit_, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, UInt64{1}),
+              noErr);
+    UInt32 bypassed = 0;
+    ASSERT_EQ(get(unit_, kAudioUnitProperty_BypassEffect, kAudioUnitScope_Global, 0, bypassed),
+              noErr);
+    EXPECT_EQ(bypassed, 1u);
 }
 
 TEST_F(FreshUnit, ElementNamesAreKeptPerElement) {

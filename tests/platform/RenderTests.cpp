@@ -2,6 +2,7 @@
 // connections and render notifications.
 
 #include "GainUnit.h"
+#include "StandInOnly.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Render, BypassTest,
 // Switching bypass off asks for a reset that the next slice that is not bypassed performs on
 // the render thread, never the thread that switched; a host's Reset clears at once.
 TEST(Render, SwitchingBypassOffResetsOnlyAnInitializedUnitAtItsNextSlice) {
+    STAND_IN_ONLY(StandInReason::kBypassResetOnTheRenderThread);
     GainUnit gain;
     TestBufferList out(2, 64);
     const auto resets = [&] { return gain.uint32Property(GainUnit::kResetCountProperty); };
@@ -212,14 +214,7 @@ TEST(Render, NotificationsRunBeforeAndAfterAndReportErrors) {
     ASSERT_EQ(AudioUnitAddRenderNotify(gain.unit(), &recordRender, &log), noErr);
     TestBufferList out(2, kFrames);
 
-    // A refused render still tells the post-render listeners, with the error flag.
-    EXPECT_EQ(gain.render(kFrames, out.get()), kAudioUnitErr_Uninitialized);
-    ASSERT_EQ(log.flags,
-              (std::vector<AudioUnitRenderActionFlags>{kAudioUnitRenderAction_PostRender |
-                                                       kAudioUnitRenderAction_PostRenderError}));
-
     ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
-    log = {};
     AudioUnitRenderActionFlags flags = 0;
     ASSERT_EQ(gain.render(kFrames, out.get(), &flags), noErr);
     EXPECT_EQ(log.flags, (std::vector<AudioUnitRenderActionFlags>{
@@ -233,17 +228,85 @@ TEST(Render, NotificationsRunBeforeAndAfterAndReportErrors) {
     EXPECT_TRUE(log.flags.empty());
 }
 
-TEST(Render, RenderNotificationsHaveAFixedNumberOfSlots) {
+// A refused render still tells the post-render listeners, with the error flag: the first one
+// and one after renders that passed.
+TEST(Render, ARefusedRenderTellsThePostRenderListeners) {
+    STAND_IN_ONLY(StandInReason::kRefusedRenderNotified);
     GainUnit gain;
-    NotifyLog logs[9];
-    for (int i = 0; i < 8; ++i) {
-        ASSERT_EQ(AudioUnitAddRenderNotify(gain.unit(), &recordRender, &logs[i]), noErr);
+    NotifyLog log;
+    ASSERT_EQ(AudioUnitAddRenderNotify(gain.unit(), &recordRender, &log), noErr);
+    TestBufferList out(2, 2048);
+    EXPECT_EQ(gain.render(kFrames, out.get()), kAudioUnitErr_Uninitialized);
+    ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
+    ASSERT_EQ(gain.render(kFrames, out.get()), noErr);
+    EXPECT_EQ(gain.render(2000, out.get()), kAudioUnitErr_TooManyFramesToProcess);
+    const AudioUnitRenderActionFlags refused =
+        kAudioUnitRenderAction_PostRender | kAudioUnitRenderAction_PostRenderError;
+    EXPECT_EQ(log.flags, (std::vector<AudioUnitRenderActionFlags>{
+                             refused, kAudioUnitRenderAction_PreRender,
+                             kAudioUnitRenderAction_PostRender, refused}));
+}
+
+TEST(Render, AnyNumberOfRenderNotificationsRun) {
+    GainUnit gain;
+    ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
+    std::vector<NotifyLog> logs(20);
+    for (NotifyLog& log : logs) {
+        ASSERT_EQ(AudioUnitAddRenderNotify(gain.unit(), &recordRender, &log), noErr);
     }
     // Adding one that is there already changes nothing.
-    EXPECT_EQ(AudioUnitAddRenderNotify(gain.unit(), &recordRender, &logs[0]), noErr);
-    EXPECT_EQ(AudioUnitAddRenderNotify(gain.unit(), &recordRender, &logs[8]), kAudio_MemFullError);
+    ASSERT_EQ(AudioUnitAddRenderNotify(gain.unit(), &recordRender, &logs[0]), noErr);
     ASSERT_EQ(AudioUnitRemoveRenderNotify(gain.unit(), &recordRender, &logs[3]), noErr);
-    EXPECT_EQ(AudioUnitAddRenderNotify(gain.unit(), &recordRender, &logs[8]), noErr);
+    TestBufferList out(2, kFrames);
+    ASSERT_EQ(gain.render(kFrames, out.get()), noErr);
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        EXPECT_EQ(logs[i].flags.size(), i == 3 ? 0u : 2u) << "notification " << i;
+    }
+}
+
+// A host that feeds one output to two inputs renders it twice at one sample time: the second
+// render is answered without pulling the input again.
+TEST(Render, ASecondRenderAtTheSameTimeDoesNotPullAgain) {
+    GainUnit gain;
+    ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
+    AudioTimeStamp time{};
+    time.mFlags = kAudioTimeStampSampleTimeValid;
+    for (const bool callerBuffers : {true, false}) {
+        SCOPED_TRACE(callerBuffers ? "caller's buffers" : "the unit's buffers");
+        for (int pull = 0; pull < 2; ++pull) {
+            TestBufferList out(2, kFrames, callerBuffers);
+            AudioUnitRenderActionFlags flags = 0;
+            ASSERT_EQ(AudioUnitRender(gain.unit(), &flags, &time, 0, kFrames, out.get()), noErr);
+        }
+        time.mSampleTime += kFrames;
+    }
+    EXPECT_EQ(gain.pulls, 2u);
+    // Reset starts over: the same time renders again.
+    ASSERT_EQ(AudioUnitReset(gain.unit(), kAudioUnitScope_Global, 0), noErr);
+    time.mSampleTime -= kFrames;
+    TestBufferList out(2, kFrames);
+    AudioUnitRenderActionFlags flags = 0;
+    ASSERT_EQ(AudioUnitRender(gain.unit(), &flags, &time, 0, kFrames, out.get()), noErr);
+    EXPECT_EQ(gain.pulls, 3u);
+}
+
+TEST(Render, ASecondRenderAtTheSameTimeAnswersWithTheFirstOutput) {
+    STAND_IN_ONLY(StandInReason::kRepeatedRenderAnswered);
+    GainUnit gain;
+    ASSERT_EQ(gain.setParameter(GainUnit::kGain, 2.0f), noErr);
+    ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
+    AudioTimeStamp time{};
+    time.mFlags = kAudioTimeStampSampleTimeValid;
+    for (const bool callerBuffers : {true, false}) {
+        SCOPED_TRACE(callerBuffers ? "caller's buffers" : "the unit's buffers");
+        for (int pull = 0; pull < 2; ++pull) {
+            TestBufferList out(2, kFrames, callerBuffers);
+            AudioUnitRenderActionFlags flags = 0;
+            ASSERT_EQ(AudioUnitRender(gain.unit(), &flags, &time, 0, kFrames, out.get()), noErr);
+            expectOutput(*out.get(), kFrames, 2.0f, 0.0f, static_cast<SInt64>(time.mSampleTime));
+        }
+        time.mSampleTime += kFrames;
+    }
 }
 
 } // namespace

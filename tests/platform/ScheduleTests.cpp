@@ -2,6 +2,7 @@
 // exactly at its own buffer offset.
 
 #include "GainUnit.h"
+#include "StandInOnly.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,12 @@ const std::vector<ScheduleCase>& scheduleCases() {
          {{0, 2.0f, 0.0f}, {128, 4.0f, 0.0f}},
          4.0f,
          0.0f},
+        // The later event of a parameter stands, though the ramp would run past the slice.
+        {"ramp overtaken by an immediate",
+         {ramp(GainUnit::kGain, 0, 1024, 0.0f, 4.0f), immediate(GainUnit::kGain, 128, 0.25f)},
+         {{0, 0.0f, 0.0f}, {128, 0.25f, 0.0f}},
+         0.25f,
+         0.0f},
         {"ramp cut by an immediate",
          {ramp(GainUnit::kGain, 0, 512, 0.0f, 4.0f), immediate(GainUnit::kOffset, 128, 0.5f)},
          {{0, 0.0f, 0.0f}, {128, 1.0f, 0.5f}},
@@ -105,6 +112,7 @@ const std::vector<ScheduleCase>& scheduleCases() {
 class ScheduleTest : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(ScheduleTest, ValuesChangeExactlyAtTheirOffsets) {
+    STAND_IN_ONLY(StandInReason::kImmediateEventsAtTheirOffset);
     const ScheduleCase& c = scheduleCases()[GetParam()];
     GainUnit gain(1);
     ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
@@ -148,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Schedule, ScheduleTest,
                          });
 
 TEST(Schedule, EventsOfASliceThatIsNotProcessedStillTakeEffect) {
+    STAND_IN_ONLY(StandInReason::kEventsOfAnUnprocessedSlice);
     struct Situation {
         const char* name;
         bool bypass;
@@ -172,6 +181,7 @@ TEST(Schedule, EventsOfASliceThatIsNotProcessedStillTakeEffect) {
 }
 
 TEST(Schedule, AFullQueueRefusesTheWholeCall) {
+    STAND_IN_ONLY(StandInReason::kFixedEventQueue);
     GainUnit gain(1);
     ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
     const std::vector<AudioUnitParameterEvent> many(250, immediate(GainUnit::kGain, 5, 2.0f));

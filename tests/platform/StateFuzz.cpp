@@ -7,13 +7,13 @@
 #include <AudioToolbox/AudioToolbox.h>
 #include <CoreFoundation/CFRef.h>
 
+#include <AudioUnitSDK/AUPlugInDispatch.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-extern "C" AudioComponentPlugInInterface* TestGainFactory(const AudioComponentDescription* inDesc);
 
 namespace {
 
@@ -21,8 +21,8 @@ AudioUnit fuzzedUnit() {
     static const AudioUnit unit = [] {
         const AudioComponentDescription desc{0x61756678 /* 'aufx' */, 0x74476169 /* 'tGai' */,
                                              0x51765473 /* 'QvTs' */, 0, 0};
-        const AudioComponent component =
-            AudioComponentRegister(&desc, CFSTR("Fuzzed Gain"), 1, &TestGainFactory);
+        const AudioComponent component = AudioComponentRegister(
+            &desc, CFSTR("Fuzzed Gain"), 1, &ausdk::AUBaseFactory<TestGain>::Factory);
         AudioUnit instance = nullptr;
         if (component == nullptr || AudioComponentInstanceNew(component, &instance) != noErr ||
             AudioUnitInitialize(instance) != noErr) {

@@ -2,6 +2,7 @@
 // malformed or foreign dictionary without changing anything.
 
 #include "GainUnit.h"
+#include "StandInOnly.h"
 
 #include <CoreFoundation/CFRef.h>
 
@@ -164,6 +165,7 @@ TEST(State, RestoresIntoASecondInstanceAlsoThroughAnXMLPreset) {
 }
 
 TEST(State, IgnoresUnknownParametersAndElementsAndTheType) {
+    STAND_IN_AND_APPLE_FROM(10400, StandInReason::kUnknownParameterInState);
     GainUnit gain;
     const CFRef saved(copyState(gain.unit()), kCFAdopt);
     const CFRef state(CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0,
@@ -203,6 +205,9 @@ using Mutation = std::function<void(CFMutableDictionaryRef)>;
 struct BadState {
     const char* name;
     Mutation mutate;
+    // A well-formed state of another version or unit is refused on both SDKs; a malformed
+    // one only by the stand-in.
+    bool malformed = false;
 };
 
 void setData(CFMutableDictionaryRef dict, const std::vector<UInt32>& data) {
@@ -232,45 +237,54 @@ const std::vector<BadState>& badStates() {
         {"foreign manufacturer",
          [](CFMutableDictionaryRef d) { setInteger(d, "manufacturer", 0x6170706c); }},
         {"a part", [](CFMutableDictionaryRef d) { setInteger(d, "part", 0); }},
-        {"data as text", [](CFMutableDictionaryRef d) { setValue(d, "data", CFSTR("data")); }},
+        {"data as text", [](CFMutableDictionaryRef d) { setValue(d, "data", CFSTR("data")); },
+         true},
         {"data not whole words",
          [](CFMutableDictionaryRef d) {
              const UInt8 bytes[] = {0, 0, 0, 0, 0, 0};
              const CFRef data(CFDataCreate(kCFAllocatorDefault, bytes, sizeof bytes), kCFAdopt);
              setValue(d, "data", data.get());
-         }},
+         },
+         true},
         {"data header cut short",
          [](CFMutableDictionaryRef d) {
              setData(d, gainThen({0, 0}));
-         }},
+         },
+         true},
         {"data count beyond its end",
          [](CFMutableDictionaryRef d) {
              setData(d, gainThen({0, 0, 2, GainUnit::kOffset, 0}));
-         }},
+         },
+         true},
         {"data of an unknown scope",
          [](CFMutableDictionaryRef d) {
              setData(d, gainThen({7, 0, 1, 0, 0}));
-         }},
+         },
+         true},
         {"data with a NaN",
          [](CFMutableDictionaryRef d) {
              setData(d, gainThen({0, 0, 1, GainUnit::kOffset,
                                   std::bit_cast<UInt32>(std::numeric_limits<float>::quiet_NaN())}));
-         }},
+         },
+         true},
         {"data with an infinity",
          [](CFMutableDictionaryRef d) {
              setData(d, gainThen({0, 0, 1, GainUnit::kOffset,
                                   std::bit_cast<UInt32>(std::numeric_limits<float>::infinity())}));
-         }},
+         },
+         true},
         {"name not a string",
          [](CFMutableDictionaryRef d) {
              setData(d, gainThen({}));
              setInteger(d, "name", 5);
-         }},
+         },
+         true},
         {"element names not a dictionary",
          [](CFMutableDictionaryRef d) {
              setData(d, gainThen({}));
              setValue(d, "element-name", CFSTR("names"));
-         }},
+         },
+         true},
         {"element names of a scope not a dictionary",
          [](CFMutableDictionaryRef d) {
              setData(d, gainThen({}));
@@ -280,7 +294,8 @@ const std::vector<BadState>& badStates() {
                                kCFAdopt);
              setValue(names.get(), "1", CFSTR("Side"));
              setValue(d, "element-name", names.get());
-         }},
+         },
+         true},
         {"element name not a string",
          [](CFMutableDictionaryRef d) {
              setData(d, gainThen({}));
@@ -295,7 +310,8 @@ const std::vector<BadState>& badStates() {
                                kCFAdopt);
              setValue(names.get(), "1", inputNames.get());
              setValue(d, "element-name", names.get());
-         }},
+         },
+         true},
     };
     return states;
 }
@@ -303,6 +319,9 @@ const std::vector<BadState>& badStates() {
 class BadStateTest : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(BadStateTest, IsRefusedAndChangesNothing) {
+    if (badStates()[GetParam()].malformed) {
+        STAND_IN_ONLY(StandInReason::kMalformedStateRefused);
+    }
     GainUnit gain;
     setPresetName(gain.unit(), "Kept");
     const CFRef saved(copyState(gain.unit()), kCFAdopt);

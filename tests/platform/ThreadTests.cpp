@@ -1,10 +1,12 @@
-// Parameters written from one thread while another renders, and an instance disposed of while
-// another thread calls it (run under ThreadSanitizer too).
+// Parameters written and render notifications added and removed from one thread while another
+// renders, and an instance disposed of while another thread calls it (run under
+// ThreadSanitizer too).
 
 #include "GainUnit.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <thread>
 
@@ -57,6 +59,50 @@ TEST(Threads, ParametersSetWhileAnotherThreadRenders) {
     done.store(true, std::memory_order_relaxed);
     writer.join();
     EXPECT_TRUE(consistent) << "a slice mixed gains or showed a value never written";
+}
+
+OSStatus countRender(void* refCon, AudioUnitRenderActionFlags*, const AudioTimeStamp*, UInt32,
+                     UInt32, AudioBufferList*) {
+    static_cast<std::atomic<int>*>(refCon)->fetch_add(1, std::memory_order_relaxed);
+    return noErr;
+}
+
+// The render thread walks the notifications without a lock while another thread adds and
+// removes them, past any fixed number of slots.
+TEST(Threads, RenderNotificationsChangedWhileAnotherThreadRenders) {
+    GainUnit gain(1);
+    ASSERT_EQ(AudioUnitInitialize(gain.unit()), noErr);
+    const AudioUnit unit = gain.unit();
+    std::array<std::atomic<int>, 24> counts{};
+
+    std::atomic<bool> done{false};
+    std::atomic<int> changes{0};
+    std::thread changer([&] {
+        for (std::size_t i = 0; !done.load(std::memory_order_relaxed); ++i) {
+            AudioUnitAddRenderNotify(unit, &countRender, &counts[i % counts.size()]);
+            AudioUnitRemoveRenderNotify(unit, &countRender, &counts[(i + 12) % counts.size()]);
+            changes.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    while (changes.load(std::memory_order_relaxed) == 0) {
+        std::this_thread::yield();
+    }
+    TestBufferList out(1, 64);
+    for (int slice = 0; slice < 2000 || changes.load(std::memory_order_relaxed) < 2000; ++slice) {
+        ASSERT_EQ(gain.render(64, out.get()), noErr);
+    }
+    done.store(true, std::memory_order_relaxed);
+    changer.join();
+
+    // Settled, every one added runs before and after the next slice.
+    for (std::atomic<int>& count : counts) {
+        ASSERT_EQ(AudioUnitAddRenderNotify(unit, &countRender, &count), noErr);
+        count.store(0);
+    }
+    ASSERT_EQ(gain.render(64, out.get()), noErr);
+    for (const std::atomic<int>& count : counts) {
+        EXPECT_EQ(count.load(), 2);
+    }
 }
 
 // Disposal retires the handle before it closes the instance and waits for the calls already

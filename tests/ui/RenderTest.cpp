@@ -4,6 +4,7 @@
 
 #include <AppKit/AppKit.h>
 #include <AppKit/PNGFile.h>
+#include <CoreFoundation/CFRef.h>
 
 #include <gtest/gtest.h>
 
@@ -431,6 +432,26 @@ TEST(ImageLoading, MissingOrCorruptFilesGiveNil) {
     EXPECT_FALSE(NSObject::alloc<NSImage>()->initWithContentsOfFile(
         std::string(QUAVELLE_UI_TEST_OUTPUT) + "/no-such-file.png"));
     EXPECT_FALSE(PNGFile::read(corrupt));
+}
+
+// A PNG file's bytes held in memory load as the file does; bytes that are no PNG, or stop
+// short, give nil.
+TEST(ImageLoading, BytesInMemoryLoadAsTheFileDoes) {
+    LayerBitmap bitmap(6, 3);
+    bitmap.setPixel(1, 2, RGBA8{255, 0, 0, 255});
+    const auto bytes = PNGFile::encode(bitmap);
+    ASSERT_TRUE(bytes);
+    const auto dataOf = [](const unsigned char* start, std::size_t length) {
+        return CFRef(CFDataCreate(nullptr, start, CFIndex(length)), kCFAdopt);
+    };
+    const auto image =
+        NSObject::alloc<NSImage>()->initWithData(dataOf(bytes->data(), bytes->size()).get());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), NSMakeSize(6, 3));
+    EXPECT_FALSE(NSObject::alloc<NSImage>()->initWithData(dataOf(bytes->data(), 20).get()));
+    const unsigned char text[] = "not a picture";
+    EXPECT_FALSE(NSObject::alloc<NSImage>()->initWithData(dataOf(text, sizeof text).get()));
+    EXPECT_FALSE(NSObject::alloc<NSImage>()->initWithData(nullptr));
 }
 
 TEST(ImageWriting, AFailedWriteLeavesNoFile) {

@@ -5,6 +5,7 @@
 // are kept as geometry and rasterised on demand at any backing scale.
 
 #include <AppKit/NSBezierPath.h>
+#include <CoreFoundation/CFData.h>
 #include <CoreGraphics/CGColor.h>
 #include <CoreGraphics/CGPattern.h>
 #include <Foundation/NSGeometry.h>
@@ -32,6 +33,8 @@ public:
     // nil when the file is missing or not a readable PNG. Its size in points is its size in
     // pixels.
     std::shared_ptr<NSImage> initWithContentsOfFile(const std::string& path);
+    // The same for the bytes of a PNG file (NSData is CFData toll-free).
+    std::shared_ptr<NSImage> initWithData(CFDataRef data);
 
     NSSize size() const;
 
@@ -51,6 +54,8 @@ public:
 
 private:
     friend class NSBezierPath;
+
+    std::shared_ptr<NSImage> initWithSurface(cairo_surface_t* surface);
     friend class NSColor;
 
     // The innermost image between lockFocus and unlockFocus on this thread, or nullptr.

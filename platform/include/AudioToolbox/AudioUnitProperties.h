@@ -242,6 +242,14 @@ struct AudioUnitParameterNameInfo {
 typedef struct AudioUnitParameterNameInfo AudioUnitParameterNameInfo;
 typedef struct AudioUnitParameterNameInfo AudioUnitParameterIDName;
 
+/* How often a parameter's value is updated and for how long the host should keep its history
+   (kAudioUnitProperty_ParameterHistoryInfo, element = parameter ID). */
+struct AudioUnitParameterHistoryInfo {
+    Float32 updatesPerSecond;
+    Float32 historyDurationInSeconds;
+};
+typedef struct AudioUnitParameterHistoryInfo AudioUnitParameterHistoryInfo;
+
 struct AudioUnitParameterStringFromValue {
     AudioUnitParameterID inParamID;
     const AudioUnitParameterValue* inValue;

@@ -159,6 +159,74 @@ struct AudioValueRange {
 };
 typedef struct AudioValueRange AudioValueRange;
 
+/* Channel layouts: which speaker each channel of a stream feeds. A layout is named by a tag,
+   by a bitmap of standard channels, or by one description per channel. */
+typedef UInt32 AudioChannelLabel;
+/* Values above INT_MAX do not fit a C enumerator. */
+#define kAudioChannelLabel_Unknown ((AudioChannelLabel)0xFFFFFFFFU)
+enum {
+    kAudioChannelLabel_Unused = 0,
+    kAudioChannelLabel_UseCoordinates = 100,
+    kAudioChannelLabel_Left = 1,
+    kAudioChannelLabel_Right = 2,
+    kAudioChannelLabel_Center = 3,
+    kAudioChannelLabel_LFEScreen = 4,
+    kAudioChannelLabel_LeftSurround = 5,
+    kAudioChannelLabel_RightSurround = 6,
+    kAudioChannelLabel_Mono = 42
+};
+
+typedef UInt32 AudioChannelBitmap;
+enum {
+    kAudioChannelBit_Left = (1U << 0),
+    kAudioChannelBit_Right = (1U << 1),
+    kAudioChannelBit_Center = (1U << 2),
+    kAudioChannelBit_LFEScreen = (1U << 3),
+    kAudioChannelBit_LeftSurround = (1U << 4),
+    kAudioChannelBit_RightSurround = (1U << 5)
+};
+
+typedef UInt32 AudioChannelFlags;
+enum {
+    kAudioChannelFlags_AllOff = 0,
+    kAudioChannelFlags_RectangularCoordinates = (1U << 0),
+    kAudioChannelFlags_SphericalCoordinates = (1U << 1),
+    kAudioChannelFlags_Meters = (1U << 2)
+};
+
+/* A tag is (layout number << 16) | channel count. */
+typedef UInt32 AudioChannelLayoutTag;
+enum {
+    kAudioChannelLayoutTag_UseChannelDescriptions = (0U << 16) | 0,
+    kAudioChannelLayoutTag_UseChannelBitmap = (1U << 16) | 0,
+    kAudioChannelLayoutTag_Mono = (100U << 16) | 1,
+    kAudioChannelLayoutTag_Stereo = (101U << 16) | 2,
+    kAudioChannelLayoutTag_StereoHeadphones = (102U << 16) | 2,
+    kAudioChannelLayoutTag_DiscreteInOrder = (147U << 16) | 0
+};
+#define kAudioChannelLayoutTag_Unknown ((AudioChannelLayoutTag)0xFFFF0000U)
+
+struct AudioChannelDescription {
+    AudioChannelLabel mChannelLabel;
+    AudioChannelFlags mChannelFlags;
+    Float32 mCoordinates[3];
+};
+typedef struct AudioChannelDescription AudioChannelDescription;
+
+/* Variable length: mNumberChannelDescriptions entries follow in one allocation. */
+struct AudioChannelLayout {
+    AudioChannelLayoutTag mChannelLayoutTag;
+    AudioChannelBitmap mChannelBitmap;
+    UInt32 mNumberChannelDescriptions;
+    AudioChannelDescription mChannelDescriptions[1];
+};
+typedef struct AudioChannelLayout AudioChannelLayout;
+
+/* The channel count a tag carries in its low 16 bits (0 for the description and bitmap tags). */
+static inline UInt32 AudioChannelLayoutTag_GetNumberOfChannels(AudioChannelLayoutTag inLayoutTag) {
+    return (UInt32)(inLayoutTag & 0x0000FFFFU);
+}
+
 typedef SInt16 AudioSampleType;
 typedef Float32 AudioUnitSampleType;
 

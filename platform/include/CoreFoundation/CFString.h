@@ -1,6 +1,9 @@
 #pragma once
 
 #include <CoreFoundation/CFBase.h>
+#include <CoreFoundation/CFDictionary.h>
+
+#include <stdarg.h>
 
 CF_EXTERN_C_BEGIN
 
@@ -35,6 +38,14 @@ CF_EXPORT CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8*
                                               Boolean isExternalRepresentation);
 /* Strings are immutable: the copy is the same object, retained. */
 CF_EXPORT CFStringRef CFStringCreateCopy(CFAllocatorRef alloc, CFStringRef theString);
+
+/* A string formatted as C's printf formats (formatOptions is ignored). An object conversion
+   (%@) is not supported, and neither is a result that is not valid UTF-8: both give NULL. */
+CF_EXPORT CFStringRef CFStringCreateWithFormat(CFAllocatorRef alloc, CFDictionaryRef formatOptions,
+                                               CFStringRef format, ...);
+CF_EXPORT CFStringRef CFStringCreateWithFormatAndArguments(CFAllocatorRef alloc,
+                                                           CFDictionaryRef formatOptions,
+                                                           CFStringRef format, va_list arguments);
 
 /* Length in UTF-16 code units: a character outside the Basic Multilingual Plane counts 2. */
 CF_EXPORT CFIndex CFStringGetLength(CFStringRef theString);

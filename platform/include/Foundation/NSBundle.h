@@ -12,6 +12,8 @@
 #include <string>
 #include <typeinfo>
 
+class NSImage;
+
 class NSBundle : public NSObject {
 public:
     ~NSBundle() override;
@@ -28,6 +30,9 @@ public:
     // The full path of Contents/Resources/<name>.<type>, or nothing when no such file exists.
     std::optional<std::string> pathForResource(const std::string& name,
                                                const std::string& type) const;
+    // AppKit's addition: the PNG image of that name among the resources, from its file or, for a
+    // bundle that is one binary, from the bytes it carries; nullptr when neither loads.
+    std::shared_ptr<NSImage> imageForResource(const std::string& name) const;
     std::string bundlePath() const;
     std::optional<std::string> bundleIdentifier() const;
     // The Info.plist value for the key when it is a string; nothing otherwise.

@@ -1,7 +1,6 @@
 #include "TestGain.h"
 
-#include <CoreFoundation/CFRef.h>
-#include <ausdk/AUBaseLookup.h>
+#include <AudioUnitSDK/AUPlugInDispatch.h>
 
 #include <algorithm>
 #include <cstring>
@@ -84,9 +83,10 @@ OSStatus TestGain::GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID i
     const ParameterRow& row = kRows[id];
     outInfo.flags =
         kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable | row.extraFlags;
-    const CFRef name(
-        CFStringCreateWithCString(kCFAllocatorDefault, row.name, kCFStringEncodingUTF8), kCFAdopt);
-    FillInParameterName(outInfo, name.get(), true);
+    // The record takes over the new reference; the host releases it.
+    FillInParameterName(
+        outInfo, CFStringCreateWithCString(kCFAllocatorDefault, row.name, kCFStringEncodingUTF8),
+        true);
     outInfo.unit = row.unit;
     outInfo.minValue = row.min;
     outInfo.maxValue = row.max;

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <AudioToolbox/AudioToolbox.h>
-#include <ausdk/AUEffectBase.h>
+
+#include <AudioUnitSDK/AUEffectBase.h>
 
 // A gain effect for exercising the SDK through the public C API:
 // out = in * Gain + Offset, per channel, mono or stereo.

@@ -1,0 +1,50 @@
+#include "HostWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace Quavelle::Test {
+
+HostWindow::HostWindow(int width, int height) {
+    display_ = XOpenDisplay(nullptr);
+    if (display_ == nullptr)
+        return;
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, unsigned(width),
+                                  unsigned(height), 0, 0, 0);
+    XMapWindow(display_, window_);
+    XSync(display_, False);
+}
+
+HostWindow::~HostWindow() {
+    if (display_ != nullptr)
+        XCloseDisplay(display_);
+}
+
+Picture HostWindow::childPicture() const {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display_, window_, &root, &parent, &children, &count);
+    const ::Window child = count == 1 ? children[0] : 0;
+    if (children != nullptr)
+        XFree(children);
+    XWindowAttributes attributes{};
+    if (child == 0 || XGetWindowAttributes(display_, child, &attributes) == 0)
+        return Picture(0, 0);
+    XImage* image = XGetImage(display_, child, 0, 0, unsigned(attributes.width),
+                              unsigned(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return Picture(0, 0);
+    Picture picture(attributes.width, attributes.height);
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            picture.set(x, y,
+                        {std::uint8_t((pixel & image->red_mask) >> 16),
+                         std::uint8_t((pixel & image->green_mask) >> 8),
+                         std::uint8_t(pixel & image->blue_mask)});
+        }
+    XDestroyImage(image);
+    return picture;
+}
+
+} // namespace Quavelle::Test
