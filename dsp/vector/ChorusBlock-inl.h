@@ -115,15 +115,17 @@ private:
                     float* outL, float* outR, int frames) {
         if (frames < 1)
             return;
+        if (!ChorusCall::begin(dsp)) {
+            ChorusCall::passInput(inL, inR, outL, outR, frames);
+            return;
+        }
+        // The lines taken after begin, which clears the engine when it comes back from the
+        // input; the reference's begin then finds nothing more to do.
         if (!takeLines(dsp, scratch)) {
             if constexpr (kStereo)
                 ChorusReference::processStereo(dsp, inL, inR, outL, outR, frames);
             else
                 ChorusReference::process(dsp, inL, outL, outR, frames);
-            return;
-        }
-        if (!ChorusCall::begin(dsp)) {
-            ChorusCall::passInput(inL, inR, outL, outR, frames);
             return;
         }
         const Buffers io{inL, inR, outL, outR};
