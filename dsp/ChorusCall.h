@@ -3,7 +3,8 @@
 #include "dsp/ChorusConstants.h"
 #include "dsp/QuavelleDSP.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 namespace Quavelle {
 
@@ -51,7 +52,24 @@ struct ChorusCall {
     }
 
 private:
+    // The fields compared one by one, as they are written: gathered into a record first, they
+    // would make the comparison wait for the record's stores.
     static void followParameters(QuavelleDSP& dsp) {
+        ChorusGlides& g = dsp.glides;
+        const auto differ = [](float a, float b) {
+            return std::bit_cast<std::uint32_t>(a) ^ std::bit_cast<std::uint32_t>(b);
+        };
+        std::uint32_t changed = differ(dsp.mix, g.seen[0]) | differ(dsp.spread, g.seen[1]) |
+                                differ(dsp.feedback, g.seen[2]);
+        for (int v = 0; v < kNumVoices; ++v)
+            changed |= differ(dsp.voices[v].depth, g.seen[3 + 2 * v]) |
+                       differ(dsp.voices[v].random, g.seen[4 + 2 * v]);
+        if (changed != 0 || g.settle)
+            followChanges(dsp);
+    }
+
+    // Out of line: the calls that find nothing changed need none of it.
+    [[gnu::noinline]] static void followChanges(QuavelleDSP& dsp) {
         ChorusGlides& g = dsp.glides;
         decltype(g.seen) fields;
         fields[0] = dsp.mix;
@@ -61,8 +79,6 @@ private:
             fields[3 + 2 * v] = dsp.voices[v].depth;
             fields[4 + 2 * v] = dsp.voices[v].random;
         }
-        if (!g.settle && std::memcmp(fields.data(), g.seen.data(), sizeof(fields)) == 0)
-            return;
         g.seen = fields;
         const auto follow = [&g](Glide& glide, float target) {
             if (g.settle) {

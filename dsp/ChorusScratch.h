@@ -61,6 +61,7 @@ struct ChorusScratch {
     void restart() {
         recurrence = {};
         filters.key = -1;
+        lines.valid = false;
         next = 0;
         available = 0;
     }
@@ -73,26 +74,37 @@ struct ChorusScratch {
     // and depth and random glides are the ones below.
     int next = 0;
     int available = 0;
-    bool knotted = false;       // the drift rows hold a value a knot
-    float smallestDelay = 0.0f; // over the whole chunk
-    float delayStep = 0.0f;     // at least the most any delay moves from one frame to the next
+    bool knotted = false; // the drift rows hold a value a knot
+    int stretch = 0; // the frames of the chunk's stretches: its smallest delay's, less a margin
+    float delayStep = 0.0f; // at least the most any delay moves from one frame to the next
     // The oscillators' increments and offsets, each voice's shape and its line's length.
     ChorusOscillators oscillators;
     VoiceShape shape[kNumVoices] = {};
     int length[kNumVoices] = {};
     std::uint64_t glides = 0; // ChorusGlides::version
 
-    // The filters in lanes as the last call left them, for the next to start from: b0, the
-    // input weights u1 and u2, a1, a2, z1, z2, the states they leave (the next call takes them
-    // only where the engine's are still these; the coefficients change only with the sample
-    // rate, which restarts the scratch) and the renderer's key for them.
+    // The filters in lanes, where the renderers work on them and the next call starts from:
+    // b0, the input weights u1 and u2, a1, a2, z1, z2 (the coefficients change only with the
+    // sample rate, which restarts the scratch); each filter's z1 and z2 as the engine was
+    // given them, which a call compares with the engine's to take the lanes; and the
+    // renderer's key for them.
     struct Filters {
         static constexpr int kLanes = (kNumFilters + 3) / 4 * 4;
         double lanes[7][kLanes] = {};
-        double z1[kNumFilters] = {};
-        double z2[kNumFilters] = {};
+        double states[kNumFilters][2] = {};
         int key = -1; // none yet
     } filters;
+
+    // The delay lines as the last call left them: a call takes them where the engine's are
+    // still these buffers, lengths and write indices, and reads them afresh otherwise.
+    struct Lines {
+        float* buffer[kNumVoices] = {};
+        const float* end[kNumVoices] = {};
+        int length[kNumVoices] = {};
+        int writeIndex[kNumVoices] = {};
+        bool inStep = false; // all of one length and at one index, as the engine keeps them
+        bool valid = false;
+    } lines;
 
     // The loudness factor of the last mix a call held.
     struct Loudness {

@@ -29,32 +29,42 @@ public:
         return inside;
     }
 
-    // After a call of frames frames. Every delay line is written the same delay inputs, so the
-    // slots this call wrote into voice 0's line stand for all four; the rest of each line was
-    // checked by the calls that wrote it. withinRun(samples, count) checks a run of floats.
-    template <class Within> static void afterCall(QuavelleDSP& dsp, int frames, Within withinRun) {
-        if (!sound(dsp, frames, withinRun))
+    // After a call of frames frames, with the verdict on the feedback memory and the filters'
+    // states (statesWithin: a renderer that holds them in its own form checks them there).
+    // Every delay line is written the same delay inputs, so the slots this call wrote into
+    // voice 0's line stand for all four; the rest of each line was checked by the calls that
+    // wrote it. withinRun(samples, count) checks a run of floats.
+    template <class Within>
+    static void afterCall(QuavelleDSP& dsp, int frames, bool statesWithin, Within withinRun) {
+        if (!(statesWithin && linesWithin(dsp, frames, withinRun)))
             clearSignal(dsp);
     }
 
     static void afterCall(QuavelleDSP& dsp, int frames) {
-        afterCall(dsp, frames, [](const float* x, std::size_t count) { return within(x, count); });
+        afterCall(dsp, frames, statesWithin(dsp),
+                  [](const float* x, std::size_t count) { return within(x, count); });
+    }
+
+    static bool within(const Biquad& f) { return within(f.z1) && within(f.z2); }
+
+    static bool statesWithin(const QuavelleDSP& dsp) {
+        bool inside = within(dsp.feedbackL) && within(dsp.feedbackR);
+        for (const Biquad* f : {&dsp.highPassL, &dsp.highPassR, &dsp.lowPassL, &dsp.lowPassR})
+            inside = inside && within(*f);
+        return inside;
     }
 
 private:
     template <class Within>
-    static bool sound(const QuavelleDSP& dsp, int frames, Within withinRun) {
-        bool inside = within(dsp.feedbackL) && within(dsp.feedbackR);
-        for (const Biquad* f : {&dsp.highPassL, &dsp.highPassR, &dsp.lowPassL, &dsp.lowPassR})
-            inside = inside && within(f->z1) && within(f->z2);
+    static bool linesWithin(const QuavelleDSP& dsp, int frames, Within withinRun) {
         const std::vector<float>& line = dsp.voices[0].delay.buffer;
         const std::size_t length = line.size();
         const std::size_t end = dsp.voices[0].delay.writeIndex;
         const std::size_t count = std::min(static_cast<std::size_t>(frames), length);
         if (count <= end)
-            return withinRun(line.data() + end - count, count) && inside;
+            return withinRun(line.data() + end - count, count);
         return withinRun(line.data(), end) &&
-               withinRun(line.data() + length - (count - end), count - end) && inside;
+               withinRun(line.data() + length - (count - end), count - end);
     }
 
     static void clearSignal(QuavelleDSP& dsp) {

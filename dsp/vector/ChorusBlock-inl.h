@@ -26,11 +26,13 @@
 #include <hwy/highway.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 
 HWY_BEFORE_NAMESPACE();
@@ -56,6 +58,9 @@ private:
     static constexpr int kKnot = ChorusScratch::kKnot;
     // Below this a stretch buys nothing over the per-sample order.
     static constexpr int kMinStretch = 16;
+    // Frames left after a stretch's whole vectors, from which a part-filled vector costs less
+    // than as many single frames.
+    static constexpr int kPartVector = 2;
     // Read positions are rounded in single precision; these slots of margin keep a stretch
     // clear of the slots it writes whatever the rounding.
     static constexpr int kStretchMargin = 3;
@@ -63,20 +68,7 @@ private:
     // positions below 2^23 for the taps' conversions (lines of up to 170 seconds).
     static constexpr std::size_t kMaxLength = std::size_t{1} << 23;
 
-    // The delay lines as the call works on them; the write indices go back into the voices at
-    // its end.
-    struct Lines {
-        float* buffer[kNumVoices] = {};
-        int length[kNumVoices] = {};
-        int writeIndex[kNumVoices] = {};
-        // All of one length and at one index, as the engine keeps them.
-        bool inStep = false;
-
-        void store(QuavelleDSP& dsp) const {
-            for (int v = 0; v < kNumVoices; ++v)
-                dsp.voices[v].delay.writeIndex = static_cast<std::uint64_t>(writeIndex[v]);
-        }
-    };
+    using Lines = ChorusScratch::Lines;
 
     // The mixing of a call's frames within the chunk, a value each or one for all.
     struct Runs {
@@ -86,15 +78,13 @@ private:
         ParamRun feedback;
         ParamRun resume;
         ParamRun level;
-        bool fading = false; // level moves
-        // Nothing moves: every frame takes these.
-        bool held = false;
-        ChorusReference::Mixing values;
+        bool fading = false;  // level moves
+        bool gliding = false; // some run has a value a frame
 
         // Frame n's values.
         ChorusReference::Mixing at(int n) const {
-            if (held)
-                return values;
+            if (!gliding)
+                return {mix.value, loudness.value, spread.value, feedback.value, 1.0f, 1.0f};
             return {mix.at(n),
                     loudness.at(n),
                     spread.at(n),
@@ -105,9 +95,18 @@ private:
 
         Runs from(int n) const {
             return {mix.from(n),    loudness.from(n), spread.from(n), feedback.from(n),
-                    resume.from(n), level.from(n),    fading,         held,
-                    values};
+                    resume.from(n), level.from(n),    fading,         gliding};
         }
+    };
+
+    // The caller's buffers from a pass's first frame on.
+    struct Buffers {
+        const float* inL;
+        const float* inR;
+        float* outL;
+        float* outR;
+
+        Buffers from(int n) const { return {inL + n, inR + n, outL + n, outR + n}; }
     };
 
     // mono reads inL alone (inR is the same buffer) and gives both outputs.
@@ -116,58 +115,92 @@ private:
                     float* outL, float* outR, int frames) {
         if (frames < 1)
             return;
-        Lines lines;
-        if (!ready(dsp, scratch, lines)) {
+        if (!ChorusCall::begin(dsp)) {
+            ChorusCall::passInput(inL, inR, outL, outR, frames);
+            return;
+        }
+        // The lines taken after begin, which clears the engine when it comes back from the
+        // input; the reference's begin then finds nothing more to do.
+        if (!takeLines(dsp, scratch)) {
             if constexpr (kStereo)
                 ChorusReference::processStereo(dsp, inL, inR, outL, outR, frames);
             else
                 ChorusReference::process(dsp, inL, outL, outR, frames);
             return;
         }
-        if (!ChorusCall::begin(dsp)) {
-            ChorusCall::passInput(inL, inR, outL, outR, frames);
-            return;
-        }
-        // The filters in lanes for the whole call.
-        Filters filters = Filters::load(dsp, kStereo, scratch.filters);
+        const Buffers io{inL, inR, outL, outR};
+        // Whether the chunk still applies is settled once: nothing it depends on changes within
+        // a call. A new start computes what this call needs; a chunk that runs on, a whole one.
+        bool fresh = !continues(dsp, scratch);
+        Filters::template follow<kStereo>(dsp, scratch.filters);
         for (int done = 0; done < frames;) {
-            if (!continues(dsp, scratch, lines)) {
-                // A new start computes what this call needs; a chunk that runs on, a whole one.
-                modulate(dsp, scratch, roundUpToKnot(std::min(frames - done, kChunk)), done);
-            } else if (scratch.next == scratch.available) {
-                modulate(dsp, scratch, kChunk, done);
-            }
+            if (fresh || scratch.next == scratch.available)
+                modulate(dsp, scratch,
+                         fresh ? roundUpToKnot(std::min(frames - done, kChunk)) : kChunk, done);
+            fresh = false;
             const int count = std::min(frames - done, scratch.available - scratch.next);
-            framesOfChunk<kStereo>(dsp, scratch, filters, lines, count, done, inL + done,
-                                   inR + done, outL + done, outR + done);
+            framesOfChunk<kStereo>(dsp, scratch, count, done, io.from(done));
             scratch.next += count;
             storePhases(dsp, scratch.phaseRows() + kNumOscillators * scratch.next);
             done += count;
         }
-        filters.store(dsp, kStereo, scratch.filters);
-        lines.store(dsp);
+        Filters::template store<kStereo>(dsp, scratch.filters);
+        storeLines(dsp, scratch.lines);
         ChorusCall::end(dsp, frames);
-        SignalGuard::afterCall(dsp, frames, &Block::withinLimit);
+        const bool statesWithin = Filters::template within<kStereo>(dsp, scratch.filters) &&
+                                  SignalGuard::within(dsp.feedbackL) &&
+                                  SignalGuard::within(dsp.feedbackR);
+        SignalGuard::afterCall(dsp, frames, statesWithin, &Block::withinLimit);
     }
 
-    // Whether the engine's lines are ones the renderer works with, which it then reads.
-    static bool ready(QuavelleDSP& dsp, const ChorusScratch& scratch, Lines& lines) {
-        if (!scratch.prepared())
+    // Whether the engine's lines are ones the renderer works with; the scratch's record then
+    // describes them. Compared field by field with what the last call left, else read afresh.
+    static bool takeLines(const QuavelleDSP& dsp, ChorusScratch& s) {
+        const Lines& lines = s.lines;
+        std::uint64_t differ = lines.valid ? 0 : 1;
+        for (int v = 0; v < kNumVoices; ++v) {
+            const DelayLine& line = dsp.voices[v].delay;
+            differ |= reinterpret_cast<std::uintptr_t>(line.buffer.data()) ^
+                      reinterpret_cast<std::uintptr_t>(lines.buffer[v]);
+            differ |= reinterpret_cast<std::uintptr_t>(std::to_address(line.buffer.end())) ^
+                      reinterpret_cast<std::uintptr_t>(lines.end[v]);
+            differ |= line.writeIndex ^ static_cast<std::uint64_t>(lines.writeIndex[v]);
+        }
+        return differ == 0 || readLines(dsp, s);
+    }
+
+    // The engine's lines into the scratch's record, where the renderer works with them. Lines
+    // of other lengths than the chunk's end it.
+    static bool readLines(const QuavelleDSP& dsp, ChorusScratch& s) {
+        Lines& lines = s.lines;
+        lines.valid = false;
+        if (!s.prepared())
             return false;
         bool inStep = true;
+        bool sameLengths = true;
         for (int v = 0; v < kNumVoices; ++v) {
-            DelayLine& line = dsp.voices[v].delay;
+            const DelayLine& line = dsp.voices[v].delay;
             const std::size_t length = line.buffer.size();
             if (length < kDelayGuardSamples || length > kMaxLength || line.writeIndex >= length)
                 return false;
-            lines.buffer[v] = line.buffer.data();
+            lines.buffer[v] = const_cast<float*>(line.buffer.data());
+            lines.end[v] = lines.buffer[v] + length;
             lines.length[v] = static_cast<int>(length);
             lines.writeIndex[v] = static_cast<int>(line.writeIndex);
             inStep = inStep && lines.length[v] == lines.length[0] &&
                      lines.writeIndex[v] == lines.writeIndex[0];
+            sameLengths = sameLengths && lines.length[v] == s.length[v];
         }
         lines.inStep = inStep;
+        lines.valid = true;
+        if (!sameLengths)
+            s.available = 0;
         return true;
+    }
+
+    static void storeLines(QuavelleDSP& dsp, const Lines& lines) {
+        for (int v = 0; v < kNumVoices; ++v)
+            dsp.voices[v].delay.writeIndex = static_cast<std::uint64_t>(lines.writeIndex[v]);
     }
 
     static int roundUpToKnot(int frames) { return (frames + kKnot - 1) / kKnot * kKnot; }
@@ -177,30 +210,25 @@ private:
                           static_cast<float>(v.delay.buffer.size() - 2)};
     }
 
-    template <class T> static std::uint64_t bitsOf(T x) {
-        static_assert(sizeof(T) <= sizeof(std::uint64_t));
-        std::uint64_t b = 0;
-        std::memcpy(&b, &x, sizeof(T));
-        return b;
-    }
+    static std::uint32_t bitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }
 
-    // Whether the chunk goes on from where the oscillators, the voices and their glides are
-    // now: the phases and increments, field by field (a call writes the phases one by one, which
-    // a wider load would have to wait for), and the lines' lengths. The phase offsets never
-    // change, and the voices' shapes only with the sample rate, which restarts the scratch.
-    static bool continues(const QuavelleDSP& dsp, const ChorusScratch& s, const Lines& lines) {
+    // Whether the chunk goes on from where the oscillators and the voices' glides are now: the
+    // phases and increments, field by field (a call writes the phases one by one, which a
+    // wider load would have to wait for). The phase offsets never change, and the voices'
+    // shapes only with the sample rate, which restarts the scratch, or with the lines' lengths
+    // (readLines).
+    static bool continues(const QuavelleDSP& dsp, const ChorusScratch& s) {
         if (s.available == 0 || s.glides != dsp.glides.version)
             return false;
         const float* const phase = s.phaseRows() + kNumOscillators * s.next;
-        std::uint64_t differ = 0;
+        const ChorusOscillators& key = s.oscillators;
+        std::uint32_t differ = 0;
         for (int v = 0; v < kNumVoices; ++v) {
             const ChorusVoice& voice = dsp.voices[v];
-            const ChorusOscillators& key = s.oscillators;
             differ |= bitsOf(voice.lfo.phase) ^ bitsOf(phase[sweepLane(v)]);
             differ |= bitsOf(voice.drift.phase) ^ bitsOf(phase[driftLane(v)]);
             differ |= bitsOf(voice.lfo.increment) ^ bitsOf(key.increment[sweepLane(v)]);
             differ |= bitsOf(voice.drift.increment) ^ bitsOf(key.increment[driftLane(v)]);
-            differ |= static_cast<std::uint64_t>(lines.length[v] ^ s.length[v]);
         }
         return differ == 0;
     }
@@ -244,8 +272,8 @@ private:
             Precision::unitSines(s.sweepRows(), kNumVoices * count);
             Precision::unitSines(s.driftRows(), kNumVoices * count);
         }
-        s.smallestDelay = VoiceModulation<Precision>::run(
-            s.shape, dsp.glides.depth, dsp.glides.random, offset, s.knotted, s, count);
+        s.stretch = stretchOf(VoiceModulation<Precision>::run(
+            s.shape, dsp.glides.depth, dsp.glides.random, offset, s.knotted, s, count));
         s.delayStep = delayStep(osc, s.shape, dsp.glides);
         s.next = 0;
         s.available = count;
@@ -277,74 +305,84 @@ private:
 
     // count frames of the call from offset on, the chunk's from scratch.next on.
     template <bool kStereo>
-    static void framesOfChunk(QuavelleDSP& dsp, ChorusScratch& s, Filters& filters, Lines& lines,
-                              int count, int offset, const float* inL, const float* inR,
-                              float* outL, float* outR) {
-        const Runs runs = mixingRuns(dsp, s, count, offset);
-        const int stretch = static_cast<int>(
-            std::min(std::floor(s.smallestDelay) - static_cast<float>(kStretchMargin),
-                     static_cast<float>(kChunk)));
+    HWY_INLINE static void framesOfChunk(QuavelleDSP& dsp, ChorusScratch& s, int count, int offset,
+                                         const Buffers& io) {
+        // Built whole: declared first and assigned, the record would be cleared with a
+        // string store, which costs a short call more than its mixing.
+        const Runs runs = holds(dsp) ? heldRuns(dsp, s) : glidingRuns(dsp, s, count, offset);
+        const int stretch = s.stretch;
         if (stretch < kMinStretch) {
-            // The reference's frames work on the engine's own filters and lines.
-            filters.store(dsp, kStereo, s.filters);
-            lines.store(dsp);
-            perSample<kStereo>(dsp, s, count, runs, inL, inR, outL, outR);
-            filters = Filters::load(dsp, kStereo, s.filters);
-            ready(dsp, s, lines);
+            perSample<kStereo>(dsp, s, count, runs, io);
+            return;
+        }
+        if (count <= stretch) {
+            stretchFrames<kStereo>(dsp, s, s.next, count, runs, io);
             return;
         }
         // Stretches of even length in whole knots, so no stretch is a short remainder.
-        int even = count;
-        if (count > stretch) {
-            const int stretches = (count + stretch - 1) / stretch;
-            even = roundUpToKnot((count + stretches - 1) / stretches);
-            if (even > stretch)
-                even = stretch / kKnot * kKnot;
-        }
+        const int stretches = (count + stretch - 1) / stretch;
+        int even = roundUpToKnot((count + stretches - 1) / stretches);
+        if (even > stretch)
+            even = stretch / kKnot * kKnot;
         for (int k = 0; k < count;) {
             const int length = std::min(even, count - k);
-            stretchFrames<kStereo>(dsp, s, filters, lines, s.next + k, length, runs, k, inL + k,
-                                   inR + k, outL + k, outR + k);
+            stretchFrames<kStereo>(dsp, s, s.next + k, length, runs.from(k), io.from(k));
             k += length;
         }
     }
 
-    // What glides over these frames, a value a frame; what holds, one value.
-    static Runs mixingRuns(const QuavelleDSP& dsp, ChorusScratch& s, int count, int offset) {
+    // The frames of the stretches a chunk's delays allow (for the smallest, less the margin).
+    static int stretchOf(float smallestDelay) {
+        return static_cast<int>(
+            std::min(std::floor(smallestDelay) - static_cast<float>(kStretchMargin),
+                     static_cast<float>(kChunk)));
+    }
+
+    // Whether nothing glides or fades, so that every frame takes the same mixing.
+    static bool holds(const QuavelleDSP& dsp) {
+        return !dsp.glides.moving && !dsp.fade.level.moving() && !dsp.fade.resume.moving();
+    }
+
+    static Runs heldRuns(const QuavelleDSP& dsp, ChorusScratch& s) {
         const ChorusGlides& g = dsp.glides;
-        if (!g.moving && !dsp.fade.level.moving() && !dsp.fade.resume.moving())
-            return Runs{{nullptr, g.mix.to},
-                        {nullptr, heldLoudness(s, g.mix.to)},
-                        {nullptr, g.spread.to},
-                        {nullptr, g.feedback.to},
-                        {nullptr, 1.0f},
-                        {nullptr, 1.0f},
-                        false};
+        return Runs{{nullptr, g.mix.to},
+                    {nullptr, heldLoudness(s, g.mix.to)},
+                    {nullptr, g.spread.to},
+                    {nullptr, g.feedback.to},
+                    {nullptr, 1.0f},
+                    {nullptr, 1.0f},
+                    false,
+                    false};
+    }
+
+    // What glides over these frames, a value a frame; what holds, one value.
+    HWY_NOINLINE static Runs glidingRuns(const QuavelleDSP& dsp, ChorusScratch& s, int count,
+                                         int offset) {
+        const ChorusGlides& g = dsp.glides;
         const auto run = [&](const Glide& glide, ChorusScratch::Mixing array) {
             if (!glide.moving())
                 return ParamRun{nullptr, glide.to};
             Block::glideRun(glide, glide.elapsed + offset + 1, s.mixing(array), count);
             return ParamRun{s.mixing(array), 0.0f};
         };
-        Runs runs;
-        runs.mix = run(g.mix, ChorusScratch::kMix);
-        runs.spread = run(g.spread, ChorusScratch::kSpread);
-        runs.feedback = run(g.feedback, ChorusScratch::kFeedback);
-        runs.resume = run(dsp.fade.resume, ChorusScratch::kResume);
-        runs.level = run(dsp.fade.level, ChorusScratch::kLevel);
-        runs.fading = dsp.fade.level.moving();
-        const float held = heldLoudness(s, g.mix.to);
-        if (runs.mix.values != nullptr) {
+        const ParamRun mix = run(g.mix, ChorusScratch::kMix);
+        ParamRun loudness{nullptr, heldLoudness(s, g.mix.to)};
+        if (mix.values != nullptr) {
             // The frames from the glide's end take the held factor, as a later call would.
-            float* const loudness = s.mixing(ChorusScratch::kLoudness);
+            float* const values = s.mixing(ChorusScratch::kLoudness);
             const int moving = std::clamp(g.mix.length - (g.mix.elapsed + offset + 1), 0, count);
-            Precision::loudness(runs.mix.values, loudness, moving);
-            std::fill(loudness + moving, loudness + count, held);
-            runs.loudness = {loudness, 0.0f};
-        } else {
-            runs.loudness = {nullptr, held};
+            Precision::loudness(mix.values, values, moving);
+            Block::holdFrom(values, moving, loudness.value, count);
+            loudness = {values, 0.0f};
         }
-        return runs;
+        return Runs{mix,
+                    loudness,
+                    run(g.spread, ChorusScratch::kSpread),
+                    run(g.feedback, ChorusScratch::kFeedback),
+                    run(dsp.fade.resume, ChorusScratch::kResume),
+                    run(dsp.fade.level, ChorusScratch::kLevel),
+                    dsp.fade.level.moving(),
+                    true};
     }
 
     // sin(pi mix) x kLoudnessBump, from cache where mix is the one it was made for.
@@ -358,41 +396,41 @@ private:
         return cache.loudness;
     }
 
-    // One stretch: its whole vectors of frames, then the frames left one by one; at: its first
-    // frame among the runs'.
+    // One stretch: its frames in vectors, the last one part-filled where enough frames are
+    // left for it, and the frames left after them one at a time.
     template <bool kStereo>
-    static void stretchFrames(QuavelleDSP& dsp, ChorusScratch& s, Filters& filters, Lines& lines,
-                              int first, int length, const Runs& runs, int at, const float* inL,
-                              const float* inR, float* outL, float* outR) {
+    HWY_INLINE static void stretchFrames(QuavelleDSP& dsp, ChorusScratch& s, int first, int length,
+                                         const Runs& runs, const Buffers& io) {
         const int step = static_cast<int>(hn::Lanes(DF()));
-        const int whole = length / step * step;
-        if (whole > 0)
-            vectorFrames<kStereo>(dsp, s, filters, lines, first, whole, runs.from(at), inL, inR,
-                                  outL, outR);
-        if (whole == length)
-            return;
-        for (int k = whole; k < length; ++k)
-            singleFrame<kStereo>(dsp, s, filters, lines, first + k, runs.at(at + k), inL[k],
-                                 kStereo ? inR[k] : inL[k], outL[k], outR[k]);
-        filters.tidy();
+        int vectors = length / step * step;
+        if (length - vectors >= kPartVector)
+            vectors = length;
+        if (vectors > 0)
+            vectorFrames<kStereo>(dsp, s, first, vectors, runs, io);
+        static_assert(kPartVector == 2, "one frame at most after the vectors");
+        if (vectors < length)
+            singleFrame<kStereo>(dsp, s, first + vectors, vectors, runs, io);
     }
 
-    // Frames side by side: the taps, then the filters, the delay inputs into the lines, the mix.
+    // Frames side by side: the taps, then the filters with each vector's delay input and mix
+    // worked out behind them, then the delay inputs into the lines. Every pass but the filters
+    // works in whole vectors, the last reaching past the frames into the scratch's room; only
+    // the caller's buffers and the lines are written exactly frame for frame.
     template <bool kStereo>
-    static void vectorFrames(QuavelleDSP& dsp, ChorusScratch& s, Filters& filters, Lines& lines,
-                             int first, int length, const Runs& runs, const float* inL,
-                             const float* inR, float* outL, float* outR) {
+    HWY_NOINLINE static void vectorFrames(QuavelleDSP& dsp, ChorusScratch& s, int first, int length,
+                                          const Runs& runs, const Buffers& io) {
+        Lines& lines = s.lines;
+        const float* const inL = io.inL;
+        const float* const inR = io.inR;
+        float* const outL = io.outL;
+        float* const outR = io.outR;
         static_assert(hn::MaxLanes(DF()) % Filters::kFrames == 0);
         Block::guardInput(inL, s.inputL(), length);
         if constexpr (kStereo)
             Block::guardInput(inR, s.inputR(), length);
 
-        WetSignal::Tap taps[kNumVoices];
-        for (int v = 0; v < kNumVoices; ++v)
-            taps[v] = WetSignal::tap(lines.buffer[v], lines.length[v], lines.writeIndex[v],
-                                     s.delay(v) + first, s.gainL(v) + first, s.gainR(v) + first,
-                                     s.delayStep, length, s.available - first);
-        WetSignal::run(taps, runs.spread, s.wetL(), s.wetR(), length);
+        WetSignal::run(taps(lines, s, first, length, kEachVoice), runs.spread, s.wetL(), s.wetR(),
+                       length);
 
         float* const feedbackL = s.feedbackL();
         float* const feedbackR = s.feedbackR();
@@ -404,157 +442,180 @@ private:
             in[i] = signal(s, kFilterRows[i].input, kStereo);
             out[i] = signal(s, kFilterRows[i].output, kStereo);
         }
-        filters.run(in, out, length);
-        dsp.feedbackL = feedbackL[length];
-        dsp.feedbackR = feedbackR[length];
-
         float* const dryL = s.dryL();
         float* const dryR = kStereo ? s.dryR() : dryL;
-        const bool resuming = Block::resumes(runs.resume);
-        if constexpr (kStereo) {
-            if (resuming)
-                Block::template delayInputStereo<true>(dryL, dryR, feedbackL, feedbackR,
-                                                       runs.feedback, runs.resume, s.delayInput(),
-                                                       length);
-            else
-                Block::template delayInputStereo<false>(dryL, dryR, feedbackL, feedbackR,
-                                                        runs.feedback, runs.resume, s.delayInput(),
-                                                        length);
-        } else {
-            if (resuming)
-                Block::template delayInputMono<true>(dryL, feedbackL, feedbackR, runs.feedback,
-                                                     runs.resume, s.delayInput(), length);
-            else
-                Block::template delayInputMono<false>(dryL, feedbackL, feedbackR, runs.feedback,
-                                                      runs.resume, s.delayInput(), length);
-        }
+        const typename Block::Mix mix{{dryL, dryR},
+                                      {feedbackL, feedbackR},
+                                      {s.wetL(), s.wetR()},
+                                      {inL, inR},
+                                      {outL, outR},
+                                      s.delayInput(),
+                                      runs.feedback,
+                                      runs.resume,
+                                      runs.mix,
+                                      runs.loudness,
+                                      runs.level,
+                                      Block::resumes(runs.resume),
+                                      runs.fading,
+                                      length};
+        Filters filters = Filters::from(s.filters);
+        int mixed = 0;
+        filters.template run<kStereo>(in, out, length, MixBehind<kStereo>{mix, mixed});
+        filters.keep(s.filters);
+        dsp.feedbackL = feedbackL[length];
+        dsp.feedbackR = feedbackR[length];
+        for (int n = mixed; n < length; n += static_cast<int>(hn::Lanes(DF())))
+            Block::template mixVector<kStereo>(mix, n);
         writeInputs(lines, s.delayInput(), length);
-
-        const float* const dry[2] = {dryL, dryR};
-        const float* const wet[2] = {s.wetL(), s.wetR()};
-        const float* const raw[2] = {inL, inR};
-        float* const outputs[2] = {outL, outR};
-        if (runs.fading)
-            Block::template outputs<true>(dry, wet, raw, runs.mix, runs.loudness, runs.level,
-                                          outputs, length);
-        else
-            Block::template outputs<false>(dry, wet, raw, runs.mix, runs.loudness, runs.level,
-                                           outputs, length);
     }
 
-    // One frame of the chunk, with its mixing, in the same order as a vector of frames: its
-    // taps, the filters, its delay input into the lines, the mix.
-    template <bool kStereo>
-    HWY_INLINE static void singleFrame(QuavelleDSP& dsp, ChorusScratch& s, Filters& filters,
-                                       Lines& lines, int frame, const ChorusReference::Mixing& m,
-                                       float inL, float inR, float& outL, float& outR) {
-        const D1 d;
-        const float* delay[kNumVoices];
-        const float* gainL[kNumVoices];
-        const float* gainR[kNumVoices];
-        for (int v = 0; v < kNumVoices; ++v) {
-            delay[v] = s.delay(v) + frame;
-            gainL[v] = s.gainL(v) + frame;
-            gainR[v] = s.gainR(v) + frame;
-        }
-        float wetL = 0.0f;
-        float wetR = 0.0f;
-        WetSignal::frame(lines, delay, gainL, gainR, m.spread, wetL, wetR);
+    // The vectors the filter pass has left behind, mixed as it goes on, so that their work
+    // overlaps the filters' recursion; mixed: the frames done.
+    template <bool kStereo> struct MixBehind {
+        const typename Block::Mix& mix;
+        int& mixed;
 
-        const float xL = hn::GetLane(Block::guarded(d, hn::Set(d, inL)));
-        const float xR = kStereo ? hn::GetLane(Block::guarded(d, hn::Set(d, inR))) : 0.0f;
-        float inputs[Filters::kGroups * 4] = {};
-        for (int i = 0; i < kNumFilters; ++i)
-            inputs[i] = frameSignal(kFilterRows[i].input, xL, xR, wetL, wetR);
-        V4 in[Filters::kGroups];
-        V4 out[Filters::kGroups];
-        constexpr auto kEachLane = std::make_index_sequence<4>{};
-        for (int g = 0; g < Filters::kGroups; ++g)
-            in[g] = lanesOf(inputs + 4 * g, kEachLane);
-        filters.frame(in, out);
-        float outputs[Filters::kGroups * 4];
-        for (int g = 0; g < Filters::kGroups; ++g)
-            valuesOf(out[g], outputs + 4 * g, kEachLane);
-        float dry[2] = {0.0f, 0.0f};
-        float feedback[2] = {dsp.feedbackL, dsp.feedbackR};
-        const float previous[2] = {dsp.feedbackL, dsp.feedbackR};
-        for (int i = 0; i < kNumFilters; ++i) {
-            switch (kFilterRows[i].output) {
-            case FilterSignal::kDryLeft:
-                dry[0] = outputs[i];
-                break;
-            case FilterSignal::kDryRight:
-                dry[1] = outputs[i];
-                break;
-            case FilterSignal::kFeedbackLeft:
-                feedback[0] = outputs[i];
-                break;
-            default:
-                feedback[1] = outputs[i];
-                break;
+        HWY_INLINE void operator()(int n) const {
+            Block::template mixVector<kStereo>(mix, n);
+            mixed = n + static_cast<int>(hn::Lanes(DF()));
+        }
+    };
+
+    // The chunk's frame on its own, frame k of the runs and the caller's buffers, with the
+    // vectors' operations one lane wide, the values passing from one operation to the next in
+    // registers.
+    template <bool kStereo>
+    HWY_NOINLINE static void singleFrame(QuavelleDSP& dsp, ChorusScratch& s, int frame, int k,
+                                         const Runs& runs, const Buffers& io) {
+        Lines& lines = s.lines;
+        const float* const inL = io.inL;
+        const float* const inR = io.inR;
+        float* const outL = io.outL;
+        float* const outR = io.outR;
+        const D1 d;
+        using V1 = hn::Vec<D1>;
+        Filters filters = Filters::from(s.filters);
+        const V1 previousL = hn::Set(d, dsp.feedbackL);
+        const V1 previousR = hn::Set(d, dsp.feedbackR);
+        {
+            const ChorusReference::Mixing m = runs.at(k);
+            V1 wetL;
+            V1 wetR;
+            WetSignal::frame(lines, s, frame, hn::Set(d, m.spread), wetL, wetR);
+            const V1 xL = Block::guarded(d, hn::LoadU(d, inL + k));
+            const V1 xR = kStereo ? Block::guarded(d, hn::LoadU(d, inR + k)) : hn::Zero(d);
+            V4 in[Filters::kGroups];
+            V4 out[Filters::kGroups];
+            for (int g = 0; g < Filters::kGroups; ++g)
+                in[g] = groupOf(g, xL, xR, wetL, wetR);
+            filters.frame(in, out);
+            V1 dry[2];
+            V1 feedback[2] = {previousL, previousR};
+            for (int i = 0; i < kNumFilters; ++i) {
+                const V1 y = laneOf(out[i / 4], i % 4);
+                switch (kFilterRows[i].output) {
+                case FilterSignal::kDryLeft:
+                    dry[0] = y;
+                    break;
+                case FilterSignal::kDryRight:
+                    dry[1] = y;
+                    break;
+                case FilterSignal::kFeedbackLeft:
+                    feedback[0] = y;
+                    break;
+                default:
+                    feedback[1] = y;
+                    break;
+                }
+            }
+            if constexpr (!kStereo)
+                dry[1] = dry[0];
+
+            const V1 fb = hn::Set(d, m.feedback);
+            const V1 resume = hn::Set(d, m.resume);
+            const auto delayInput = [&]<bool kResuming>() {
+                if constexpr (kStereo)
+                    return Block::template delayInputStereo<kResuming>(d, dry[0], dry[1], previousL,
+                                                                       previousR, fb, resume);
+                else
+                    return Block::template delayInputMono<kResuming>(d, dry[0], previousL,
+                                                                     previousR, fb, resume);
+            };
+            writeFrame(lines,
+                       hn::GetLane(m.resume != 1.0f ? delayInput.template operator()<true>()
+                                                    : delayInput.template operator()<false>()));
+            dsp.feedbackL = hn::GetLane(feedback[0]);
+            dsp.feedbackR = hn::GetLane(feedback[1]);
+
+            const V1 mix = hn::Set(d, m.mix);
+            const V1 loudness = hn::Set(d, m.loudness);
+            const V1 level = hn::Set(d, m.level);
+            const V1 rawL = hn::LoadU(d, inL + k);
+            const V1 rawR = hn::LoadU(d, inR + k);
+            if (m.level != 1.0f) {
+                hn::StoreU(
+                    Block::template output<true>(d, dry[0], wetL, mix, loudness, rawL, level), d,
+                    outL + k);
+                hn::StoreU(
+                    Block::template output<true>(d, dry[1], wetR, mix, loudness, rawR, level), d,
+                    outR + k);
+            } else {
+                hn::StoreU(
+                    Block::template output<false>(d, dry[0], wetL, mix, loudness, rawL, level), d,
+                    outL + k);
+                hn::StoreU(
+                    Block::template output<false>(d, dry[1], wetR, mix, loudness, rawR, level), d,
+                    outR + k);
             }
         }
-        if constexpr (!kStereo)
-            dry[1] = dry[0];
-        dsp.feedbackL = feedback[0];
-        dsp.feedbackR = feedback[1];
-
-        const auto fb = hn::Set(d, m.feedback);
-        const auto resume = hn::Set(d, m.resume);
-        const auto delayInput = [&]<bool kResuming>() {
-            if constexpr (kStereo)
-                return Block::template delayInputStereo<kResuming>(
-                    d, hn::Set(d, dry[0]), hn::Set(d, dry[1]), hn::Set(d, previous[0]),
-                    hn::Set(d, previous[1]), fb, resume);
-            else
-                return Block::template delayInputMono<kResuming>(
-                    d, hn::Set(d, dry[0]), hn::Set(d, previous[0]), hn::Set(d, previous[1]), fb,
-                    resume);
-        };
-        const auto input = m.resume != 1.0f ? delayInput.template operator()<true>()
-                                            : delayInput.template operator()<false>();
-        writeFrame(lines, hn::GetLane(input));
-
-        const auto mix = hn::Set(d, m.mix);
-        const auto loudness = hn::Set(d, m.loudness);
-        const auto level = hn::Set(d, m.level);
-        const auto output = [&]<bool kFading>(float x, float wet, float raw) {
-            return hn::GetLane(Block::template output<kFading>(
-                d, hn::Set(d, x), hn::Set(d, wet), mix, loudness, hn::Set(d, raw), level));
-        };
-        if (m.level != 1.0f) {
-            outL = output.template operator()<true>(dry[0], wetL, inL);
-            outR = output.template operator()<true>(dry[1], wetR, inR);
-        } else {
-            outL = output.template operator()<false>(dry[0], wetL, inL);
-            outR = output.template operator()<false>(dry[1], wetR, inR);
-        }
+        filters.tidy();
+        filters.keep(s.filters);
     }
 
-    // What a filter of kFilterRows reads in a single frame.
-    static float frameSignal(FilterSignal which, float xL, float xR, float wetL, float wetR) {
-        switch (which) {
-        case FilterSignal::kInputLeft:
-            return xL;
-        case FilterSignal::kInputRight:
-            return xR;
-        case FilterSignal::kWetLeft:
-            return wetL;
-        default:
-            return wetR;
+    // Group g of the filters' inputs in a single frame (kFilterRows), idle lanes on zeros.
+    template <class V1> HWY_INLINE static V4 groupOf(int g, V1 xL, V1 xR, V1 wetL, V1 wetR) {
+        const D4 d;
+        V4 v = hn::Zero(d);
+        constexpr auto kEachLane = std::make_index_sequence<4>{};
+        const auto lane = [&]<std::size_t i>(std::integral_constant<std::size_t, i>) {
+            const int row = 4 * g + static_cast<int>(i);
+            if (row >= kNumFilters)
+                return;
+            V1 x = xL;
+            switch (kFilterRows[row].input) {
+            case FilterSignal::kInputLeft:
+                break;
+            case FilterSignal::kInputRight:
+                x = xR;
+                break;
+            case FilterSignal::kWetLeft:
+                x = wetL;
+                break;
+            default:
+                x = wetR;
+                break;
+            }
+            v = hn::InsertLane(v, i, hn::GetLane(x));
+        };
+        [&]<std::size_t... i>(std::index_sequence<i...>) {
+            (lane(std::integral_constant<std::size_t, i>{}), ...);
         }
-    }
-
-    // Four values as lanes and back, each lane by its constant index (no trip through memory).
-    template <std::size_t... i>
-    HWY_INLINE static V4 lanesOf(const float* x, std::index_sequence<i...>) {
-        V4 v = hn::Zero(D4());
-        ((v = hn::InsertLane(v, i, x[i])), ...);
+        (kEachLane);
         return v;
     }
-    template <std::size_t... i>
-    HWY_INLINE static void valuesOf(V4 v, float* x, std::index_sequence<i...>) {
-        ((x[i] = hn::ExtractLane(v, i)), ...);
+
+    // Lane i of a group as a single frame's value.
+    HWY_INLINE static hn::Vec<D1> laneOf(V4 v, int i) {
+        switch (i) {
+        case 0:
+            return hn::Set(D1(), hn::ExtractLane(v, 0));
+        case 1:
+            return hn::Set(D1(), hn::ExtractLane(v, 1));
+        case 2:
+            return hn::Set(D1(), hn::ExtractLane(v, 2));
+        default:
+            return hn::Set(D1(), hn::ExtractLane(v, 3));
+        }
     }
 
     // A frame's delay input into every line.
@@ -564,6 +625,18 @@ private:
             lines.buffer[v][at] = input;
             lines.writeIndex[v] = at + 1 == lines.length[v] ? 0 : at + 1;
         }
+    }
+
+    static constexpr auto kEachVoice = std::make_index_sequence<kNumVoices>{};
+
+    // The voices' taps for a stretch, built whole: default-initialised first, the records
+    // would be cleared with a string store, which costs a short stretch more than its taps.
+    template <std::size_t... v>
+    static WetSignal::Taps taps(const Lines& lines, ChorusScratch& s, int first, int length,
+                                std::index_sequence<v...>) {
+        return {WetSignal::tap(lines.buffer[v], lines.length[v], lines.writeIndex[v],
+                               s.delay(v) + first, s.gainL(v) + first, s.gainR(v) + first,
+                               s.delayStep, length, s.available - first)...};
     }
 
     // Where a filter of kFilterRows reads or writes; null where mono has no such signal.
@@ -614,18 +687,23 @@ private:
         }
     }
 
-    // The reference's frames on the chunk's modulation, for delays too short for stretches.
+    // The reference's frames on the chunk's modulation, for delays too short for stretches:
+    // on the engine's own filters and lines, which the scratch then takes afresh.
     template <bool kStereo>
-    static void perSample(QuavelleDSP& dsp, ChorusScratch& s, int count, const Runs& runs,
-                          const float* inL, const float* inR, float* outL, float* outR) {
+    HWY_NOINLINE static void perSample(QuavelleDSP& dsp, ChorusScratch& s, int count,
+                                       const Runs& runs, const Buffers& io) {
+        Filters::template store<kStereo>(dsp, s.filters);
+        storeLines(dsp, s.lines);
         for (int n = 0; n < count; ++n) {
             const int frame = s.next + n;
             ChorusReference::VoiceTap taps[kNumVoices];
             for (int v = 0; v < kNumVoices; ++v)
                 taps[v] = {s.delay(v)[frame], s.gainL(v)[frame], s.gainR(v)[frame]};
-            ChorusReference::frame<kStereo>(dsp, taps, runs.at(n), inL[n], inR[n], outL[n],
-                                            outR[n]);
+            ChorusReference::frame<kStereo>(dsp, taps, runs.at(n), io.inL[n], io.inR[n], io.outL[n],
+                                            io.outR[n]);
         }
+        Filters::template follow<kStereo>(dsp, s.filters);
+        readLines(dsp, s);
     }
 };
 

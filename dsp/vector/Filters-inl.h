@@ -10,12 +10,12 @@
 #include "dsp/ChorusConstants.h"
 #include "dsp/ChorusScratch.h"
 #include "dsp/QuavelleDSP.h"
+#include "dsp/SignalGuard.h"
 #include "dsp/vector/VectorTypes-inl.h"
 
 #include <hwy/highway.h>
 
 #include <cstddef>
-#include <cstring>
 
 HWY_BEFORE_NAMESPACE();
 namespace Quavelle {
@@ -24,6 +24,7 @@ namespace HWY_NAMESPACE {
 template <class Precision> struct FilterBank {
     using Lanes = DoubleLanes<kNumFilters>;
     static constexpr int kPadded = Lanes::kPadded;
+    static constexpr int kVectorLanes = static_cast<int>(hn::MaxLanes(DF()));
     // Frames filtered together between the loads and stores that turn runs into frames.
     static constexpr int kFrames = 4;
     static_assert(kFrames == 4, "a filter's run of frames is one V4");
@@ -37,45 +38,94 @@ template <class Precision> struct FilterBank {
     Lanes z1;
     Lanes z2;
 
-    // The filters as the engine holds them; in mono, those only stereo has idle on zeros. From
-    // the lanes the last call left where the engine's filters are the ones it left: the states
-    // a call writes go back and forth as single values, which the processor forwards from
-    // store to load, where lanes built from them would wait for the stores.
-    static FilterBank load(const QuavelleDSP& dsp, bool stereo, ChorusScratch::Filters& cache) {
+    // The scratch's lanes made to hold the filters as the engine does (in mono, those only
+    // stereo has idle on zeros): kept where the engine's states are the ones the last call
+    // left, which are compared as the pairs it wrote them in (wider or narrower loads would
+    // wait for those stores), else built afresh.
+    template <bool kStereo>
+    static void follow(const QuavelleDSP& dsp, ChorusScratch::Filters& cache) {
         static_assert(ChorusScratch::Filters::kLanes == kPadded);
-        const int key = (Precision::kExact ? 2 : 0) | (stereo ? 1 : 0);
-        bool same = cache.key == key;
-        for (int i = 0; i < kNumFilters; ++i) {
-            const Biquad& f = dsp.*kFilterRows[i].filter;
-            same = same && bitsEqual(f.z1, cache.z1[i]) && bitsEqual(f.z2, cache.z2[i]);
-        }
-        if (!same)
-            build(dsp, stereo, cache, key);
+        constexpr int kKey = (Precision::kExact ? 2 : 0) | (kStereo ? 1 : 0);
+        const StatePair d2;
+        auto differ = hn::Zero(d2);
+        for (int i = 0; i < kNumFilters; ++i)
+            if (kStereo || !kFilterRows[i].stereoOnly)
+                differ = hn::Or(differ, hn::Xor(statesOf(dsp.*kFilterRows[i].filter),
+                                                hn::LoadU(d2, cache.states[i])));
+        const hn::RebindToUnsigned<StatePair> du;
+        if (cache.key != kKey || !hn::AllTrue(du, hn::Eq(hn::BitCast(du, differ), hn::Zero(du))))
+            build(dsp, kStereo, cache, kKey);
+    }
+
+    // The bank in registers from the scratch's lanes, and its states back into them.
+    static FilterBank from(const ChorusScratch::Filters& cache) {
         return FilterBank{{Lanes::load(cache.lanes[0]), Lanes::load(cache.lanes[1]),
                            Lanes::load(cache.lanes[2]), Lanes::load(cache.lanes[3]),
                            Lanes::load(cache.lanes[4])},
                           Lanes::load(cache.lanes[5]),
                           Lanes::load(cache.lanes[6])};
     }
-
-    // The states back into the filters that ran, and into the cache.
-    void store(QuavelleDSP& dsp, bool stereo, ChorusScratch::Filters& cache) const {
+    void keep(ChorusScratch::Filters& cache) const {
         z1.store(cache.lanes[5]);
         z2.store(cache.lanes[6]);
+    }
+
+    // The scratch's states into the filters that ran, pair by pair, and into its record of
+    // what the engine holds.
+    template <bool kStereo> static void store(QuavelleDSP& dsp, ChorusScratch::Filters& cache) {
+        const StatePair d2;
         for (int i = 0; i < kNumFilters; ++i) {
-            if (!stereo && kFilterRows[i].stereoOnly)
+            if (!kStereo && kFilterRows[i].stereoOnly)
                 continue;
+            const auto pair = hn::InsertLane(hn::Set(d2, cache.lanes[5][i]), 1, cache.lanes[6][i]);
             Biquad& f = dsp.*kFilterRows[i].filter;
-            f.z1 = cache.z1[i] = cache.lanes[5][i];
-            f.z2 = cache.z2[i] = cache.lanes[6][i];
+            hn::StoreU(pair, d2, &f.z1);
+            hn::StoreU(pair, d2, cache.states[i]);
         }
     }
 
-    // out[i][n] is filter i's output for in[i][n], n < count, a multiple of kFrames. Filters
-    // without an input (idle in mono) read zeros.
-    void run(const float* const (&in)[kNumFilters], float* const (&out)[kNumFilters], int count) {
-        for (int n = 0; n < count; n += kFrames)
-            fourFrames(in, out, n);
+    // Whether the scratch's states lie within SignalGuard's limit (NaN does not), and in mono
+    // those of the filters that stood idle.
+    template <bool kStereo>
+    static bool within(const QuavelleDSP& dsp, const ChorusScratch::Filters& cache) {
+        using D = typename Lanes::D;
+        const D d;
+        const Lanes z1 = Lanes::load(cache.lanes[5]);
+        const Lanes z2 = Lanes::load(cache.lanes[6]);
+        const auto limit = hn::Set(d, static_cast<double>(kStateLimit));
+        const auto inLimit = [&](int i) {
+            return hn::And(hn::Le(hn::Abs(z1.part[i]), limit), hn::Le(hn::Abs(z2.part[i]), limit));
+        };
+        auto inside = inLimit(0);
+        for (int i = 1; i < Lanes::kParts; ++i)
+            inside = hn::And(inside, inLimit(i));
+        bool idle = true;
+        for (int i = 0; i < kNumFilters; ++i)
+            if (!kStereo && kFilterRows[i].stereoOnly)
+                idle = idle && SignalGuard::within(dsp.*kFilterRows[i].filter);
+        return hn::AllTrue(d, inside) && idle;
+    }
+
+    // out[i][n] is filter i's output for in[i][n], n < count; the arrays have room for whole
+    // runs of kFrames, past count. In mono the filters only stereo has read zeros and write
+    // nothing. after(n) takes the vector of frames from n on once the run has gone kBehind
+    // frames past it, so that the processor overlaps that work on the outputs with the
+    // recursion's waits (some 24 frames behind measured fastest; one vector behind, slower
+    // than a separate pass).
+    template <bool kStereo, class After>
+    HWY_INLINE void run(const float* const (&in)[kNumFilters], float* const (&out)[kNumFilters],
+                        int count, After after) {
+        const int step = static_cast<int>(hn::Lanes(DF()));
+        constexpr int kBehind = (24 + kVectorLanes - 1) / kVectorLanes * kVectorLanes;
+        const int whole = count / kFrames * kFrames;
+        for (int n = 0; n < whole; n += kFrames) {
+            fourFrames<kStereo>(in, out, n, kFrames);
+            const int done = n + kFrames;
+            if (done % step == 0 && done >= kBehind)
+                after(done - kBehind);
+        }
+        if (whole < count)
+            fourFrames<kStereo>(in, out, whole, count - whole);
         tidy();
     }
 
@@ -91,7 +141,10 @@ template <class Precision> struct FilterBank {
     void tidy() { Precision::afterFilters(z1, z2); }
 
 private:
-    static bool bitsEqual(double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; }
+    // A filter's z1 and z2, which the engine keeps side by side.
+    using StatePair = hn::FixedTag<double, 2>;
+    static_assert(offsetof(Biquad, z2) == offsetof(Biquad, z1) + sizeof(double));
+    static hn::Vec<StatePair> statesOf(const Biquad& f) { return hn::LoadU(StatePair(), &f.z1); }
 
     static void build(const QuavelleDSP& dsp, bool stereo, ChorusScratch::Filters& cache, int key) {
         double(&v)[7][kPadded] = cache.lanes;
@@ -110,46 +163,58 @@ private:
             v[5][i] = f.z1;
             v[6][i] = f.z2;
         }
-        for (int i = 0; i < kNumFilters; ++i) {
-            cache.z1[i] = (dsp.*kFilterRows[i].filter).z1;
-            cache.z2[i] = (dsp.*kFilterRows[i].filter).z2;
-        }
+        for (int i = 0; i < kNumFilters; ++i)
+            hn::StoreU(statesOf(dsp.*kFilterRows[i].filter), StatePair(), cache.states[i]);
         cache.key = key;
     }
 
-    // Frames n .. n + 3: each filter's four inputs in a vector, turned into four frames of four
-    // filters (a group) and back through memory the processor forwards from store to load.
+    // Frames n .. n + count - 1, count at most 4: each filter's four inputs in a vector,
+    // turned in registers into four frames of four filters (a group) and back; the outputs of
+    // a run's frames past count are any values.
+    template <bool kStereo>
     HWY_INLINE void fourFrames(const float* const (&in)[kNumFilters],
-                               float* const (&out)[kNumFilters], int n) {
+                               float* const (&out)[kNumFilters], int n, int count) {
         const D4 d;
-        HWY_ALIGN float frames[kGroups][kFrames * 4];
+        V4 frames[kFrames][kGroups];
         for (int g = 0; g < kGroups; ++g) {
             V4 runs[4];
-            for (int i = 0; i < 4; ++i) {
-                const int lane = 4 * g + i;
-                runs[i] = lane < kNumFilters && in[lane] != nullptr ? hn::LoadU(d, in[lane] + n)
-                                                                    : hn::Zero(d);
-            }
-            hn::StoreInterleaved4(runs[0], runs[1], runs[2], runs[3], d, frames[g]);
+            for (int i = 0; i < 4; ++i)
+                runs[i] = runs4<kStereo>(g, i) ? hn::LoadU(d, in[4 * g + i] + n) : hn::Zero(d);
+            transpose(runs);
+            for (int k = 0; k < kFrames; ++k)
+                frames[k][g] = runs[k];
         }
-        for (int k = 0; k < kFrames; ++k) {
-            V4 in1[kGroups];
-            V4 out1[kGroups];
-            for (int g = 0; g < kGroups; ++g)
-                in1[g] = hn::Load(d, frames[g] + 4 * k);
-            frame(in1, out1);
-            for (int g = 0; g < kGroups; ++g)
-                hn::Store(out1[g], d, frames[g] + 4 * k);
-        }
+        for (int k = 0; k < count; ++k)
+            frame(frames[k], frames[k]);
         for (int g = 0; g < kGroups; ++g) {
             V4 runs[4];
-            hn::LoadInterleaved4(d, frames[g], runs[0], runs[1], runs[2], runs[3]);
-            for (int i = 0; i < 4; ++i) {
-                const int lane = 4 * g + i;
-                if (lane < kNumFilters && out[lane] != nullptr)
-                    hn::StoreU(runs[i], d, out[lane] + n);
-            }
+            for (int k = 0; k < kFrames; ++k)
+                runs[k] = frames[k][g];
+            transpose(runs);
+            for (int i = 0; i < 4; ++i)
+                if (runs4<kStereo>(g, i))
+                    hn::StoreU(runs[i], d, out[4 * g + i] + n);
         }
+    }
+
+    // Whether lane i of group g is a filter that runs in this mode.
+    template <bool kStereo> static constexpr bool runs4(int g, int i) {
+        const int row = 4 * g + i;
+        return row < kNumFilters && (kStereo || !kFilterRows[row].stereoOnly);
+    }
+
+    // Four runs of four frames as four frames of the four runs, or back.
+    HWY_INLINE static void transpose(V4 (&v)[4]) {
+        const D4 d;
+        const hn::Repartition<double, D4> dd;
+        const auto ab0 = hn::BitCast(dd, hn::InterleaveLower(d, v[0], v[1]));
+        const auto ab1 = hn::BitCast(dd, hn::InterleaveUpper(d, v[0], v[1]));
+        const auto cd0 = hn::BitCast(dd, hn::InterleaveLower(d, v[2], v[3]));
+        const auto cd1 = hn::BitCast(dd, hn::InterleaveUpper(d, v[2], v[3]));
+        v[0] = hn::BitCast(d, hn::InterleaveLower(dd, ab0, cd0));
+        v[1] = hn::BitCast(d, hn::InterleaveUpper(dd, ab0, cd0));
+        v[2] = hn::BitCast(d, hn::InterleaveLower(dd, ab1, cd1));
+        v[3] = hn::BitCast(d, hn::InterleaveUpper(dd, ab1, cd1));
     }
 };
 

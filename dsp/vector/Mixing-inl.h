@@ -65,71 +65,95 @@ template <class Precision> struct Mixing {
 
     // The same over runs of frames.
 
+    // count frames of a caller's input into whole vectors of out.
     static void guardInput(const float* in, float* out, int count) {
-        forFrames(count,
-                  [&](auto d, int n) { hn::StoreU(guarded(d, hn::LoadU(d, in + n)), d, out + n); });
-    }
-
-    // previousL/R[n]: the feedback memory as frame n finds it.
-    template <bool kResuming>
-    static void delayInputStereo(const float* dryL, const float* dryR, const float* previousL,
-                                 const float* previousR, const ParamRun& feedback,
-                                 const ParamRun& resume, float* input, int count) {
-        forFrames(count, [&](auto d, int n) {
-            hn::StoreU(delayInputStereo<kResuming>(
-                           d, hn::LoadU(d, dryL + n), hn::LoadU(d, dryR + n),
-                           hn::LoadU(d, previousL + n), hn::LoadU(d, previousR + n),
-                           feedback.at(d, n), resume.at(d, n)),
-                       d, input + n);
+        forVectors(count, [&](auto d, int n) {
+            hn::StoreU(guarded(d, loadFrames(d, in, n, count)), d, out + n);
         });
     }
 
-    template <bool kResuming>
-    static void delayInputMono(const float* dry, const float* previousL, const float* previousR,
-                               const ParamRun& feedback, const ParamRun& resume, float* input,
-                               int count) {
-        forFrames(count, [&](auto d, int n) {
-            hn::StoreU(delayInputMono<kResuming>(
-                           d, hn::LoadU(d, dry + n), hn::LoadU(d, previousL + n),
-                           hn::LoadU(d, previousR + n), feedback.at(d, n), resume.at(d, n)),
-                       d, input + n);
-        });
+    // What a vector of frames is mixed from once the filters have passed it, and where it goes:
+    // the dry signals, the feedback memory as each frame finds it, the wet signals (the
+    // scratch's whole vectors), the raw input and the outputs (the caller's count frames), the
+    // delay inputs (whole vectors), the runs of the mixing and whether they resume or fade.
+    struct Mix {
+        const float* dry[2];
+        const float* previous[2];
+        const float* wet[2];
+        const float* raw[2];
+        float* out[2];
+        float* delayInput;
+        const ParamRun& feedback;
+        const ParamRun& resume;
+        const ParamRun& mix;
+        const ParamRun& loudness;
+        const ParamRun& level;
+        bool resuming;
+        bool fading;
+        int count;
+    };
+
+    // Frames n .. n + lanes - 1: the delay input, and both outputs. The frame reads all it
+    // needs before it writes, so the outputs may be the inputs' buffers (mono: both raw inputs
+    // the same one).
+    template <bool kStereo> HWY_INLINE static void mixVector(const Mix& m, int n) {
+        const DF d;
+        const VF fb = m.feedback.at(d, n);
+        const VF resume = m.resume.at(d, n);
+        const VF dry[2] = {hn::LoadU(d, m.dry[0] + n), hn::LoadU(d, m.dry[1] + n)};
+        const VF previousL = hn::LoadU(d, m.previous[0] + n);
+        const VF previousR = hn::LoadU(d, m.previous[1] + n);
+        VF input;
+        if constexpr (kStereo)
+            input =
+                m.resuming
+                    ? delayInputStereo<true>(d, dry[0], dry[1], previousL, previousR, fb, resume)
+                    : delayInputStereo<false>(d, dry[0], dry[1], previousL, previousR, fb, resume);
+        else
+            input = m.resuming ? delayInputMono<true>(d, dry[0], previousL, previousR, fb, resume)
+                               : delayInputMono<false>(d, dry[0], previousL, previousR, fb, resume);
+        hn::StoreU(input, d, m.delayInput + n);
+        const VF mix = m.mix.at(d, n);
+        const VF loudness = m.loudness.at(d, n);
+        VF result[2];
+        if (m.fading) {
+            const VF level = m.level.at(d, n);
+            for (int c = 0; c < 2; ++c)
+                result[c] = output<true>(d, dry[c], hn::LoadU(d, m.wet[c] + n), mix, loudness,
+                                         loadFrames(d, m.raw[c], n, m.count), level);
+        } else {
+            for (int c = 0; c < 2; ++c)
+                result[c] = output<false>(d, dry[c], hn::LoadU(d, m.wet[c] + n), mix, loudness,
+                                          hn::Zero(d), hn::Zero(d));
+        }
+        storeFrames(result[0], d, m.out[0], n, m.count);
+        storeFrames(result[1], d, m.out[1], n, m.count);
     }
 
-    // count samples from one array into every line's, which do not overlap it.
+    // count samples from one of the scratch's arrays (whole vectors) into every line's, which
+    // do not overlap it.
     template <std::size_t kLines>
     static void copyRuns(const float* from, float* const (&to)[kLines], int count) {
-        forFrames(count, [&](auto d, int n) {
+        forVectors(count, [&](auto d, int n) {
             const auto x = hn::LoadU(d, from + n);
             for (float* line : to)
-                hn::StoreU(x, d, line + n);
+                storeFrames(x, d, line, n, count);
         });
     }
 
-    // Both outputs. Each frame reads all it needs before it writes, so the outputs may be the
-    // inputs' buffers (mono: both raw inputs the same one).
-    template <bool kFading>
-    static void outputs(const float* const (&dry)[2], const float* const (&wet)[2],
-                        const float* const (&raw)[2], const ParamRun& mix, const ParamRun& loudness,
-                        const ParamRun& level, float* const (&out)[2], int count) {
-        forFrames(count, [&](auto d, int n) {
-            using V = hn::Vec<decltype(d)>;
-            const V m = mix.at(d, n);
-            const V g = loudness.at(d, n);
-            const V l = kFading ? level.at(d, n) : hn::Zero(d);
-            V result[2];
-            for (int c = 0; c < 2; ++c)
-                result[c] = output<kFading>(d, hn::LoadU(d, dry[c] + n), hn::LoadU(d, wet[c] + n),
-                                            m, g, hn::LoadU(d, raw[c] + n), l);
-            hn::StoreU(result[0], d, out[0] + n);
-            hn::StoreU(result[1], d, out[1] + n);
-        });
-    }
-
-    // The glide's value for count frames, the first being its frame first.
+    // The glide's value for count frames, the first being its frame first, in whole vectors.
     static void glideRun(const Glide& g, int first, float* out, int count) {
-        forFrames(count,
-                  [&](auto d, int n) { hn::StoreU(glideValues(d, g, first + n), d, out + n); });
+        forVectors(count,
+                   [&](auto d, int n) { hn::StoreU(glideValues(d, g, first + n), d, out + n); });
+    }
+
+    // The held value from frame from on, in the whole vectors of count frames.
+    static void holdFrom(float* out, int from, float held, int count) {
+        forVectors(count, [&](auto d, int n) {
+            const hn::RebindToSigned<decltype(d)> di;
+            const auto moving = hn::RebindMask(d, hn::Lt(iotaFrom(di, n), hn::Set(di, from)));
+            hn::StoreU(hn::IfThenElse(moving, hn::LoadU(d, out + n), hn::Set(d, held)), d, out + n);
+        });
     }
 
     // Whether count samples all lie within kStateLimit; NaN does not.

@@ -33,7 +33,7 @@ template <class D> HWY_INLINE hn::Vec<D> glideValues(D d, const Glide& g, int fi
     if (!g.moving())
         return hn::Set(d, g.to);
     const hn::RebindToSigned<D> di;
-    const auto e = hn::Iota(di, first);
+    const auto e = iotaFrom(di, first);
     const auto t = hn::Mul(hn::ConvertTo(d, e), hn::Set(d, g.perFrame));
     const auto v = hn::Add(hn::Set(d, g.from), hn::Mul(hn::Set(d, g.delta), t));
     return hn::IfThenElse(hn::RebindMask(d, hn::Lt(e, hn::Set(di, g.length))), v, hn::Set(d, g.to));
@@ -54,6 +54,21 @@ template <class D> HWY_INLINE hn::Vec<D> doubleProduct(D d, hn::Vec<D> value, do
         return hn::Combine(d, hn::DemoteTo(dh, hi), hn::DemoteTo(dh, lo));
     }
 }
+
+// A voice's samples per millisecond as the delays' products take it: worked out once a chunk,
+// the float nearest to it, what remains of it, and whether the float is it exactly.
+struct DelayFactor {
+    double samplesPerMs = 0.0;
+    float high = 0.0f;
+    float low = 0.0f;
+    bool single = false;
+
+    static DelayFactor of(double samplesPerMs) {
+        const float high = static_cast<float>(samplesPerMs);
+        return {samplesPerMs, high, static_cast<float>(samplesPerMs - high),
+                static_cast<double>(high) == samplesPerMs};
+    }
+};
 
 // The oscillators' phase sums frame by frame into the rows, unit sines still to be taken: the
 // sweeps' into the sweep rows, the drifts' into the drift rows, both frame-major.
@@ -147,6 +162,7 @@ struct SteppedSines {
     static constexpr int kKnot = ChorusScratch::kKnot;
     static_assert(SineRecurrence::kSpan % kKnot == 0 && kKnot % 2 == 0);
     using Lanes4 = DoubleLanes<kNumVoices>;
+    static constexpr bool kPairTurns = Lanes4::kParts == 1;
 
     // The recurrence assumes phases that stay in 0..1 and sums that move by well under a cycle
     // a frame. Drifts below 2^-16 a frame (every in-range setting from 44.1 kHz up) turn slowly
@@ -161,16 +177,32 @@ struct SteppedSines {
         return true;
     }
 
-    // Four lanes' moving state, scaled as the unit sine and its slope use it, and its constants
-    // for one step.
-    struct Rotation {
-        Lanes4 halfSine;
-        Lanes4 piCosine;
-        Lanes4 idealSum;
-        Lanes4 increment; // the ideal sum's move a step
+    // A rotation by a number of the lanes' steps: the cosine and the sine, scaled as the state
+    // takes them, and the ideal sum's move.
+    struct Turn {
+        Lanes4 increment;
         Lanes4 cosine;
         Lanes4 sineToHalf; // sin / 2 pi
         Lanes4 sineToPi;   // sin x 2 pi
+
+        static Turn of(const Lanes4& increment, const Lanes4& cosine, const Lanes4& sine) {
+            return Turn{increment, cosine, sine * Lanes4::splat(1.0 / kTwoPi),
+                        sine * Lanes4::splat(kTwoPi)};
+        }
+    };
+
+    // Four lanes' moving state, scaled as the unit sine and its slope use it.
+    struct Phasor {
+        Lanes4 halfSine;
+        Lanes4 piCosine;
+        Lanes4 idealSum;
+    };
+
+    // The state and its turns by one step and by two.
+    struct Rotation {
+        Phasor at;
+        Turn one;
+        Turn two;
     };
 
     HWY_INLINE static Lanes4 widen(V4 v) {
@@ -184,32 +216,51 @@ struct SteppedSines {
         return groups[0];
     }
 
+    // The two steps' turn from the one step's by the double-angle formulas, the same on every
+    // chunk.
     static Rotation loadRotation(const SineRecurrence& r, int lane, int step) {
         const Lanes4 sine = Lanes4::load(r.stepSine + lane);
-        const Lanes4 increment = widen(hn::LoadU(D4(), r.increment + lane));
-        return Rotation{
-            Lanes4::load(r.halfSine + lane),   Lanes4::load(r.piCosine + lane),
-            Lanes4::load(r.idealSum + lane),   increment * Lanes4::splat(static_cast<double>(step)),
-            Lanes4::load(r.stepCosine + lane), sine * Lanes4::splat(1.0 / kTwoPi),
-            sine * Lanes4::splat(kTwoPi)};
+        const Lanes4 cosine = Lanes4::load(r.stepCosine + lane);
+        const Lanes4 increment =
+            widen(hn::LoadU(D4(), r.increment + lane)) * Lanes4::splat(static_cast<double>(step));
+        return Rotation{{Lanes4::load(r.halfSine + lane), Lanes4::load(r.piCosine + lane),
+                         Lanes4::load(r.idealSum + lane)},
+                        Turn::of(increment, cosine, sine),
+                        Turn::of(increment * Lanes4::splat(2.0), cosine * cosine - sine * sine,
+                                 (sine * cosine) * Lanes4::splat(2.0))};
     }
 
     static void storeRotation(const Rotation& t, SineRecurrence& r, int lane) {
-        t.halfSine.store(r.halfSine + lane);
-        t.piCosine.store(r.piCosine + lane);
-        t.idealSum.store(r.idealSum + lane);
+        t.at.halfSine.store(r.halfSine + lane);
+        t.at.piCosine.store(r.piCosine + lane);
+        t.at.idealSum.store(r.idealSum + lane);
     }
 
-    HWY_INLINE static void rotate(Rotation& t) {
-        const Lanes4 hS = t.halfSine;
-        const Lanes4 pC = t.piCosine;
-        t.halfSine = mulAdd(hS, t.cosine, pC * t.sineToHalf);
-        t.piCosine = negMulAdd(hS, t.sineToPi, pC * t.cosine);
-        t.idealSum = t.idealSum + t.increment;
+    HWY_INLINE static Phasor turned(const Phasor& from, const Turn& by) {
+        const Lanes4 hS = from.halfSine;
+        const Lanes4 pC = from.piCosine;
+        return Phasor{mulAdd(hS, by.cosine, pC * by.sineToHalf),
+                      negMulAdd(hS, by.sineToPi, pC * by.cosine), from.idealSum + by.increment};
+    }
+    HWY_INLINE static void rotate(Rotation& t) { t.at = turned(t.at, t.one); }
+
+    // A pair's first (first) or second frame's wraps into the states that come after it: the
+    // pair's second frame's, the next pair's and the drifts'.
+    HWY_INLINE static void followWrap(Phasor& second, Rotation& sweeps, Rotation& drifts,
+                                      const hn::Mask<DO> (&stays)[kOscillatorParts], bool first) {
+        VO cycles[kOscillatorParts];
+        for (int i = 0; i < kOscillatorParts; ++i)
+            cycles[i] = hn::IfThenZeroElse(stays[i], hn::Set(DO(), 1.0f));
+        if (first)
+            followWraps(second, PhaseSteps::sweeps(cycles));
+        // The next pair's first turned from the second frame took its wrap along.
+        if (kPairTurns || !first)
+            followWraps(sweeps.at, PhaseSteps::sweeps(cycles));
+        followWraps(drifts.at, PhaseSteps::drifts(cycles));
     }
 
     // Where a phase wraps, its sum drops by a whole cycle; so does the ideal sum.
-    HWY_INLINE static void followWraps(Rotation& t, V4 cycles) {
+    HWY_INLINE static void followWraps(Phasor& t, V4 cycles) {
         t.idealSum = t.idealSum - widen(cycles);
     }
 
@@ -217,7 +268,7 @@ struct SteppedSines {
     // 0.5 + 0.5 sin a + delta (pi cos a - 2 pi^2 delta x 0.5 sin a). The drifts only turn pan
     // angles and are taken at knots, where delta is only the phases' rounding drift and the
     // second-order term a hundredth of an angle's float ulp; the first order does for them.
-    template <bool kSecondOrder> HWY_INLINE static V4 unitSines(const Rotation& t, V4 sums) {
+    template <bool kSecondOrder> HWY_INLINE static V4 unitSines(const Phasor& t, V4 sums) {
         const Lanes4 delta = widen(sums) - t.idealSum;
         Lanes4 slope = t.piCosine;
         if constexpr (kSecondOrder)
@@ -239,7 +290,7 @@ struct SteppedSines {
     }
 
     // The anchor: real sines of the frame's sums.
-    static void anchor(Rotation& t, V4 sums) {
+    static void anchor(Phasor& t, V4 sums) {
         using D = Lanes4::D;
         const Lanes4 sum = widen(sums);
         const Lanes4 angle = sum * Lanes4::splat(kTwoPi);
@@ -315,11 +366,11 @@ struct SteppedSines {
         if constexpr (kKnotFrame) {
             const V4 driftSums = PhaseSteps::drifts(sums[0]);
             if (HWY_UNLIKELY(frame == SineRecurrence::kSpan)) {
-                anchor(sweeps, sweepSums[0]);
-                anchor(drifts, driftSums);
+                anchor(sweeps.at, sweepSums[0]);
+                anchor(drifts.at, driftSums);
                 frame = 0;
             }
-            hn::StoreU(unitSines<false>(drifts, driftSums), d,
+            hn::StoreU(unitSines<false>(drifts.at, driftSums), d,
                        driftKnots + kNumVoices * (n / kKnot));
             rotate(drifts);
         }
@@ -327,17 +378,22 @@ struct SteppedSines {
         bool wraps = false;
         for (int i = 0; i < kOscillatorParts; ++i)
             wraps = wraps || !hn::AllTrue(DO(), hn::And(stays[0][i], stays[1][i]));
-        for (int k = 0; k < 2; ++k) {
-            hn::StoreU(unitSines<true>(sweeps, sweepSums[k]), d, sweepRows + kNumVoices * (n + k));
-            rotate(sweeps);
-            if (HWY_UNLIKELY(wraps)) {
-                VO cycles[kOscillatorParts];
-                for (int i = 0; i < kOscillatorParts; ++i)
-                    cycles[i] = hn::IfThenZeroElse(stays[k][i], hn::Set(DO(), 1.0f));
-                followWraps(sweeps, PhaseSteps::sweeps(cycles));
-                followWraps(drifts, PhaseSteps::drifts(cycles));
-            }
-        }
+        // The second frame turned from the first. Where the target holds four doubles in a
+        // vector, the next pair's first comes from the first by two steps: the recursion then
+        // advances a pair a turn, the second frame's turn off it. On narrower vectors the two
+        // steps' constants would not stay in registers, and the frames turn one by one.
+        const Phasor first = sweeps.at;
+        hn::StoreU(unitSines<true>(first, sweepSums[0]), d, sweepRows + kNumVoices * n);
+        Phasor second = turned(first, sweeps.one);
+        if constexpr (kPairTurns)
+            sweeps.at = turned(first, sweeps.two);
+        if (HWY_UNLIKELY(wraps))
+            followWrap(second, sweeps, drifts, stays[0], true);
+        hn::StoreU(unitSines<true>(second, sweepSums[1]), d, sweepRows + kNumVoices * (n + 1));
+        if constexpr (!kPairTurns)
+            sweeps.at = turned(second, sweeps.one);
+        if (HWY_UNLIKELY(wraps))
+            followWrap(second, sweeps, drifts, stays[1], false);
         frame += 2;
     }
 
@@ -348,7 +404,7 @@ struct SteppedSines {
         for (int i = 0; i < kOscillatorParts; ++i)
             parts[i] = hn::Add(o.offset[i], o.phase[i]);
         const V4 sums = PhaseSteps::drifts(parts);
-        Rotation t = drifts;
+        Phasor t = drifts.at;
         if (frame == SineRecurrence::kSpan)
             anchor(t, sums);
         hn::StoreU(unitSines<false>(t, sums), D4(), knot);
@@ -367,52 +423,67 @@ template <class Precision> struct VoiceModulation {
                      const std::array<Glide, kNumVoices>& depth,
                      const std::array<Glide, kNumVoices>& random, int offset, bool knotted,
                      ChorusScratch& s, int count) {
-        const float* const sweepRows = s.sweepRows();
-        const float* const driftRows = s.driftRows();
-        forFrames(count, [&](auto d, int n) {
-            using V = hn::Vec<decltype(d)>;
-            V sweep[kNumVoices];
-            hn::LoadInterleaved4(d, sweepRows + kNumVoices * n, sweep[0], sweep[1], sweep[2],
-                                 sweep[3]);
-            for (int v = 0; v < kNumVoices; ++v) {
-                hn::StoreU(delays(d, shapes[v], glideAt(d, depth[v], offset + n), sweep[v]), d,
-                           s.delay(v) + n);
-            }
-            if (knotted)
-                return;
-            V drift[kNumVoices];
-            hn::LoadInterleaved4(d, driftRows + kNumVoices * n, drift[0], drift[1], drift[2],
-                                 drift[3]);
-            for (int v = 0; v < kNumVoices; ++v)
-                panGains(d, drift[v], glideAt(d, random[v], offset + n), s.gainL(v) + n,
-                         s.gainR(v) + n);
-        });
-        if (knotted)
-            for (int v = 0; v < kNumVoices; ++v)
-                knottedGains(random[v], offset, driftRows, v, s.gainL(v), s.gainR(v), count);
-        return smallestDelay(s, count);
-    }
-
-    // Over whole vectors: a chunk is whole knots long.
-    static float smallestDelay(ChorusScratch& s, int count) {
         const DF df;
         const int step = static_cast<int>(hn::Lanes(df));
+        static_assert(kNumVoices == 4, "a voice a record here");
+        const VoiceLanes lanes[kNumVoices] = {
+            voiceLanes(shapes[0], depth[0]), voiceLanes(shapes[1], depth[1]),
+            voiceLanes(shapes[2], depth[2]), voiceLanes(shapes[3], depth[3])};
+        const float* const sweepRows = s.sweepRows();
+        const float* const driftRows = s.driftRows();
+        // Taken out of the scratch once: the vector stores may alias its storage's pointer for
+        // all the compiler knows, which would reload it for every voice.
+        float* const delayArrays[kNumVoices] = {s.delay(0), s.delay(1), s.delay(2), s.delay(3)};
         VF smallest = hn::Set(df, std::numeric_limits<float>::infinity());
-        for (int v = 0; v < kNumVoices; ++v)
-            for (int n = 0; n < count; n += step)
-                smallest = hn::Min(smallest, hn::LoadU(df, s.delay(v) + n));
+        // Whole vectors: a chunk is whole knots long, a knot at least a vector.
+        for (int n = 0; n < count; n += step) {
+            VF sweep[kNumVoices];
+            hn::LoadInterleaved4(df, sweepRows + kNumVoices * n, sweep[0], sweep[1], sweep[2],
+                                 sweep[3]);
+            for (int v = 0; v < kNumVoices; ++v) {
+                const VF d =
+                    lanes[v].depthHeld ? lanes[v].depth : glideAt(df, depth[v], offset + n);
+                const VF delay = delays(df, lanes[v], d, sweep[v]);
+                smallest = hn::Min(smallest, delay);
+                hn::StoreU(delay, df, delayArrays[v] + n);
+            }
+            if (knotted)
+                continue;
+            VF drift[kNumVoices];
+            hn::LoadInterleaved4(df, driftRows + kNumVoices * n, drift[0], drift[1], drift[2],
+                                 drift[3]);
+            for (int v = 0; v < kNumVoices; ++v)
+                panGains(df, drift[v], glideAt(df, random[v], offset + n), s.gainL(v) + n,
+                         s.gainR(v) + n);
+        }
+        if (knotted)
+            knottedGains(random, offset, driftRows, s, count);
         return hn::GetLane(hn::MinOfLanes(df, smallest));
     }
 
-    template <class D>
-    HWY_INLINE static hn::Vec<D> delays(D d, const VoiceShape& shape, hn::Vec<D> depth,
-                                        hn::Vec<D> sweep) {
-        const auto ms = hn::Add(hn::Set(d, shape.baseDelayMs),
-                                hn::Mul(depth, hn::Sub(hn::Mul(sweep, hn::Set(d, kSweepSpanMs)),
+    // A voice's constants for the delays, worked out once a chunk rather than once a vector.
+    struct VoiceLanes {
+        VF base;
+        VF maxDelay;
+        VF depth; // where the depth holds
+        DelayFactor factor;
+        bool depthHeld;
+    };
+
+    static VoiceLanes voiceLanes(const VoiceShape& shape, const Glide& depth) {
+        const DF df;
+        return VoiceLanes{hn::Set(df, shape.baseDelayMs), hn::Set(df, shape.maxDelay),
+                          hn::Set(df, depth.to), DelayFactor::of(shape.samplesPerMs),
+                          !depth.moving()};
+    }
+
+    HWY_INLINE static VF delays(DF d, const VoiceLanes& voice, VF depth, VF sweep) {
+        const auto ms =
+            hn::Add(voice.base, hn::Mul(depth, hn::Sub(hn::Mul(sweep, hn::Set(d, kSweepSpanMs)),
                                                        hn::Set(d, kSweepHalfSpanMs))));
         // A NaN cannot arise: every factor is finite.
-        const auto samples = Precision::delayProduct(d, ms, shape.samplesPerMs);
-        return hn::Min(hn::Set(d, shape.maxDelay), hn::Max(samples, hn::Set(d, 1.0f)));
+        const auto samples = Precision::delayProduct(d, ms, voice.factor);
+        return hn::Min(voice.maxDelay, hn::Max(samples, hn::Set(d, 1.0f)));
     }
 
     template <class D>
@@ -430,40 +501,45 @@ template <class Precision> struct VoiceModulation {
         return glideValues(d, g, g.elapsed + 1 + frame);
     }
 
-    // One voice's gains from drift values a knot apart (the knot after the last included).
-    // Where the random glide has ended, the angles only turn with the slow drift, within a
-    // quarter turn: gains at the knots, straight lines between. Before that the glide bends the
-    // gains between knots, while the drift, a slow sine, stays straight there to well below the
-    // bound: the drift from the knots, the gains each frame. Which knots are which depends on
-    // the glide alone, not on where a chunk begins.
-    static void knottedGains(const Glide& random, int offset, const float* driftKnots, int voice,
-                             float* gainL, float* gainR, int count) {
+    // The voices' gains from drift values a knot apart (the knot after the last included),
+    // frame-major as the drift rows hold them. Where a voice's random glide has ended, its
+    // angles only turn with the slow drift, within a quarter turn: gains at the knots, straight
+    // lines between. Before that the glide bends the gains between knots, while the drift, a
+    // slow sine, stays straight there to well below the bound: the drift from the knots, the
+    // gains each frame. Which knots are which depends on the glide alone, not on where a chunk
+    // begins.
+    static void knottedGains(const std::array<Glide, kNumVoices>& random, int offset,
+                             const float* driftKnots, ChorusScratch& s, int count) {
         const int segments = count / kKnot;
-        HWY_ALIGN float knots[ChorusScratch::kKnots];
-        for (int j = 0; j <= segments; ++j)
-            knots[j] = driftKnots[kNumVoices * j + voice];
-        // Knot j's frame has glide frame random.elapsed + offset + 1 + kKnot j.
-        const int gliding = random.length - (random.elapsed + offset + 1);
-        const int bent = std::clamp((gliding + kKnot - 1) / kKnot, 0, segments);
-
-        HWY_ALIGN float drift[ChorusScratch::kChunk];
-        for (int j = 0; j < bent; ++j)
-            interpolateSegment(knots[j], knots[j + 1], drift + kKnot * j);
-        forFrames(kKnot * bent, [&](auto d, int n) {
-            panGains(d, hn::LoadU(d, drift + n), glideAt(d, random, offset + n), gainL + n,
-                     gainR + n);
+        // Every voice's knots at once, in the rows' order, with each voice's held random.
+        const DF df;
+        HWY_ALIGN float randoms[hn::MaxLanes(DF())];
+        for (std::size_t i = 0; i < hn::Lanes(df); ++i)
+            randoms[i] = random[i % kNumVoices].to;
+        HWY_ALIGN float knotL[kNumVoices * ChorusScratch::kKnots];
+        HWY_ALIGN float knotR[kNumVoices * ChorusScratch::kKnots];
+        forVectors(kNumVoices * (segments + 1), [&](DF d, int n) {
+            panGains(d, hn::LoadU(d, driftKnots + n), hn::Load(d, randoms), knotL + n, knotR + n);
         });
-
-        HWY_ALIGN float knotL[ChorusScratch::kKnots];
-        HWY_ALIGN float knotR[ChorusScratch::kKnots];
-        const int held = segments - bent;
-        forFrames(held + 1, [&](auto d, int j) {
-            panGains(d, hn::LoadU(d, knots + bent + j), hn::Set(d, random.to), knotL + j,
-                     knotR + j);
-        });
-        for (int j = 0; j < held; ++j) {
-            interpolateSegment(knotL[j], knotL[j + 1], gainL + kKnot * (bent + j));
-            interpolateSegment(knotR[j], knotR[j + 1], gainR + kKnot * (bent + j));
+        for (int v = 0; v < kNumVoices; ++v) {
+            const Glide& glide = random[v];
+            const auto knot = [v](const float* row, int j) { return row[kNumVoices * j + v]; };
+            // Knot j's frame has glide frame elapsed + offset + 1 + kKnot j.
+            const int gliding = glide.length - (glide.elapsed + offset + 1);
+            const int bent = std::clamp((gliding + kKnot - 1) / kKnot, 0, segments);
+            float* const gainL = s.gainL(v);
+            float* const gainR = s.gainR(v);
+            HWY_ALIGN float drift[ChorusScratch::kChunk];
+            for (int j = 0; j < bent; ++j)
+                interpolateSegment(knot(driftKnots, j), knot(driftKnots, j + 1), drift + kKnot * j);
+            forVectors(kKnot * bent, [&](DF d, int n) {
+                panGains(d, hn::Load(d, drift + n), glideAt(d, glide, offset + n), gainL + n,
+                         gainR + n);
+            });
+            for (int j = bent; j < segments; ++j) {
+                interpolateSegment(knot(knotL, j), knot(knotL, j + 1), gainL + kKnot * j);
+                interpolateSegment(knot(knotR, j), knot(knotR, j + 1), gainR + kKnot * j);
+            }
         }
     }
 
@@ -475,7 +551,7 @@ template <class Precision> struct VoiceModulation {
         const VF from = hn::Set(df, start);
         const VF rise = hn::Set(df, end - start);
         for (int k = 0; k < kKnot; k += step) {
-            const VF t = hn::Mul(hn::Iota(df, static_cast<float>(k)), perFrame);
+            const VF t = hn::Mul(iotaFrom(df, k), perFrame);
             hn::StoreU(hn::MulAdd(t, rise, from), df, out + k);
         }
     }

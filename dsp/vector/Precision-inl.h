@@ -49,11 +49,10 @@ struct ExactPrecision {
     // and 96 kHz) the double product of two floats is exact, so its rounding is the float
     // product's.
     template <class D>
-    HWY_INLINE static hn::Vec<D> delayProduct(D d, hn::Vec<D> ms, double samplesPerMs) {
-        const float factor = static_cast<float>(samplesPerMs);
-        if (static_cast<double>(factor) == samplesPerMs)
-            return hn::Mul(ms, hn::Set(d, factor));
-        return doubleProduct(d, ms, samplesPerMs);
+    HWY_INLINE static hn::Vec<D> delayProduct(D d, hn::Vec<D> ms, const DelayFactor& factor) {
+        if (factor.single)
+            return hn::Mul(ms, hn::Set(d, factor.high));
+        return doubleProduct(d, ms, factor.samplesPerMs);
     }
 
     // The pan angle pi (2 drift r4 - r4 + 0.25), r4 = random / 4, and its sine and cosine by
@@ -129,17 +128,16 @@ struct FastPrecision {
     // multiply-add: the double product's rounding but for the rare lane where rounding twice
     // differs from rounding once, without the conversions, the slowest operations here.
     template <class D>
-    HWY_INLINE static hn::Vec<D> delayProduct(D d, hn::Vec<D> ms, double samplesPerMs) {
-        const float high = static_cast<float>(samplesPerMs);
-        if (static_cast<double>(high) == samplesPerMs)
-            return hn::Mul(ms, hn::Set(d, high));
+    HWY_INLINE static hn::Vec<D> delayProduct(D d, hn::Vec<D> ms, const DelayFactor& factor) {
+        const auto high = hn::Set(d, factor.high);
+        if (factor.single)
+            return hn::Mul(ms, high);
         if constexpr (HWY_NATIVE_FMA) {
-            const float low = static_cast<float>(samplesPerMs - high);
-            const auto product = hn::Mul(ms, hn::Set(d, high));
-            const auto error = hn::MulSub(ms, hn::Set(d, high), product);
-            return hn::Add(product, hn::MulAdd(ms, hn::Set(d, low), error));
+            const auto product = hn::Mul(ms, high);
+            const auto error = hn::MulSub(ms, high, product);
+            return hn::Add(product, hn::MulAdd(ms, hn::Set(d, factor.low), error));
         } else {
-            return doubleProduct(d, ms, samplesPerMs);
+            return doubleProduct(d, ms, factor.samplesPerMs);
         }
     }
 
@@ -184,7 +182,7 @@ struct FastPrecision {
     }
 
     static void loudness(const float* mix, float* out, int count) {
-        forFrames(count, [&](auto d, int n) {
+        forVectors(count, [&](auto d, int n) {
             const auto angle = hn::Mul(hn::LoadU(d, mix + n), hn::Set(d, kPiSingle));
             hn::StoreU(hn::Mul(hn::CallSin(d, angle), hn::Set(d, kLoudnessBump)), d, out + n);
         });

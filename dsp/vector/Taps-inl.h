@@ -9,6 +9,7 @@
 #endif
 
 #include "dsp/ChorusConstants.h"
+#include "dsp/ChorusScratch.h"
 #include "dsp/vector/VectorTypes-inl.h"
 
 #include <hwy/highway.h>
@@ -27,15 +28,21 @@ struct WetSignal {
     struct Tap {
         const float* buffer = nullptr;
         int length = 0;
+        float lengthF = 0.0f; // the length as a float
         int writeIndex = 0;
         const float* delay = nullptr;
         const float* gainL = nullptr;
         const float* gainR = nullptr;
         // The stretch's writes stay before the line's end, so no frame's write index wraps.
         bool inside = false;
-        // Every whole vector's reads fall in its window inside the line, so none needs a check.
+        // Every whole vector's reads fall in its window inside the line, so none needs a check;
+        // wrap is what they add to come round from before the line's start (0 where they
+        // do not: the stretch's reads all wrap round or none does).
         bool windowed = false;
+        float wrap = 0.0f;
     };
+
+    using Taps = std::array<Tap, kNumVoices>;
 
     // A group's read positions advance by about one slot a frame and stay within a slot or two
     // of consecutive slots however fast the delay sweeps, so they lie in a window of two
@@ -54,62 +61,54 @@ struct WetSignal {
     // positions the windows can count on.
     static Tap tap(const float* buffer, int length, int writeIndex, const float* delay,
                    const float* gainL, const float* gainR, float delayStep, int count, int real) {
-        Tap t{buffer, length, writeIndex, delay, gainL, gainR};
+        Tap t{buffer, length, static_cast<float>(length), writeIndex, delay, gainL, gainR};
         t.inside = writeIndex + whole(count) <= length - 1;
-        t.windowed = t.inside && whole(count) <= real && readsInWindows(t, delayStep, count);
+        if (t.inside && whole(count) <= real && delayStep <= 0.5f) {
+            t.windowed = readsInWindows(t, count);
+            if (!t.windowed && readsRoundInWindows(t, count)) {
+                t.windowed = true;
+                t.wrap = t.lengthF;
+            }
+        }
         return t;
     }
 
     // wetL, wetR for count frames (and on to whole vectors) of the voices' taps, spread by
     // spread, whose runs have room for them too.
-    static void run(const Tap (&voices)[kNumVoices], const ParamRun& spread, float* wetL,
-                    float* wetR, int count) {
+    static void run(const Taps& voices, const ParamRun& spread, float* wetL, float* wetR,
+                    int count) {
         const DF df;
         const int step = static_cast<int>(hn::Lanes(df));
-        constexpr auto kEachVoice = std::make_index_sequence<kNumVoices>{};
-        const auto lanes = allLanes(df, voices, kEachVoice);
         for (int n = 0; n < count; n += step)
-            frames(df, voices, lanes, n, spread, wetL, wetR);
+            frames(df, voices, n, spread, wetL, wetR);
     }
 
 private:
-    // A line's constants in lanes, worked out once for the stretch's vectors.
-    template <class D> struct Lanes {
-        hn::Vec<hn::RebindToSigned<D>> firstWrite; // the write index after each lane's write
-        hn::Vec<hn::RebindToSigned<D>> length;
-        hn::Vec<hn::RebindToSigned<D>> last;
-        hn::Vec<D> lengthF;
-    };
-
-    template <class D> HWY_INLINE static Lanes<D> lanes(D d, const Tap& v) {
-        const hn::RebindToSigned<D> di;
-        return Lanes<D>{hn::Iota(di, v.writeIndex + 1), hn::Set(di, v.length),
-                        hn::Set(di, v.length - 1), hn::Set(d, static_cast<float>(v.length))};
-    }
-
-    // Built whole: vector records have no default construction on every target.
-    template <class D, std::size_t... v>
-    HWY_INLINE static std::array<Lanes<D>, kNumVoices>
-    allLanes(D d, const Tap (&voices)[kNumVoices], std::index_sequence<v...>) {
-        return {lanes(d, voices[v])...};
-    }
-
     // A group's read positions start at least the first one's less a slot and grow by 1 +- the
     // delay step a frame, and positions never pass the write index. Where the delay moves by
     // at most half a slot a frame (any sweep in range: a fifth of a slot at most) they stay in
     // the window; where the stretch's first read is at least the window's lead past the line's
     // start, and its last writes are a window short of its end, every window lies inside.
-    static bool readsInWindows(const Tap& v, float delayStep, int count) {
+    static bool readsInWindows(const Tap& v, int count) {
         const int step = static_cast<int>(hn::Lanes(DF()));
-        return delayStep <= 0.5f &&
-               static_cast<float>(v.writeIndex + 1) - v.delay[0] >= static_cast<float>(kBack + 2) &&
+        return static_cast<float>(v.writeIndex + 1) - v.delay[0] >= static_cast<float>(kBack + 2) &&
                v.writeIndex + whole(count) + 2 * step + 2 <= v.length;
     }
 
+    // The same for a stretch whose reads all lie before the line's start and come round to its
+    // end: the first at the window's lead past the start, the last (a slot and a half on a
+    // frame at most) with a window's room before the line's end.
+    static bool readsRoundInWindows(const Tap& v, int count) {
+        const int step = static_cast<int>(hn::Lanes(DF()));
+        const float first = (static_cast<float>(v.writeIndex + 1) - v.delay[0]) + v.lengthF;
+        return first >= static_cast<float>(kBack + 2) &&
+               first + 1.5f * static_cast<float>(whole(count)) + static_cast<float>(2 * step + 2) <=
+                   v.lengthF;
+    }
+
     template <class D>
-    HWY_INLINE static void frames(D d, const Tap (&voices)[kNumVoices],
-                                  const std::array<Lanes<D>, kNumVoices>& lanes, int n,
-                                  const ParamRun& spread, float* wetL, float* wetR) {
+    HWY_INLINE static void frames(D d, const Taps& voices, int n, const ParamRun& spread,
+                                  float* wetL, float* wetR) {
         using V = hn::Vec<D>;
         V sumL = hn::Zero(d);
         V sumR = hn::Zero(d);
@@ -118,10 +117,9 @@ private:
             const Tap& v = voices[voice];
             V tap;
             if constexpr (hn::MaxLanes(D()) > 1)
-                tap = v.windowed ? windowedTap(d, v, lanes[voice], n)
-                                 : checkedTap(d, v, lanes[voice], n);
+                tap = v.windowed ? windowedTap(d, v, n) : checkedTap(d, v, n);
             else
-                tap = checkedTap(d, v, lanes[voice], n);
+                tap = checkedTap(d, v, n);
             sumL = hn::Add(sumL, hn::Mul(hn::LoadU(d, v.gainL + n), tap));
             sumR = hn::Add(sumR, hn::Mul(hn::LoadU(d, v.gainR + n), tap));
         }
@@ -130,13 +128,23 @@ private:
 
     // The summed taps scaled and spread.
     template <class D>
-    HWY_INLINE static void spreadInto(D d, hn::Vec<D> sumL, hn::Vec<D> sumR, hn::Vec<D> spread,
-                                      float* wetL, float* wetR) {
+    HWY_INLINE static void spreadWet(D d, hn::Vec<D> sumL, hn::Vec<D> sumR, hn::Vec<D> spread,
+                                     hn::Vec<D>& wetL, hn::Vec<D>& wetR) {
         const auto wL = hn::Mul(sumL, hn::Set(d, kWetScale));
         const auto wR = hn::Mul(sumR, hn::Set(d, kWetScale));
         const auto mid = hn::Mul(hn::Add(wL, wR), hn::Set(d, 0.5f));
-        hn::StoreU(hn::Add(mid, hn::Mul(hn::Sub(wL, mid), spread)), d, wetL);
-        hn::StoreU(hn::Add(mid, hn::Mul(hn::Sub(wR, mid), spread)), d, wetR);
+        wetL = hn::Add(mid, hn::Mul(hn::Sub(wL, mid), spread));
+        wetR = hn::Add(mid, hn::Mul(hn::Sub(wR, mid), spread));
+    }
+
+    template <class D>
+    HWY_INLINE static void spreadInto(D d, hn::Vec<D> sumL, hn::Vec<D> sumR, hn::Vec<D> spread,
+                                      float* wetL, float* wetR) {
+        hn::Vec<D> l;
+        hn::Vec<D> r;
+        spreadWet(d, sumL, sumR, spread, l, r);
+        hn::StoreU(l, d, wetL);
+        hn::StoreU(r, d, wetR);
     }
 
     // The tap at read position r: linear interpolation between the slot r falls in and the
@@ -158,14 +166,10 @@ private:
     }
 
 public:
-    // One frame: each voice's line as the lines stand (its write index the slot this frame
-    // writes), its delay and gains of this frame, in the operations the vectors of frames use,
-    // one lane wide.
-    template <class Lines>
-    static void frame(const Lines& lines, const float* const (&delay)[kNumVoices],
-                      const float* const (&gainL)[kNumVoices],
-                      const float* const (&gainR)[kNumVoices], float spread, float& wetL,
-                      float& wetR) {
+    // One frame of the chunk on its own, as the lines stand (their write indices the slots it
+    // writes), in the operations the vectors of frames use, one lane wide.
+    static void frame(const ChorusScratch::Lines& lines, ChorusScratch& s, int frame,
+                      hn::Vec<D1> spread, hn::Vec<D1>& wetL, hn::Vec<D1>& wetR) {
         const D1 d;
         auto sumL = hn::Zero(d);
         auto sumR = hn::Zero(d);
@@ -173,18 +177,18 @@ public:
             const int length = lines.length[v];
             const int next = lines.writeIndex[v] + 1;
             const auto w = hn::Set(d, static_cast<float>(next == length ? 0 : next));
-            const auto r =
-                position(d, w, hn::LoadU(d, delay[v]), hn::Set(d, static_cast<float>(length)));
+            const auto r = position(d, w, hn::LoadU(d, s.delay(v) + frame),
+                                    hn::Set(d, static_cast<float>(length)));
             const auto whole = hn::Trunc(r);
             const int at = hn::GetLane(wholeToInt(d, whole));
             const int after = at + 1 >= length ? 0 : at + 1;
             const float* const buffer = lines.buffer[v];
             const auto tap =
                 interpolated<D1>(r, whole, hn::LoadU(d, buffer + at), hn::LoadU(d, buffer + after));
-            sumL = hn::Add(sumL, hn::Mul(hn::LoadU(d, gainL[v]), tap));
-            sumR = hn::Add(sumR, hn::Mul(hn::LoadU(d, gainR[v]), tap));
+            sumL = hn::Add(sumL, hn::Mul(hn::LoadU(d, s.gainL(v) + frame), tap));
+            sumR = hn::Add(sumR, hn::Mul(hn::LoadU(d, s.gainR(v) + frame), tap));
         }
-        spreadInto(d, sumL, sumR, hn::Set(d, spread), &wetL, &wetR);
+        spreadWet(d, sumL, sumR, spread, wetL, wetR);
     }
 
 private:
@@ -198,12 +202,11 @@ private:
     }
 
     // The taps of frames n .. n + lanes - 1 where the reads need no checks.
-    template <class D>
-    HWY_INLINE static hn::Vec<D> windowedTap(D d, const Tap& v, const Lanes<D>& c, int n) {
+    template <class D> HWY_INLINE static hn::Vec<D> windowedTap(D d, const Tap& v, int n) {
         const hn::RebindToSigned<D> di;
-        const auto w = hn::ConvertTo(d, hn::Add(c.firstWrite, hn::Set(di, n)));
-        // Inside the line and after its start: no wrapping.
-        const auto r = hn::Sub(w, hn::LoadU(d, v.delay + n));
+        const auto w = hn::ConvertTo(d, iotaFrom(di, v.writeIndex + 1 + n));
+        // Come round from before the line's start as the checked reads do, or not at all.
+        const auto r = hn::Add(hn::Sub(w, hn::LoadU(d, v.delay + n)), hn::Set(d, v.wrap));
         const auto whole = hn::Trunc(r);
         const auto i0 = wholeToInt(d, whole);
         const int start = hn::GetLane(i0) - kBack;
@@ -214,14 +217,16 @@ private:
     }
 
     // The same anywhere in the line and at any sweep speed.
-    template <class D>
-    HWY_INLINE static hn::Vec<D> checkedTap(D d, const Tap& v, const Lanes<D>& c, int n) {
+    template <class D> HWY_INLINE static hn::Vec<D> checkedTap(D d, const Tap& v, int n) {
         const hn::RebindToSigned<D> di;
         // The write index after each frame's write; a stretch wraps at most once.
-        auto wi = hn::Add(c.firstWrite, hn::Set(di, n));
-        if (!v.inside)
-            wi = hn::IfThenElse(hn::Gt(wi, c.last), hn::Sub(wi, c.length), wi);
-        const auto r = position(d, hn::ConvertTo(d, wi), hn::LoadU(d, v.delay + n), c.lengthF);
+        auto wi = iotaFrom(di, v.writeIndex + 1 + n);
+        if (!v.inside) {
+            const auto length = hn::Set(di, v.length);
+            wi = hn::IfThenElse(hn::Lt(wi, length), wi, hn::Sub(wi, length));
+        }
+        const auto r =
+            position(d, hn::ConvertTo(d, wi), hn::LoadU(d, v.delay + n), hn::Set(d, v.lengthF));
         const auto whole = hn::Trunc(r);
         hn::Vec<D> b0;
         hn::Vec<D> b1;

@@ -147,6 +147,13 @@ template <int kLanes> struct DoubleLanes {
     }
 };
 
+// first, first + 1, ... in the lanes. Highway's Iota builds a vector from a value known only
+// at run time through memory, lane by lane, and the vector load then waits for those stores;
+// its lane numbers alone are a constant.
+template <class D, typename T> HWY_INLINE hn::Vec<D> iotaFrom(D d, T first) {
+    return hn::Add(hn::Iota(d, 0), hn::Set(d, static_cast<hn::TFromD<D>>(first)));
+}
+
 // A value a frame: one for all frames, or a run of them while it glides.
 struct ParamRun {
     const float* values = nullptr; // per frame, or null
@@ -169,6 +176,80 @@ template <class F> HWY_INLINE void forFrames(int count, F f) {
         f(df, n);
     for (; n < count; ++n)
         f(D1(), n);
+}
+
+// Runs f(df, n) over whole vectors until count frames are covered: the last may reach past
+// count into the room the scratch's arrays have, so that a pass that follows reads whole
+// vectors its predecessor stored whole, which the processor forwards from store to load.
+template <class F> HWY_INLINE void forVectors(int count, F f) {
+    const DF df;
+    const int step = static_cast<int>(hn::Lanes(df));
+    for (int n = 0; n < count; n += step)
+        f(df, n);
+}
+
+// The first count of a vector's lanes from p (0 < count < lanes) without touching memory past
+// them; the other lanes hold zeros or copies of the first. Masked loads where the target has them,
+// else lanes inserted one by one.
+template <class D> HWY_INLINE hn::Vec<D> loadFirst(D d, const float* p, int count) {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+    return hn::MaskedLoad(hn::FirstN(d, static_cast<std::size_t>(count)), d, p);
+#else
+    static_assert(hn::MaxLanes(D()) <= 4, "three lanes at most to insert");
+    auto v = hn::Set(d, p[0]);
+    if constexpr (hn::MaxLanes(D()) > 1) {
+        if (count > 1)
+            v = hn::InsertLane(v, 1, p[1]);
+        if (count > 2)
+            v = hn::InsertLane(v, 2, p[2]);
+    }
+    return v;
+#endif
+}
+
+// The first count lanes of v into p (0 < count < lanes) without touching memory past them:
+// a masked store where the target has a fast one, else whole halves while they fit and the
+// last lanes one by one.
+template <class D>
+HWY_INLINE void storeFirst(hn::Vec<D> v, [[maybe_unused]] D d, float* p, int count) {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+    hn::BlendedStore(v, hn::FirstN(d, static_cast<std::size_t>(count)), d, p);
+#else
+    if constexpr (hn::MaxLanes(D()) > 4) {
+        const hn::Half<D> dh;
+        const int half = static_cast<int>(hn::MaxLanes(dh));
+        if (count < half) {
+            storeFirst(hn::LowerHalf(dh, v), dh, p, count);
+            return;
+        }
+        hn::StoreU(hn::LowerHalf(dh, v), dh, p);
+        if (count > half)
+            storeFirst(hn::UpperHalf(dh, v), dh, p + half, count - half);
+    } else {
+        p[0] = hn::GetLane(v);
+        if constexpr (hn::MaxLanes(D()) > 1) {
+            if (count > 1)
+                p[1] = hn::ExtractLane(v, 1);
+            if (count > 2)
+                p[2] = hn::ExtractLane(v, 2);
+        }
+    }
+#endif
+}
+
+// A run of frames in a caller's buffer, read and written a whole vector at a time but for the
+// last, which touches only the frames up to count.
+template <class D> HWY_INLINE hn::Vec<D> loadFrames(D d, const float* p, int n, int count) {
+    const int step = static_cast<int>(hn::Lanes(d));
+    return n + step <= count ? hn::LoadU(d, p + n) : loadFirst(d, p + n, count - n);
+}
+
+template <class D> HWY_INLINE void storeFrames(hn::Vec<D> v, D d, float* p, int n, int count) {
+    const int step = static_cast<int>(hn::Lanes(d));
+    if (n + step <= count)
+        hn::StoreU(v, d, p + n);
+    else
+        storeFirst(v, d, p + n, count - n);
 }
 
 } // namespace HWY_NAMESPACE
