@@ -47,7 +47,9 @@ bool PluginCore::setValue(std::uint32_t id, double value) {
     const std::optional<float> conformed = conformedValue(id, value);
     if (!conformed)
         return false;
-    values_[id].store(*conformed, std::memory_order_relaxed);
+    if (values_[id].exchange(*conformed, std::memory_order_relaxed) != *conformed)
+        // Released after the value, so a process call that sees the count sees the value.
+        changes_.fetch_add(1, std::memory_order_release);
     return true;
 }
 
@@ -79,7 +81,10 @@ void PluginCore::takeValues() {
 void PluginCore::process(const float* const* inputs, float* const* outputs, std::uint32_t frames) {
     if (!prepared_)
         return;
-    takeValues();
+    if (const std::uint32_t changes = changes_.load(std::memory_order_acquire); changes != taken_) {
+        taken_ = changes;
+        takeValues();
+    }
     // The engine counts frames in int; a call may hold more.
     constexpr std::uint32_t kMostPerCall = 1u << 30;
     for (std::uint32_t done = 0; done < frames;) {
@@ -103,6 +108,7 @@ bool PluginCore::loadState(std::string_view bytes) {
         return false;
     for (std::uint32_t id = 0; id < kCoreValueCount; ++id)
         values_[id].store((*loaded)[id], std::memory_order_relaxed);
+    changes_.fetch_add(1, std::memory_order_release);
     return true;
 }
 

@@ -68,6 +68,10 @@ private:
     QuavelleDSP engine_;
     bool prepared_ = false;
     std::array<std::atomic<float>, kCoreValueCount> values_;
+    // Counts the changes of values_, so that a call that finds none takes none. The audio
+    // thread's own count of what it took.
+    std::atomic<std::uint32_t> changes_{1};
+    std::uint32_t taken_ = 0;
     // The derived values the engine last took, bit for bit, so that a NaN is not a change.
     std::array<std::uint32_t, kParamCount> derivedFrom_{};
     bool derivedKnown_ = false;

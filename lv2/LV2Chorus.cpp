@@ -1,5 +1,6 @@
 #include "lv2/LV2Chorus.h"
 
+#include <bit>
 #include <new>
 
 namespace Quavelle::LV2 {
@@ -13,6 +14,8 @@ std::unique_ptr<LV2Chorus> LV2Chorus::create(const PluginVariant& variant, doubl
 
 void LV2Chorus::connectPort(std::uint32_t port, void* data) {
     const PluginVariant& variant = core_->variant();
+    // A control connected anew is read afresh.
+    seenAny_ = false;
     if (port < kParamCount) {
         controls_[port] = static_cast<const float*>(data);
     } else if (port == kEnabledPort) {
@@ -27,12 +30,20 @@ void LV2Chorus::connectPort(std::uint32_t port, void* data) {
 void LV2Chorus::run(std::uint32_t frames) {
     // A host must connect every control; one it left out keeps its value (at first the
     // default), as does one that holds NaN.
-    for (std::uint32_t id = 0; id < kParamCount; ++id) {
-        if (controls_[id] != nullptr)
-            core_->setValue(id, *controls_[id]);
+    for (std::uint32_t port = 0; port <= kEnabledPort; ++port) {
+        const float* control = port == kEnabledPort ? enabled_ : controls_[port];
+        if (control == nullptr)
+            continue;
+        const auto bits = std::bit_cast<std::uint32_t>(*control);
+        if (seenAny_ && bits == seen_[port])
+            continue;
+        seen_[port] = bits;
+        if (port == kEnabledPort)
+            core_->setValue(kParamBypass, *control > 0.5f ? 0.0f : 1.0f);
+        else
+            core_->setValue(port, *control);
     }
-    if (enabled_ != nullptr)
-        core_->setValue(kParamBypass, *enabled_ > 0.5f ? 0.0f : 1.0f);
+    seenAny_ = true;
     core_->process(inputs_.data(), outputs_.data(), frames);
 }
 

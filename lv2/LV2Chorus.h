@@ -34,6 +34,9 @@ private:
     const float* enabled_ = nullptr;
     std::array<const float*, 2> inputs_{};
     std::array<float*, kAudioOutputs> outputs_{};
+    // The control ports' values the core last took, bit for bit: most runs change none.
+    std::array<std::uint32_t, kParamCount + 1> seen_{};
+    bool seenAny_ = false;
 };
 
 } // namespace Quavelle::LV2

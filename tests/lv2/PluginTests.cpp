@@ -205,6 +205,20 @@ TEST_P(BothPlugins, ReadsTheControlsEveryRun) {
     }
 }
 
+// A control the host connects only after a run is read from then on, whatever the value it
+// holds (here 0, as an unconnected control's last reading would be).
+TEST_P(BothPlugins, ReadsAControlConnectedAfterARun) {
+    const Channels input = signal();
+    Instance instance(variant(), GetParam().index);
+    instance.connect(kParamDepth, nullptr);
+    instance.run(0);
+    float depth = 0.0f;
+    instance.connect(kParamDepth, &depth);
+    std::array<float, kParamCount> expected = defaults();
+    expected[kParamDepth] = depth;
+    EXPECT_EQ(instance.process(input, 256, false), engineOutput(input, expected));
+}
+
 TEST_P(BothPlugins, RunsZeroFramesWithoutTouchingAnything) {
     Instance instance(variant(), GetParam().index);
     Channels input = signal();
