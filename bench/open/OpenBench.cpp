@@ -1,5 +1,6 @@
-// How long a host takes to open each plug-in binary in a fresh process: the LV2 DSP binary and
-// the LV2 UI binary by dlopen and dlsym of their entry points, the Audio Unit through the
+// How long a host takes to open each plug-in binary in a fresh process: the LV2 DSP and UI
+// binaries, the CLAP file and the VST3 module by dlopen and dlsym of their entry points, the
+// Audio Unit through the
 // platform runtime as the `quavelle` host registers it (OpenModule.cpp, OpenComponent.cpp say
 // what each probe times; the clock starts just before the opening, not at the process's start).
 // Each binary is timed twice: as it comes, with the libraries it brings along, and with those
@@ -155,6 +156,14 @@ int main(int argc, char** argv) {
              "dlopen + dlsym(lv2ui_descriptor)",
              QUAVELLE_LV2_BUNDLE,
              {QUAVELLE_OPEN_MODULE, QUAVELLE_LV2_UI, "lv2ui_descriptor"}},
+            {"CLAP plug-ins and editor (" + fileName(QUAVELLE_CLAP) + ")",
+             "dlopen + dlsym(clap_entry)",
+             QUAVELLE_CLAP_FOLDER,
+             {QUAVELLE_OPEN_MODULE, QUAVELLE_CLAP, "clap_entry"}},
+            {"VST3 plug-ins and editor (" + fileName(QUAVELLE_VST3) + ")",
+             "dlopen + dlsym(GetPluginFactory)",
+             QUAVELLE_VST3_BUNDLE,
+             {QUAVELLE_OPEN_MODULE, QUAVELLE_VST3, "GetPluginFactory"}},
             {"Audio Unit (" + fileName(QUAVELLE_COMPONENT) + ")",
              "registered through the platform runtime",
              QUAVELLE_COMPONENT,
