@@ -10,6 +10,10 @@ source "$(dirname "$0")/ardour-teardown.sh"
 install_bundle "$1"
 # The generator is a packaged plug-in.
 export LV2_PATH="$LV2_PATH:/usr/lib/lv2" PLUGIN_URI=$2 SESSION_DIR="$work/session"
+# Ardour's configuration and caches of the test's own: two sessions side by side must not write
+# one file, and the user's are not the suite's.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
+mkdir -p "$HOME"
 cd "$work"
 
 status=0
