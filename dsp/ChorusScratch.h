@@ -25,7 +25,8 @@ struct ChorusScratch {
     // Knots one beyond a whole chunk's, with room for a whole vector read past them.
     static constexpr int kKnots = kChunk / kKnot + kKnot;
 
-    // Per frame of the chunk: every voice's delay and pan gains.
+    // Per frame of the chunk: every voice's delay and pan gains, each voice's array kStride
+    // floats after the one before it.
     float* delay(int voice) { return frameArray(voice); }
     float* gainL(int voice) { return frameArray(kNumVoices + voice); }
     float* gainR(int voice) { return frameArray(2 * kNumVoices + voice); }
@@ -140,12 +141,13 @@ struct ChorusScratch {
         float loudness = 0.0f;
     } loudness;
 
+    // Room for the feedback's extra slot and for passes reading a vector past the end.
+    static constexpr std::size_t kStride = kChunk + 2 * kKnot;
+
 private:
     static constexpr int kStretchArrays = 3 * kNumVoices;
     static constexpr int kFirstMixingArray = kStretchArrays + 9;
     static constexpr int kFrameArrays = kFirstMixingArray + kMixingArrays;
-    // Room for the feedback's extra slot and for passes reading a vector past the end.
-    static constexpr std::size_t kStride = kChunk + 2 * kKnot;
     static constexpr std::size_t kRowsLength = kNumVoices * (kChunk + kKnot);
     static constexpr std::size_t kPhaseRowsLength = kNumOscillators * (kChunk + 1 + kKnot);
 

@@ -483,95 +483,85 @@ private:
         }
     };
 
-    // The chunk's frame on its own, frame k of the runs and the caller's buffers, with the
-    // vectors' operations one lane wide, the values passing from one operation to the next in
-    // registers.
+    // The chunk's frame on its own, frame k of the runs and the caller's buffers: the voices
+    // side by side, then the filters side by side, the values passing from one operation to
+    // the next in registers, in the operations of the frames side by side.
     template <bool kStereo>
     HWY_NOINLINE static void singleFrame(ChorusScratch& s, int frame, int k, const Runs& runs,
                                          const Buffers& io) {
         Lines& lines = s.lines;
-        const float* const inL = io.inL;
-        const float* const inR = io.inR;
-        float* const outL = io.outL;
-        float* const outR = io.outR;
         const D1 d;
         using V1 = hn::Vec<D1>;
+        const ChorusReference::Mixing m = runs.at(k);
+        hn::Vec<hn::RebindToSigned<D4>> next;
+        const auto wet = WetSignal::voicesFrame(lines, s, frame, hn::Set(D2(), m.spread), next);
+        const V1 wetL = hn::Set(d, hn::GetLane(wet));
+        const V1 wetR = hn::Set(d, hn::ExtractLane(wet, 1));
+        const V1 xL = Block::guarded(d, hn::LoadU(d, io.inL + k));
+        const V1 xR = kStereo ? Block::guarded(d, hn::LoadU(d, io.inR + k)) : hn::Zero(d);
+        V4 in[Filters::kGroups];
+        V4 out[Filters::kGroups];
+        for (int g = 0; g < Filters::kGroups; ++g)
+            in[g] = groupOf(g, xL, xR, wetL, wetR);
         Filters filters = Filters::from(s.filters);
-        const V1 previousL = hn::Set(d, s.feedback[0]);
-        const V1 previousR = hn::Set(d, s.feedback[1]);
-        {
-            const ChorusReference::Mixing m = runs.at(k);
-            V1 wetL;
-            V1 wetR;
-            WetSignal::frame(lines, s, frame, hn::Set(d, m.spread), wetL, wetR);
-            const V1 xL = Block::guarded(d, hn::LoadU(d, inL + k));
-            const V1 xR = kStereo ? Block::guarded(d, hn::LoadU(d, inR + k)) : hn::Zero(d);
-            V4 in[Filters::kGroups];
-            V4 out[Filters::kGroups];
-            for (int g = 0; g < Filters::kGroups; ++g)
-                in[g] = groupOf(g, xL, xR, wetL, wetR);
-            filters.frame(in, out);
-            V1 dry[2];
-            V1 feedback[2] = {previousL, previousR};
-            for (int i = 0; i < kNumFilters; ++i) {
-                const V1 y = laneOf(out[i / 4], i % 4);
-                switch (kFilterRows[i].output) {
-                case FilterSignal::kDryLeft:
-                    dry[0] = y;
-                    break;
-                case FilterSignal::kDryRight:
-                    dry[1] = y;
-                    break;
-                case FilterSignal::kFeedbackLeft:
-                    feedback[0] = y;
-                    break;
-                default:
-                    feedback[1] = y;
-                    break;
-                }
-            }
-            if constexpr (!kStereo)
-                dry[1] = dry[0];
-
-            const V1 fb = hn::Set(d, m.feedback);
-            const V1 resume = hn::Set(d, m.resume);
-            const auto delayInput = [&]<bool kResuming>() {
-                if constexpr (kStereo)
-                    return Block::template delayInputStereo<kResuming>(d, dry[0], dry[1], previousL,
-                                                                       previousR, fb, resume);
-                else
-                    return Block::template delayInputMono<kResuming>(d, dry[0], previousL,
-                                                                     previousR, fb, resume);
-            };
-            writeFrame(lines,
-                       hn::GetLane(m.resume != 1.0f ? delayInput.template operator()<true>()
-                                                    : delayInput.template operator()<false>()));
-            s.feedback[0] = hn::GetLane(feedback[0]);
-            s.feedback[1] = hn::GetLane(feedback[1]);
-
-            const V1 mix = hn::Set(d, m.mix);
-            const V1 loudness = hn::Set(d, m.loudness);
-            const V1 level = hn::Set(d, m.level);
-            const V1 rawL = hn::LoadU(d, inL + k);
-            const V1 rawR = hn::LoadU(d, inR + k);
-            if (m.level != 1.0f) {
-                hn::StoreU(
-                    Block::template output<true>(d, dry[0], wetL, mix, loudness, rawL, level), d,
-                    outL + k);
-                hn::StoreU(
-                    Block::template output<true>(d, dry[1], wetR, mix, loudness, rawR, level), d,
-                    outR + k);
-            } else {
-                hn::StoreU(
-                    Block::template output<false>(d, dry[0], wetL, mix, loudness, rawL, level), d,
-                    outL + k);
-                hn::StoreU(
-                    Block::template output<false>(d, dry[1], wetR, mix, loudness, rawR, level), d,
-                    outR + k);
-            }
-        }
+        filters.frame(in, out);
         filters.tidy();
         filters.keep(s.filters);
+        const V1 previousL = hn::Set(d, s.feedback[0]);
+        const V1 previousR = hn::Set(d, s.feedback[1]);
+        V1 dry[2];
+        V1 feedback[2] = {previousL, previousR};
+        for (int i = 0; i < kNumFilters; ++i) {
+            const V1 y = laneOf(out[i / 4], i % 4);
+            switch (kFilterRows[i].output) {
+            case FilterSignal::kDryLeft:
+                dry[0] = y;
+                break;
+            case FilterSignal::kDryRight:
+                dry[1] = y;
+                break;
+            case FilterSignal::kFeedbackLeft:
+                feedback[0] = y;
+                break;
+            default:
+                feedback[1] = y;
+                break;
+            }
+        }
+        if constexpr (!kStereo)
+            dry[1] = dry[0];
+
+        const V1 fb = hn::Set(d, m.feedback);
+        const V1 resume = hn::Set(d, m.resume);
+        const auto delayInput = [&]<bool kResuming>() {
+            if constexpr (kStereo)
+                return Block::template delayInputStereo<kResuming>(d, dry[0], dry[1], previousL,
+                                                                   previousR, fb, resume);
+            else
+                return Block::template delayInputMono<kResuming>(d, dry[0], previousL, previousR,
+                                                                 fb, resume);
+        };
+        writeFrame(lines, next,
+                   hn::GetLane(m.resume != 1.0f ? delayInput.template operator()<true>()
+                                                : delayInput.template operator()<false>()));
+        s.feedback[0] = hn::GetLane(feedback[0]);
+        s.feedback[1] = hn::GetLane(feedback[1]);
+
+        const V1 mix = hn::Set(d, m.mix);
+        const V1 loudness = hn::Set(d, m.loudness);
+        const V1 level = hn::Set(d, m.level);
+        const V1 rawL = hn::LoadU(d, io.inL + k);
+        const V1 rawR = hn::LoadU(d, io.inR + k);
+        const auto output = [&]<bool kFading>() {
+            hn::StoreU(Block::template output<kFading>(d, dry[0], wetL, mix, loudness, rawL, level),
+                       d, io.outL + k);
+            hn::StoreU(Block::template output<kFading>(d, dry[1], wetR, mix, loudness, rawR, level),
+                       d, io.outR + k);
+        };
+        if (m.level != 1.0f)
+            output.template operator()<true>();
+        else
+            output.template operator()<false>();
     }
 
     // Group g of the filters' inputs in a single frame (kFilterRows), idle lanes on zeros.
@@ -620,13 +610,12 @@ private:
         }
     }
 
-    // A frame's delay input into every line.
-    HWY_INLINE static void writeFrame(Lines& lines, float input) {
-        for (int v = 0; v < kNumVoices; ++v) {
-            const int at = lines.writeIndex[v];
-            lines.buffer[v][at] = input;
-            lines.writeIndex[v] = at + 1 == lines.length[v] ? 0 : at + 1;
-        }
+    // A frame's delay input into every line, and the write indices on to next.
+    template <class VIndex>
+    HWY_INLINE static void writeFrame(Lines& lines, VIndex next, float input) {
+        for (int v = 0; v < kNumVoices; ++v)
+            lines.buffer[v][lines.writeIndex[v]] = input;
+        hn::StoreU(next, hn::RebindToSigned<D4>(), lines.writeIndex);
     }
 
     static constexpr auto kEachVoice = std::make_index_sequence<kNumVoices>{};
