@@ -487,8 +487,8 @@ private:
     // side by side, then the filters side by side, the values passing from one operation to
     // the next in registers, in the operations of the frames side by side.
     template <bool kStereo>
-    HWY_NOINLINE static void singleFrame(ChorusScratch& s, int frame, int k, const Runs& runs,
-                                         const Buffers& io) {
+    HWY_INLINE static void singleFrame(ChorusScratch& s, int frame, int k, const Runs& runs,
+                                       const Buffers& io) {
         Lines& lines = s.lines;
         const D1 d;
         using V1 = hn::Vec<D1>;

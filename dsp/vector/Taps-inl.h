@@ -174,12 +174,10 @@ public:
                                    hn::Vec<D2> spread, hn::Vec<hn::RebindToSigned<D4>>& next) {
         const D4 d;
         const hn::RebindToSigned<D4> di;
-        const auto voices = hn::Mul(hn::Iota(di, 0), hn::Set(di, ChorusScratch::kStride));
-        const auto at = hn::Add(voices, hn::Set(di, frame));
         const auto length = hn::LoadU(di, lines.length);
         next = hn::Add(hn::LoadU(di, lines.writeIndex), hn::Set(di, 1));
         next = hn::IfThenZeroElse(hn::Eq(next, length), next);
-        const auto r = position(d, hn::ConvertTo(d, next), hn::GatherIndex(d, s.delay(0), at),
+        const auto r = position(d, hn::ConvertTo(d, next), eachVoice(d, s.delay(0) + frame),
                                 hn::ConvertTo(d, length));
         const auto whole = hn::Trunc(r);
         const auto i0 = wholeToInt(d, whole);
@@ -187,8 +185,8 @@ public:
         i1 = hn::IfThenElseZero(hn::Lt(i1, length), i1);
         const auto b0 = readEach(d, lines, i0);
         const auto tap = interpolated<D4>(r, whole, b0, readEach(d, lines, i1));
-        const auto productL = hn::Mul(hn::GatherIndex(d, s.gainL(0), at), tap);
-        const auto productR = hn::Mul(hn::GatherIndex(d, s.gainR(0), at), tap);
+        const auto productL = hn::Mul(eachVoice(d, s.gainL(0) + frame), tap);
+        const auto productR = hn::Mul(eachVoice(d, s.gainR(0) + frame), tap);
         // Left and right side by side, voice by voice: the sums one voice at a time.
         const D2 d2;
         const auto low = hn::InterleaveLower(d, productL, productR);
@@ -210,6 +208,15 @@ private:
         const hn::RebindToSigned<D> di;
         return hn::Sub(hn::BitCast(di, hn::Add(whole, hn::Set(d, 0x1p23f))),
                        hn::BitCast(di, hn::Set(d, 0x1p23f)));
+    }
+
+    // Each voice's value of a frame from its array, the first at first and each kStride on.
+    HWY_INLINE static V4 eachVoice(D4 d, const float* first) {
+        constexpr std::size_t kStride = ChorusScratch::kStride;
+        V4 v = hn::Set(d, first[0]);
+        v = hn::InsertLane(v, 1, first[kStride]);
+        v = hn::InsertLane(v, 2, first[2 * kStride]);
+        return hn::InsertLane(v, 3, first[3 * kStride]);
     }
 
     // Each voice's line at its lane's slot.
