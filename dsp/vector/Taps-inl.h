@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 HWY_BEFORE_NAMESPACE();
@@ -183,8 +184,10 @@ public:
         const auto i0 = wholeToInt(d, whole);
         auto i1 = hn::Add(i0, hn::Set(di, 1));
         i1 = hn::IfThenElseZero(hn::Lt(i1, length), i1);
-        const auto b0 = readEach(d, lines, i0);
-        const auto tap = interpolated<D4>(r, whole, b0, readEach(d, lines, i1));
+        V4 b0;
+        V4 b1;
+        readEach(d, lines, i0, i1, b0, b1);
+        const auto tap = interpolated<D4>(r, whole, b0, b1);
         const auto productL = hn::Mul(eachVoice(d, s.gainL(0) + frame), tap);
         const auto productR = hn::Mul(eachVoice(d, s.gainR(0) + frame), tap);
         // Left and right side by side, voice by voice: the sums one voice at a time.
@@ -219,14 +222,37 @@ private:
         return hn::InsertLane(v, 3, first[3 * kStride]);
     }
 
-    // Each voice's line at its lane's slot.
+    // Each voice's line at its lane's slots i0 and i1: where every i1 is the slot after i0,
+    // both from one load of the pair.
     template <class VIndex>
-    HWY_INLINE static V4 readEach(D4 d, const ChorusScratch::Lines& lines, VIndex slots) {
+    HWY_INLINE static void readEach(D4 d, const ChorusScratch::Lines& lines, VIndex i0, VIndex i1,
+                                    V4& b0, V4& b1) {
         static_assert(kNumVoices == 4, "a voice a lane");
-        V4 v = hn::Set(d, lines.buffer[0][hn::GetLane(slots)]);
-        v = hn::InsertLane(v, 1, lines.buffer[1][hn::ExtractLane(slots, 1)]);
-        v = hn::InsertLane(v, 2, lines.buffer[2][hn::ExtractLane(slots, 2)]);
-        return hn::InsertLane(v, 3, lines.buffer[3][hn::ExtractLane(slots, 3)]);
+        const hn::RebindToSigned<D4> di;
+        const int at[kNumVoices] = {hn::GetLane(i0), hn::ExtractLane(i0, 1), hn::ExtractLane(i0, 2),
+                                    hn::ExtractLane(i0, 3)};
+        if (HWY_LIKELY(hn::AllTrue(di, hn::Eq(i1, hn::Add(i0, hn::Set(di, 1)))))) {
+            const hn::Repartition<double, D4> dd;
+            const auto pair = [&](int v) {
+                double bits;
+                std::memcpy(&bits, lines.buffer[v] + at[v], sizeof(bits));
+                return bits;
+            };
+            // b0 and b1 of voices 0 and 1, then of 2 and 3.
+            const auto low = hn::BitCast(d, hn::InsertLane(hn::Set(dd, pair(0)), 1, pair(1)));
+            const auto high = hn::BitCast(d, hn::InsertLane(hn::Set(dd, pair(2)), 1, pair(3)));
+            b0 = hn::ConcatEven(d, high, low);
+            b1 = hn::ConcatOdd(d, high, low);
+            return;
+        }
+        const int after[kNumVoices] = {hn::GetLane(i1), hn::ExtractLane(i1, 1),
+                                       hn::ExtractLane(i1, 2), hn::ExtractLane(i1, 3)};
+        b0 = hn::Set(d, lines.buffer[0][at[0]]);
+        b1 = hn::Set(d, lines.buffer[0][after[0]]);
+        for (int v = 1; v < kNumVoices; ++v) {
+            b0 = hn::InsertLane(b0, static_cast<std::size_t>(v), lines.buffer[v][at[v]]);
+            b1 = hn::InsertLane(b1, static_cast<std::size_t>(v), lines.buffer[v][after[v]]);
+        }
     }
 
     // The taps of frames n .. n + lanes - 1 where the reads need no checks.
