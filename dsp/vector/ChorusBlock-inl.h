@@ -2,8 +2,10 @@
 // topic passes, with the precision of Precision (Precision-inl.h). The modulation does not
 // depend on the signal, so a chunk's delays and pan gains come first and serve as many calls as
 // it lasts; within a stretch every tap can be read before any input is written, so only the
-// filters run frame by frame. Where a delay is too short for stretches (low sample rates) the
-// frames run in the reference's order on the same modulation. Compiled once per target.
+// filters run frame by frame (a stretch's last frame on its own: SingleFrame-inl.h). Where a
+// delay is too short for stretches (low sample rates) the frames run in the reference's order on
+// the same modulation. The scratch holds the signal state from one call to the next
+// (HeldState-inl.h). Compiled once per target.
 #if defined(QUAVELLE_DSP_CHORUS_BLOCK_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef QUAVELLE_DSP_CHORUS_BLOCK_INL_H_
 #undef QUAVELLE_DSP_CHORUS_BLOCK_INL_H_
@@ -18,8 +20,10 @@
 #include "dsp/QuavelleDSP.h"
 #include "dsp/SignalGuard.h"
 #include "dsp/vector/Filters-inl.h"
+#include "dsp/vector/HeldState-inl.h"
 #include "dsp/vector/Mixing-inl.h"
 #include "dsp/vector/Oscillators-inl.h"
+#include "dsp/vector/SingleFrame-inl.h"
 #include "dsp/vector/Taps-inl.h"
 #include "dsp/vector/VectorTypes-inl.h"
 
@@ -30,9 +34,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <memory>
 #include <utility>
 
 HWY_BEFORE_NAMESPACE();
@@ -55,6 +57,7 @@ public:
 private:
     using Block = Mixing<Precision>;
     using Filters = FilterBank<Precision>;
+    using Held = HeldState<Precision>;
     static constexpr int kChunk = ChorusScratch::kChunk;
     static constexpr int kKnot = ChorusScratch::kKnot;
     // Below this a stretch buys nothing over the per-sample order.
@@ -65,9 +68,6 @@ private:
     // Read positions are rounded in single precision; these slots of margin keep a stretch
     // clear of the slots it writes whatever the rounding.
     static constexpr int kStretchMargin = 3;
-    // Write indices and read positions must be exact in single precision and in int, and whole
-    // positions below 2^23 for the taps' conversions (lines of up to 170 seconds).
-    static constexpr std::size_t kMaxLength = std::size_t{1} << 23;
 
     using Lines = ChorusScratch::Lines;
 
@@ -125,7 +125,7 @@ private:
         // Taken after begin, which clears the engine when it comes back from the input; the
         // reference's begin then finds nothing more to do.
         const bool holds = scratch.holdsState && Filters::template holds<kStereo>(scratch.filters);
-        if (!holds && !take<kStereo>(dsp, state, scratch)) {
+        if (!holds && !Held::template take<kStereo>(dsp, state, scratch)) {
             if constexpr (kStereo)
                 ChorusReference::processStereo(dsp, inL, inR, outL, outR, frames);
             else
@@ -160,99 +160,11 @@ private:
             SignalGuard::clearSignal(dsp.state());
     }
 
-    // The engine's state into the scratch, which holds it from then on: the lines, the filters
-    // in this mode and the feedback memory; the chunk goes on where the oscillators and their
-    // increments are the ones it left, else starts again from them. False, holding nothing,
-    // where the lines are not ones the renderer works with.
-    template <bool kStereo>
-    static bool take(QuavelleDSP& dsp, ChorusState& state, ChorusScratch& s) {
-        dsp.state(); // back from the other mode first
-        if (!takeLines(state, s))
-            return false;
-        if (!continues(state, s))
-            startFrom(state, s);
-        holdSignal<kStereo>(state, s);
-        return true;
-    }
-
-    template <bool kStereo> static void holdSignal(const ChorusState& state, ChorusScratch& s) {
-        Filters::template take<kStereo>(state, s.filters);
-        s.feedback[0] = state.feedbackL;
-        s.feedback[1] = state.feedbackR;
-        s.holdsState = true;
-    }
-
-    // The engine's lines into the scratch's record, where the renderer works with them. Lines
-    // of other lengths than the chunk's end it.
-    static bool takeLines(const ChorusState& state, ChorusScratch& s) {
-        Lines& lines = s.lines;
-        if (!s.prepared())
-            return false;
-        bool inStep = true;
-        bool sameLengths = true;
-        for (int v = 0; v < kNumVoices; ++v) {
-            const DelayLine& line = state.voices[v].delay;
-            const std::size_t length = line.buffer.size();
-            if (length < kDelayGuardSamples || length > kMaxLength || line.writeIndex >= length)
-                return false;
-            lines.buffer[v] = const_cast<float*>(line.buffer.data());
-            lines.length[v] = static_cast<int>(length);
-            lines.writeIndex[v] = static_cast<int>(line.writeIndex);
-            inStep = inStep && lines.length[v] == lines.length[0] &&
-                     lines.writeIndex[v] == lines.writeIndex[0];
-            sameLengths = sameLengths && lines.length[v] == s.length[v];
-        }
-        lines.inStep = inStep;
-        if (!sameLengths)
-            s.available = 0;
-        return true;
-    }
-
     static int roundUpToKnot(int frames) { return (frames + kKnot - 1) / kKnot * kKnot; }
 
     static VoiceShape shape(const ChorusVoice& v) {
         return VoiceShape{v.delay.sampleRate * kSecondsPerMs, v.baseDelayMs,
                           static_cast<float>(v.delay.buffer.size() - 2)};
-    }
-
-    static std::uint32_t bitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }
-
-    // Whether the chunk goes on from where the engine's oscillators are: their phases at its
-    // next frame, and their increments. The phase offsets never change, and the voices' shapes
-    // only with the sample rate, which restarts the scratch, or with the lines' lengths
-    // (takeLines).
-    static bool continues(const ChorusState& state, const ChorusScratch& s) {
-        if (s.available == 0)
-            return false;
-        const float* const phase = s.phaseRows() + kNumOscillators * s.next;
-        const ChorusOscillators& key = s.oscillators;
-        std::uint32_t differ = 0;
-        for (int v = 0; v < kNumVoices; ++v) {
-            const ChorusVoice& voice = state.voices[v];
-            differ |= bitsOf(voice.lfo.phase) ^ bitsOf(phase[sweepLane(v)]);
-            differ |= bitsOf(voice.drift.phase) ^ bitsOf(phase[driftLane(v)]);
-            differ |= bitsOf(voice.lfo.increment) ^ bitsOf(key.increment[sweepLane(v)]);
-            differ |= bitsOf(voice.drift.increment) ^ bitsOf(key.increment[driftLane(v)]);
-        }
-        return differ == 0;
-    }
-
-    // No chunk, the oscillators where the engine has them: in the scratch's record and in the
-    // phase row the next chunk starts from.
-    static void startFrom(const ChorusState& state, ChorusScratch& s) {
-        ChorusOscillators& osc = s.oscillators;
-        for (int v = 0; v < kNumVoices; ++v) {
-            const ChorusVoice& voice = state.voices[v];
-            for (const auto& [lane, lfo] :
-                 {std::pair{sweepLane(v), &voice.lfo}, std::pair{driftLane(v), &voice.drift}}) {
-                osc.phase[lane] = lfo->phase;
-                osc.increment[lane] = lfo->increment;
-                osc.offset[lane] = lfo->phaseOffset;
-            }
-        }
-        std::copy_n(osc.phase, kNumOscillators, s.phaseRows());
-        s.next = 0;
-        s.available = 0;
     }
 
     // A chunk of count frames (whole knots) from the oscillators' present phases, for the
@@ -390,7 +302,8 @@ private:
     // sin(pi mix) x kLoudnessBump, from cache where mix is the one it was made for.
     static float heldLoudness(ChorusScratch& s, float mix) {
         ChorusScratch::Loudness& cache = s.loudness;
-        if (!cache.valid || bitsOf(cache.mix) != bitsOf(mix)) {
+        if (!cache.valid ||
+            std::bit_cast<std::uint32_t>(cache.mix) != std::bit_cast<std::uint32_t>(mix)) {
             cache.mix = mix;
             cache.loudness = std::sin(mix * kPiSingle) * kLoudnessBump;
             cache.valid = true;
@@ -411,7 +324,9 @@ private:
             vectorFrames<kStereo>(s, first, vectors, runs, io);
         static_assert(kPartVector == 2, "one frame at most after the vectors");
         if (vectors < length)
-            singleFrame<kStereo>(s, first + vectors, vectors, runs, io);
+            SingleFrame<Precision>::template run<kStereo>(s, first + vectors, runs.at(vectors),
+                                                          io.inL + vectors, io.inR + vectors,
+                                                          io.outL + vectors, io.outR + vectors);
     }
 
     // Frames side by side: the taps, then the filters with each vector's delay input and mix
@@ -482,141 +397,6 @@ private:
             mixed = n + static_cast<int>(hn::Lanes(DF()));
         }
     };
-
-    // The chunk's frame on its own, frame k of the runs and the caller's buffers: the voices
-    // side by side, then the filters side by side, the values passing from one operation to
-    // the next in registers, in the operations of the frames side by side.
-    template <bool kStereo>
-    HWY_INLINE static void singleFrame(ChorusScratch& s, int frame, int k, const Runs& runs,
-                                       const Buffers& io) {
-        Lines& lines = s.lines;
-        const D1 d;
-        using V1 = hn::Vec<D1>;
-        const ChorusReference::Mixing m = runs.at(k);
-        hn::Vec<hn::RebindToSigned<D4>> next;
-        const auto wet = WetSignal::voicesFrame(lines, s, frame, hn::Set(D2(), m.spread), next);
-        const V1 wetL = hn::Set(d, hn::GetLane(wet));
-        const V1 wetR = hn::Set(d, hn::ExtractLane(wet, 1));
-        const V1 xL = Block::guarded(d, hn::LoadU(d, io.inL + k));
-        const V1 xR = kStereo ? Block::guarded(d, hn::LoadU(d, io.inR + k)) : hn::Zero(d);
-        V4 in[Filters::kGroups];
-        V4 out[Filters::kGroups];
-        for (int g = 0; g < Filters::kGroups; ++g)
-            in[g] = groupOf(g, xL, xR, wetL, wetR);
-        Filters filters = Filters::from(s.filters);
-        filters.frame(in, out);
-        filters.tidy();
-        filters.keep(s.filters);
-        const V1 previousL = hn::Set(d, s.feedback[0]);
-        const V1 previousR = hn::Set(d, s.feedback[1]);
-        V1 dry[2];
-        V1 feedback[2] = {previousL, previousR};
-        for (int i = 0; i < kNumFilters; ++i) {
-            const V1 y = laneOf(out[i / 4], i % 4);
-            switch (kFilterRows[i].output) {
-            case FilterSignal::kDryLeft:
-                dry[0] = y;
-                break;
-            case FilterSignal::kDryRight:
-                dry[1] = y;
-                break;
-            case FilterSignal::kFeedbackLeft:
-                feedback[0] = y;
-                break;
-            default:
-                feedback[1] = y;
-                break;
-            }
-        }
-        if constexpr (!kStereo)
-            dry[1] = dry[0];
-
-        const V1 fb = hn::Set(d, m.feedback);
-        const V1 resume = hn::Set(d, m.resume);
-        const auto delayInput = [&]<bool kResuming>() {
-            if constexpr (kStereo)
-                return Block::template delayInputStereo<kResuming>(d, dry[0], dry[1], previousL,
-                                                                   previousR, fb, resume);
-            else
-                return Block::template delayInputMono<kResuming>(d, dry[0], previousL, previousR,
-                                                                 fb, resume);
-        };
-        writeFrame(lines, next,
-                   hn::GetLane(m.resume != 1.0f ? delayInput.template operator()<true>()
-                                                : delayInput.template operator()<false>()));
-        s.feedback[0] = hn::GetLane(feedback[0]);
-        s.feedback[1] = hn::GetLane(feedback[1]);
-
-        const V1 mix = hn::Set(d, m.mix);
-        const V1 loudness = hn::Set(d, m.loudness);
-        const V1 level = hn::Set(d, m.level);
-        const V1 rawL = hn::LoadU(d, io.inL + k);
-        const V1 rawR = hn::LoadU(d, io.inR + k);
-        const auto output = [&]<bool kFading>() {
-            hn::StoreU(Block::template output<kFading>(d, dry[0], wetL, mix, loudness, rawL, level),
-                       d, io.outL + k);
-            hn::StoreU(Block::template output<kFading>(d, dry[1], wetR, mix, loudness, rawR, level),
-                       d, io.outR + k);
-        };
-        if (m.level != 1.0f)
-            output.template operator()<true>();
-        else
-            output.template operator()<false>();
-    }
-
-    // Group g of the filters' inputs in a single frame (kFilterRows), idle lanes on zeros.
-    template <class V1> HWY_INLINE static V4 groupOf(int g, V1 xL, V1 xR, V1 wetL, V1 wetR) {
-        const D4 d;
-        V4 v = hn::Zero(d);
-        constexpr auto kEachLane = std::make_index_sequence<4>{};
-        const auto lane = [&]<std::size_t i>(std::integral_constant<std::size_t, i>) {
-            const int row = 4 * g + static_cast<int>(i);
-            if (row >= kNumFilters)
-                return;
-            V1 x = xL;
-            switch (kFilterRows[row].input) {
-            case FilterSignal::kInputLeft:
-                break;
-            case FilterSignal::kInputRight:
-                x = xR;
-                break;
-            case FilterSignal::kWetLeft:
-                x = wetL;
-                break;
-            default:
-                x = wetR;
-                break;
-            }
-            v = hn::InsertLane(v, i, hn::GetLane(x));
-        };
-        [&]<std::size_t... i>(std::index_sequence<i...>) {
-            (lane(std::integral_constant<std::size_t, i>{}), ...);
-        }
-        (kEachLane);
-        return v;
-    }
-
-    // Lane i of a group as a single frame's value.
-    HWY_INLINE static hn::Vec<D1> laneOf(V4 v, int i) {
-        switch (i) {
-        case 0:
-            return hn::Set(D1(), hn::ExtractLane(v, 0));
-        case 1:
-            return hn::Set(D1(), hn::ExtractLane(v, 1));
-        case 2:
-            return hn::Set(D1(), hn::ExtractLane(v, 2));
-        default:
-            return hn::Set(D1(), hn::ExtractLane(v, 3));
-        }
-    }
-
-    // A frame's delay input into every line, and the write indices on to next.
-    template <class VIndex>
-    HWY_INLINE static void writeFrame(Lines& lines, VIndex next, float input) {
-        for (int v = 0; v < kNumVoices; ++v)
-            lines.buffer[v][lines.writeIndex[v]] = input;
-        hn::StoreU(next, hn::RebindToSigned<D4>(), lines.writeIndex);
-    }
 
     static constexpr auto kEachVoice = std::make_index_sequence<kNumVoices>{};
 
@@ -692,8 +472,8 @@ private:
             ChorusReference::frame<kStereo>(state, taps, runs.at(n), io.inL[n], io.inR[n],
                                             io.outL[n], io.outR[n]);
         }
-        takeLines(state, s); // the lines the call took, at their new write indices
-        holdSignal<kStereo>(state, s);
+        Held::takeLines(state, s); // the lines the call took, at their new write indices
+        Held::template holdSignal<kStereo>(state, s);
     }
 };
 
