@@ -10,7 +10,7 @@
 namespace Quavelle {
 
 // The four-voice stereo chorus. Only setSampleRate allocates (when a delay buffer grows);
-// updateParameters, clearState and the two processing calls are real-time safe.
+// updateParameters, clearState, state() and the two processing calls are real-time safe.
 // No operation may overlap another on the same engine.
 //
 // ChorusReference states the sample loop frame by frame; the renderers (ChorusRenderer) give
@@ -41,7 +41,7 @@ public:
 
     // Derives the per-voice settings from rate, depth and random, each clamped to its range
     // (ChorusConstants.h). Must run after changing any of them and before the next processing
-    // call.
+    // call; settings it finds in place leave the state held.
     void updateParameters();
 
     // Silences delay buffers, phases, filter states and feedback; keeps every setting. The next
@@ -92,8 +92,8 @@ public:
     // The voices, filters and feedback memory (ChorusState.h), brought up to date from the
     // renderer, which holds the signal state between processing calls; true until the next
     // call or operation. The non-const one also takes the state back from the renderer: the
-    // next call reads it all afresh, so whatever is written there counts. Either is meant for
-    // outside the real-time path (the next call then sets up its filters and lines again).
+    // next call reads it all afresh, so whatever is written there counts, and sets up its
+    // filters and lines again: a cost for tests and tools, not for every block.
     ChorusState& state();
     const ChorusState& state() const;
 
