@@ -12,8 +12,9 @@ namespace Quavelle {
 // the bypass fade follows the engine's bypassed flag and the glides its parameters.
 struct ChorusCall {
     // False when the engine only passes its input on through the whole call; it then stands
-    // still, glides and all.
-    static bool begin(QuavelleDSP& dsp) {
+    // still, glides and all. followVoices: the state, and with it the voices' depth and random,
+    // may have been written since the last call (ChorusScratch::holdsState).
+    static bool begin(QuavelleDSP& dsp, const ChorusState& state, bool followVoices) {
         BypassFade& fade = dsp.fade;
         const float level = dsp.bypassed ? 0.0f : 1.0f;
         if (fade.settle) {
@@ -29,7 +30,7 @@ struct ChorusCall {
         }
         if (fade.passingInput())
             return false;
-        followParameters(dsp);
+        followParameters(dsp, state, followVoices);
         return true;
     }
 
@@ -53,31 +54,33 @@ struct ChorusCall {
 
 private:
     // The fields compared one by one, as they are written: gathered into a record first, they
-    // would make the comparison wait for the record's stores.
-    static void followParameters(QuavelleDSP& dsp) {
+    // would make the comparison wait for the record's stores. The voices' fields change only
+    // with the state.
+    static void followParameters(QuavelleDSP& dsp, const ChorusState& state, bool followVoices) {
         ChorusGlides& g = dsp.glides;
         const auto differ = [](float a, float b) {
             return std::bit_cast<std::uint32_t>(a) ^ std::bit_cast<std::uint32_t>(b);
         };
         std::uint32_t changed = differ(dsp.mix, g.seen[0]) | differ(dsp.spread, g.seen[1]) |
                                 differ(dsp.feedback, g.seen[2]);
-        for (int v = 0; v < kNumVoices; ++v)
-            changed |= differ(dsp.voices[v].depth, g.seen[3 + 2 * v]) |
-                       differ(dsp.voices[v].random, g.seen[4 + 2 * v]);
+        if (followVoices)
+            for (int v = 0; v < kNumVoices; ++v)
+                changed |= differ(state.voices[v].depth, g.seen[3 + 2 * v]) |
+                           differ(state.voices[v].random, g.seen[4 + 2 * v]);
         if (changed != 0 || g.settle)
-            followChanges(dsp);
+            followChanges(dsp, state);
     }
 
     // Out of line: the calls that find nothing changed need none of it.
-    [[gnu::noinline]] static void followChanges(QuavelleDSP& dsp) {
+    [[gnu::noinline]] static void followChanges(QuavelleDSP& dsp, const ChorusState& state) {
         ChorusGlides& g = dsp.glides;
         decltype(g.seen) fields;
         fields[0] = dsp.mix;
         fields[1] = dsp.spread;
         fields[2] = dsp.feedback;
         for (int v = 0; v < kNumVoices; ++v) {
-            fields[3 + 2 * v] = dsp.voices[v].depth;
-            fields[4 + 2 * v] = dsp.voices[v].random;
+            fields[3 + 2 * v] = state.voices[v].depth;
+            fields[4 + 2 * v] = state.voices[v].random;
         }
         g.seen = fields;
         const auto follow = [&g](Glide& glide, float target) {
@@ -94,8 +97,8 @@ private:
         follow(g.feedback, kFeedbackRange.clamp(dsp.feedback));
         bool voicesChanged = false;
         for (int v = 0; v < kNumVoices; ++v) {
-            voicesChanged |= follow(g.depth[v], dsp.voices[v].depth);
-            voicesChanged |= follow(g.random[v], dsp.voices[v].random);
+            voicesChanged |= follow(g.depth[v], state.voices[v].depth);
+            voicesChanged |= follow(g.random[v], state.voices[v].random);
         }
         if (voicesChanged)
             ++g.version;

@@ -101,7 +101,8 @@ void run(QuavelleDSP& dsp, const float* inL, const float* inR, float* outL, floa
          int frames) {
     if (frames < 1)
         return;
-    if (!ChorusCall::begin(dsp)) {
+    ChorusState& state = dsp.state();
+    if (!ChorusCall::begin(dsp, state, true)) {
         ChorusCall::passInput(inL, kStereo ? inR : inL, outL, outR, frames);
         return;
     }
@@ -110,20 +111,20 @@ void run(QuavelleDSP& dsp, const float* inL, const float* inR, float* outL, floa
         ChorusReference::VoiceTap taps[kNumVoices];
         for (int v = 0; v < kNumVoices; ++v)
             taps[v] =
-                modulate(dsp.voices[v], dsp.glides.depth[v].next(), dsp.glides.random[v].next());
-        ChorusReference::frame<kStereo>(dsp, taps, m, inL[i], kStereo ? inR[i] : 0.0f, outL[i],
+                modulate(state.voices[v], dsp.glides.depth[v].next(), dsp.glides.random[v].next());
+        ChorusReference::frame<kStereo>(state, taps, m, inL[i], kStereo ? inR[i] : 0.0f, outL[i],
                                         outR[i]);
     }
-    SignalGuard::afterCall(dsp, frames);
+    SignalGuard::afterCall(state, frames);
 }
 
 } // namespace
 
 template <bool kStereo>
-void ChorusReference::frame(QuavelleDSP& dsp, const VoiceTap (&taps)[kNumVoices], const Mixing& m,
+void ChorusReference::frame(ChorusState& state, const VoiceTap (&taps)[kNumVoices], const Mixing& m,
                             float inL, float inR, float& outL, float& outR) {
     const double xL = SignalGuard::input(inL);
-    const double yL = dsp.highPassL.output(xL);
+    const double yL = state.highPassL.output(xL);
     const float dryL = static_cast<float>(yL);
     double xR = 0.0;
     double yR = 0.0;
@@ -131,26 +132,26 @@ void ChorusReference::frame(QuavelleDSP& dsp, const VoiceTap (&taps)[kNumVoices]
     float input = 0.0f;
     if constexpr (kStereo) {
         xR = SignalGuard::input(inR);
-        yR = dsp.highPassR.output(xR);
+        yR = state.highPassR.output(xR);
         dryR = static_cast<float>(yR);
-        const float s = (dryL + dryR) + m.feedback * (dsp.feedbackL + dsp.feedbackR);
+        const float s = (dryL + dryR) + m.feedback * (state.feedbackL + state.feedbackR);
         input = s * 0.5f;
     } else {
-        input = dryL + (dsp.feedbackL + dsp.feedbackR) * (0.5f * m.feedback);
+        input = dryL + (state.feedbackL + state.feedbackR) * (0.5f * m.feedback);
     }
     input = input * m.resume;
 
     float sumL = 0.0f;
     float sumR = 0.0f;
     for (int v = 0; v < kNumVoices; ++v) {
-        const float tap = writeAndRead(dsp.voices[v].delay, input, taps[v].delaySamples);
+        const float tap = writeAndRead(state.voices[v].delay, input, taps[v].delaySamples);
         sumL = sumL + taps[v].gainL * tap;
         sumR = sumR + taps[v].gainR * tap;
     }
 
-    dsp.highPassL.advance(xL, yL);
+    state.highPassL.advance(xL, yL);
     if constexpr (kStereo)
-        dsp.highPassR.advance(xR, yR);
+        state.highPassR.advance(xR, yR);
 
     // Scaled and spread, then low-passed into the feedback memory.
     const float wL = sumL * kWetScale;
@@ -158,16 +159,16 @@ void ChorusReference::frame(QuavelleDSP& dsp, const VoiceTap (&taps)[kNumVoices]
     const float mid = (wL + wR) * 0.5f;
     const float wetL = mid + (wL - mid) * m.spread;
     const float wetR = mid + (wR - mid) * m.spread;
-    dsp.feedbackL = filterStep(dsp.lowPassL, wetL);
-    dsp.feedbackR = filterStep(dsp.lowPassR, wetR);
+    state.feedbackL = filterStep(state.lowPassL, wetL);
+    state.feedbackR = filterStep(state.lowPassR, wetR);
 
     outL = crossfade(inL, mixOutput(dryL, wetL, m), m.level);
     outR = crossfade(kStereo ? inR : inL, mixOutput(dryR, wetR, m), m.level);
 }
 
-template void ChorusReference::frame<true>(QuavelleDSP&, const VoiceTap (&)[kNumVoices],
+template void ChorusReference::frame<true>(ChorusState&, const VoiceTap (&)[kNumVoices],
                                            const Mixing&, float, float, float&, float&);
-template void ChorusReference::frame<false>(QuavelleDSP&, const VoiceTap (&)[kNumVoices],
+template void ChorusReference::frame<false>(ChorusState&, const VoiceTap (&)[kNumVoices],
                                             const Mixing&, float, float, float&, float&);
 
 void ChorusReference::processStereo(QuavelleDSP& dsp, const float* inL, const float* inR,

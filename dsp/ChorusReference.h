@@ -5,12 +5,13 @@
 namespace Quavelle {
 
 class QuavelleDSP;
+struct ChorusState;
 
 // The chorus sample loop written step by step, one frame after the other, exactly in the
 // order and precision the engine is defined by, glides and bypass fade included. It runs on a
-// QuavelleDSP's state and is what the renderers are checked and measured against; they also
-// run its frames where they cannot work on many at once (an engine not prepared for them,
-// delays of a few samples).
+// QuavelleDSP's state (taken from its renderer) and is what the renderers are checked and measured
+// against; they also run its frames where they cannot work on many at once (an engine not prepared
+// for them, delays of a few samples).
 class ChorusReference {
 public:
     static void processStereo(QuavelleDSP& dsp, const float* inL, const float* inR, float* outL,
@@ -38,7 +39,7 @@ public:
     // into every line, the taps read, spread and fed back through the low-passes, and the mix.
     // kStereo false reads inL alone and gives both outputs.
     template <bool kStereo>
-    static void frame(QuavelleDSP& dsp, const VoiceTap (&taps)[kNumVoices], const Mixing& m,
+    static void frame(ChorusState& state, const VoiceTap (&taps)[kNumVoices], const Mixing& m,
                       float inL, float inR, float& outL, float& outR);
 };
 

@@ -9,15 +9,17 @@ namespace Quavelle {
 
 class QuavelleDSP;
 struct ChorusScratch;
+struct ChorusState;
 
 // One implementation of the engine's two processing calls. All give the output of
 // ChorusReference: the exact ones bit for bit, the fast ones within the last bits of their
-// stepped sines and polynomials.
+// stepped sines and polynomials. They are given the engine (its parameters, glides and fade),
+// its copy of the state and the scratch, which holds the signal state between calls.
 struct ChorusRenderer {
-    using StereoFunction = void (*)(QuavelleDSP&, ChorusScratch&, const float* inL,
+    using StereoFunction = void (*)(QuavelleDSP&, ChorusState&, ChorusScratch&, const float* inL,
                                     const float* inR, float* outL, float* outR, int frames);
-    using MonoFunction = void (*)(QuavelleDSP&, ChorusScratch&, const float* in, float* outL,
-                                  float* outR, int frames);
+    using MonoFunction = void (*)(QuavelleDSP&, ChorusState&, ChorusScratch&, const float* in,
+                                  float* outL, float* outR, int frames);
 
     const char* name = "";
     StereoFunction processStereo = nullptr;

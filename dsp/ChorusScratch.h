@@ -3,6 +3,7 @@
 #include "dsp/Biquad.h"
 #include "dsp/ChorusConstants.h"
 #include "dsp/ChorusOscillators.h"
+#include "dsp/ChorusState.h"
 #include "dsp/SineRecurrence.h"
 #include "dsp/VoiceShape.h"
 
@@ -24,7 +25,8 @@ struct ChorusScratch {
     // Knots one beyond a whole chunk's, with room for a whole vector read past them.
     static constexpr int kKnots = kChunk / kKnot + kKnot;
 
-    // Per frame of the chunk: every voice's delay and pan gains.
+    // Per frame of the chunk: every voice's delay and pan gains, each voice's array kStride
+    // floats after the one before it.
     float* delay(int voice) { return frameArray(voice); }
     float* gainL(int voice) { return frameArray(kNumVoices + voice); }
     float* gainR(int voice) { return frameArray(2 * kNumVoices + voice); }
@@ -57,21 +59,49 @@ struct ChorusScratch {
         restart();
     }
 
-    // Forgets the chunk and the recurrence, so the next call computes its own.
+    // Forgets the chunk and the recurrence, so the next call computes its own; the engine hands
+    // the state back first.
     void restart() {
         recurrence = {};
         filters.key = -1;
-        lines.valid = false;
+        holdsState = false;
         next = 0;
         available = 0;
     }
 
+    // The signal state as the renderer holds it into the engine's copy.
+    void handBack(ChorusState& state) const {
+        const float* const phase = phaseRows() + kNumOscillators * next;
+        for (int v = 0; v < kNumVoices; ++v) {
+            ChorusVoice& voice = state.voices[v];
+            voice.delay.writeIndex = static_cast<std::uint64_t>(lines.writeIndex[v]);
+            voice.lfo.phase = phase[sweepLane(v)];
+            voice.drift.phase = phase[driftLane(v)];
+        }
+        for (int i = 0; i < kNumFilters; ++i) {
+            if (!filters.stereo && kFilterRows[i].stereoOnly)
+                continue; // stood idle: the engine's copy is its state
+            Biquad& f = state.*kFilterRows[i].filter;
+            f.z1 = filters.lanes[kZ1][i];
+            f.z2 = filters.lanes[kZ2][i];
+        }
+        state.feedbackL = feedback[0];
+        state.feedbackR = feedback[1];
+    }
+
+    // Whether the renderer holds the signal state: its write indices, the phases at the chunk's
+    // next frame, its filter lanes and feedback memory are the truth, and the engine's copy of
+    // them has fallen behind. The rest of the engine's state it only reads: the lines' samples
+    // (which it writes in place) and the settings.
+    bool holdsState = false;
+
     std::vector<float> storage;
     SineRecurrence recurrence; // for renderers that step the sweep and drift sines
 
-    // The chunk's frames next .. available - 1 are still to be used; they continue the engine
-    // only while its oscillators are where phaseRows says, and the increments, offsets, shapes
-    // and depth and random glides are the ones below.
+    // The chunk's frames next .. available - 1 are still to be used, for as long as the
+    // increments, offsets, shapes and depth and random glides are the ones below. While the
+    // state is held, phaseRows' row next holds the oscillators' phases, even where no frames
+    // are left (the row after the last, or row 0 of a chunk still to be computed).
     int next = 0;
     int available = 0;
     bool knotted = false; // the drift rows hold a value a knot
@@ -83,28 +113,26 @@ struct ChorusScratch {
     int length[kNumVoices] = {};
     std::uint64_t glides = 0; // ChorusGlides::version
 
-    // The filters in lanes, where the renderers work on them and the next call starts from:
-    // b0, the input weights u1 and u2, a1, a2, z1, z2 (the coefficients change only with the
-    // sample rate, which restarts the scratch); each filter's z1 and z2 as the engine was
-    // given them, which a call compares with the engine's to take the lanes; and the
-    // renderer's key for them.
+    // The filters in lanes, where the renderers work on them: b0, the input weights u1 and u2,
+    // a1, a2, z1, z2; whether the stereo-only ones run; and the renderer's key for them.
+    enum FilterLane : int { kB0, kU1, kU2, kA1, kA2, kZ1, kZ2, kFilterLanes };
     struct Filters {
         static constexpr int kLanes = (kNumFilters + 3) / 4 * 4;
-        double lanes[7][kLanes] = {};
-        double states[kNumFilters][2] = {};
+        double lanes[kFilterLanes][kLanes] = {};
+        bool stereo = false;
         int key = -1; // none yet
     } filters;
 
-    // The delay lines as the last call left them: a call takes them where the engine's are
-    // still these buffers, lengths and write indices, and reads them afresh otherwise.
+    // The delay lines: the engine's buffers (taken afresh every call, so that a copied engine
+    // writes its own), their lengths and the slots the next frame writes.
     struct Lines {
         float* buffer[kNumVoices] = {};
-        const float* end[kNumVoices] = {};
         int length[kNumVoices] = {};
         int writeIndex[kNumVoices] = {};
         bool inStep = false; // all of one length and at one index, as the engine keeps them
-        bool valid = false;
     } lines;
+
+    float feedback[2] = {}; // the feedback memory, left and right
 
     // The loudness factor of the last mix a call held.
     struct Loudness {
@@ -113,12 +141,13 @@ struct ChorusScratch {
         float loudness = 0.0f;
     } loudness;
 
+    // Room for the feedback's extra slot and for passes reading a vector past the end.
+    static constexpr std::size_t kStride = kChunk + 2 * kKnot;
+
 private:
     static constexpr int kStretchArrays = 3 * kNumVoices;
     static constexpr int kFirstMixingArray = kStretchArrays + 9;
     static constexpr int kFrameArrays = kFirstMixingArray + kMixingArrays;
-    // Room for the feedback's extra slot and for passes reading a vector past the end.
-    static constexpr std::size_t kStride = kChunk + 2 * kKnot;
     static constexpr std::size_t kRowsLength = kNumVoices * (kChunk + kKnot);
     static constexpr std::size_t kPhaseRowsLength = kNumOscillators * (kChunk + 1 + kKnot);
 

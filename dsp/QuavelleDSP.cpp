@@ -3,9 +3,11 @@
 #include "dsp/ChorusConstants.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace Quavelle {
@@ -30,6 +32,33 @@ int framesFor(double seconds, double sampleRate) {
 
 float incrementFor(float rateHz, double sampleRate) {
     return static_cast<float>(static_cast<double>(rateHz) / sampleRate);
+}
+
+// What updateParameters derives for a voice, compared bit for bit.
+struct VoiceSettings {
+    float rateHz = 0.0f;
+    float increment = 0.0f;
+    float depth = 0.0f;
+    float driftHz = 0.0f;
+    float driftIncrement = 0.0f;
+    float random = 0.0f;
+
+    bool operator==(const VoiceSettings& other) const {
+        return std::memcmp(this, &other, sizeof(VoiceSettings)) == 0;
+    }
+};
+
+VoiceSettings settingsOf(const ChorusVoice& v) {
+    return {v.lfo.rateHz, v.lfo.increment, v.depth, v.drift.rateHz, v.drift.increment, v.random};
+}
+
+void apply(const VoiceSettings& s, ChorusVoice& v) {
+    v.lfo.rateHz = s.rateHz;
+    v.lfo.increment = s.increment;
+    v.depth = s.depth;
+    v.drift.rateHz = s.driftHz;
+    v.drift.increment = s.driftIncrement;
+    v.random = s.random;
 }
 
 struct SineCosine {
@@ -96,21 +125,22 @@ Biquad designBelowNyquist(double omegaTimesRate, double sampleRate, Design desig
 } // namespace
 
 QuavelleDSP::QuavelleDSP() {
-    glides.setLength(framesFor(kGlideSeconds, voices[0].delay.sampleRate));
-    fade.setLength(framesFor(kBypassFadeSeconds, voices[0].delay.sampleRate));
+    glides.setLength(framesFor(kGlideSeconds, state_.voices[0].delay.sampleRate));
+    fade.setLength(framesFor(kBypassFadeSeconds, state_.voices[0].delay.sampleRate));
     for (int i = 0; i < kNumVoices; ++i) {
-        voices[i].baseDelayMs = kBaseDelayMs[i];
-        voices[i].lfo.phaseOffset = kSweepPhaseOffset[i];
+        state_.voices[i].baseDelayMs = kBaseDelayMs[i];
+        state_.voices[i].lfo.phaseOffset = kSweepPhaseOffset[i];
     }
     // The host program owns the generator's seed; the engine only draws from it.
-    for (ChorusVoice& v : voices)
+    for (ChorusVoice& v : state_.voices)
         v.drift.phase = static_cast<float>(std::rand()) * 0x1p-31f;
 }
 
 void QuavelleDSP::setSampleRate(double sampleRate) {
+    ChorusState& s = state();
     const std::size_t length = delayBufferLength(sampleRate);
     const bool valid = sampleRate > 0.0;
-    for (ChorusVoice& v : voices) {
+    for (ChorusVoice& v : s.voices) {
         v.delay.sampleRate = sampleRate;
         v.delay.buffer.resize(length, 0.0f);
         v.delay.writeIndex = 0;
@@ -122,10 +152,10 @@ void QuavelleDSP::setSampleRate(double sampleRate) {
         v.drift.sampleRate = sampleRate;
     }
     if (valid) {
-        highPassL = designBelowNyquist(kHighPassOmegaTimesRate, sampleRate, designHighPass);
-        highPassR.copyCoefficientsFrom(highPassL);
-        lowPassL = designBelowNyquist(kLowPassOmegaTimesRate, sampleRate, designLowPass);
-        lowPassR.copyCoefficientsFrom(lowPassL);
+        s.highPassL = designBelowNyquist(kHighPassOmegaTimesRate, sampleRate, designHighPass);
+        s.highPassR.copyCoefficientsFrom(s.highPassL);
+        s.lowPassL = designBelowNyquist(kLowPassOmegaTimesRate, sampleRate, designLowPass);
+        s.lowPassR.copyCoefficientsFrom(s.lowPassL);
         glides.setLength(framesFor(kGlideSeconds, sampleRate));
         fade.setLength(framesFor(kBypassFadeSeconds, sampleRate));
     }
@@ -141,42 +171,68 @@ void QuavelleDSP::updateParameters() {
     const float voiceDepth = kDepthRange.clamp(depth);
     const float voiceRandom = kRandomRange.clamp(random);
     const float driftBase = kDriftBaseHz + kDriftSpanHz * voiceRandom;
+    std::array<VoiceSettings, kNumVoices> settings;
     for (int i = 0; i < kNumVoices; ++i) {
-        ChorusVoice& v = voices[i];
-        v.lfo.rateHz = rateHz;
-        if (v.lfo.sampleRate > 0.0)
-            v.lfo.increment = incrementFor(rateHz, v.lfo.sampleRate);
-        v.depth = voiceDepth;
-        v.drift.rateHz = driftBase * kDriftRateFactor[i];
-        if (v.drift.sampleRate > 0.0)
-            v.drift.increment = incrementFor(v.drift.rateHz, v.drift.sampleRate);
-        v.random = voiceRandom;
+        const ChorusVoice& v = state_.voices[i];
+        const float driftHz = driftBase * kDriftRateFactor[i];
+        settings[i] = {rateHz,
+                       v.lfo.sampleRate > 0.0 ? incrementFor(rateHz, v.lfo.sampleRate)
+                                              : v.lfo.increment,
+                       voiceDepth,
+                       driftHz,
+                       v.drift.sampleRate > 0.0 ? incrementFor(driftHz, v.drift.sampleRate)
+                                                : v.drift.increment,
+                       voiceRandom};
     }
+    // Settings already in place leave the renderer holding the state.
+    bool same = true;
+    for (int i = 0; i < kNumVoices; ++i)
+        same = same && settings[i] == settingsOf(state_.voices[i]);
+    if (same)
+        return;
+    ChorusState& s = state();
+    for (int i = 0; i < kNumVoices; ++i)
+        apply(settings[i], s.voices[i]);
 }
 
 void QuavelleDSP::clearState() {
-    for (ChorusVoice& v : voices) {
+    ChorusState& s = state();
+    for (ChorusVoice& v : s.voices) {
         std::fill(v.delay.buffer.begin(), v.delay.buffer.end(), 0.0f);
         v.delay.writeIndex = 0;
         v.lfo.phase = 0.0f;
         v.drift.phase = 0.0f;
     }
-    highPassL.clear();
-    highPassR.clear();
-    lowPassL.clear();
-    lowPassR.clear();
-    feedbackL = 0.0f;
-    feedbackR = 0.0f;
+    s.highPassL.clear();
+    s.highPassR.clear();
+    s.lowPassL.clear();
+    s.lowPassR.clear();
+    s.feedbackL = 0.0f;
+    s.feedbackR = 0.0f;
     glides.settle = true;
 }
 
 void QuavelleDSP::processStereo(const float* inL, const float* inR, float* outL, float* outR,
                                 int frames) {
-    renderer_->processStereo(*this, scratch_, inL, inR, outL, outR, frames);
+    renderer_->processStereo(*this, state_, scratch_, inL, inR, outL, outR, frames);
 }
 
 void QuavelleDSP::process(const float* in, float* outL, float* outR, int frames) {
-    renderer_->process(*this, scratch_, in, outL, outR, frames);
+    renderer_->process(*this, state_, scratch_, in, outL, outR, frames);
+}
+
+ChorusState& QuavelleDSP::state() {
+    if (scratch_.holdsState) {
+        scratch_.handBack(state_);
+        scratch_.holdsState = false;
+    }
+    return state_;
+}
+
+const ChorusState& QuavelleDSP::state() const {
+    if (scratch_.holdsState)
+        scratch_.handBack(state_);
+    return state_;
 }
 
 } // namespace Quavelle

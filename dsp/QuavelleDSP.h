@@ -1,19 +1,16 @@
 #pragma once
 
-#include "dsp/Biquad.h"
 #include "dsp/BypassFade.h"
 #include "dsp/ChorusConstants.h"
 #include "dsp/ChorusGlides.h"
 #include "dsp/ChorusRenderer.h"
 #include "dsp/ChorusScratch.h"
-#include "dsp/ChorusVoice.h"
-
-#include <array>
+#include "dsp/ChorusState.h"
 
 namespace Quavelle {
 
 // The four-voice stereo chorus. Only setSampleRate allocates (when a delay buffer grows);
-// updateParameters, clearState and the two processing calls are real-time safe.
+// updateParameters, clearState, state() and the two processing calls are real-time safe.
 // No operation may overlap another on the same engine.
 //
 // ChorusReference states the sample loop frame by frame; the renderers (ChorusRenderer) give
@@ -28,6 +25,9 @@ namespace Quavelle {
 //            the slow drift sines, with straight lines in between; a chunk is whole knots long.
 //   anchor   every 256th frame from where the fast renderers' stepped sines last started,
 //            where they take real sines again.
+//   held     the signal state between calls: kept in the renderer's scratch, where its frames
+//            work on it, until state() hands it back, so a call of a few frames pays for little
+//            beyond them.
 class QuavelleDSP {
 public:
     static constexpr int kNumVoices = Quavelle::kNumVoices;
@@ -41,7 +41,7 @@ public:
 
     // Derives the per-voice settings from rate, depth and random, each clamped to its range
     // (ChorusConstants.h). Must run after changing any of them and before the next processing
-    // call.
+    // call; settings it finds in place leave the state held.
     void updateParameters();
 
     // Silences delay buffers, phases, filter states and feedback; keeps every setting. The next
@@ -68,8 +68,10 @@ public:
     const ChorusRenderer& renderer() const { return *renderer_; }
     // Another renderer starts its own modulation rather than using what this one computed.
     void setRenderer(const ChorusRenderer& renderer) {
-        if (&renderer != renderer_)
+        if (&renderer != renderer_) {
+            state();
             scratch_.restart();
+        }
         renderer_ = &renderer;
     }
 
@@ -84,48 +86,22 @@ public:
     // The engine's bypass, with its crossfade (BypassFade.h).
     bool bypassed = false;
 
-    std::array<ChorusVoice, kNumVoices> voices;
-    Biquad highPassL;
-    Biquad highPassR;
-    Biquad lowPassL;
-    Biquad lowPassR;
-    float feedbackL = 0.0f;
-    float feedbackR = 0.0f;
-
     ChorusGlides glides;
     BypassFade fade;
 
+    // The voices, filters and feedback memory (ChorusState.h), brought up to date from the
+    // renderer, which holds the signal state between processing calls; true until the next
+    // call or operation. The non-const one also takes the state back from the renderer: the
+    // next call reads it all afresh, so whatever is written there counts, and sets up its
+    // filters and lines again: a cost for tests and tools, not for every block.
+    ChorusState& state();
+    const ChorusState& state() const;
+
 private:
     const ChorusRenderer* renderer_ = &ChorusRenderer::fastest();
+    // Brought up to date only when read, by the const state() too.
+    mutable ChorusState state_;
     ChorusScratch scratch_; // sized by setSampleRate
-};
-
-// The signals around the filters, for kFilterRows.
-enum class FilterSignal {
-    kInputLeft,
-    kInputRight,
-    kWetLeft,
-    kWetRight,
-    kDryLeft,
-    kDryRight,
-    kFeedbackLeft,
-    kFeedbackRight
-};
-
-// The engine's filters in the order the renderers keep them side by side (kNumFilters): what
-// each filters and where its output goes. A filter that only stereo has stands idle in mono.
-struct FilterRow {
-    Biquad QuavelleDSP::*filter = nullptr;
-    FilterSignal input = FilterSignal::kInputLeft;
-    FilterSignal output = FilterSignal::kDryLeft;
-    bool stereoOnly = false;
-};
-
-inline constexpr FilterRow kFilterRows[kNumFilters] = {
-    {&QuavelleDSP::highPassL, FilterSignal::kInputLeft, FilterSignal::kDryLeft, false},
-    {&QuavelleDSP::highPassR, FilterSignal::kInputRight, FilterSignal::kDryRight, true},
-    {&QuavelleDSP::lowPassL, FilterSignal::kWetLeft, FilterSignal::kFeedbackLeft, false},
-    {&QuavelleDSP::lowPassR, FilterSignal::kWetRight, FilterSignal::kFeedbackRight, false},
 };
 
 } // namespace Quavelle

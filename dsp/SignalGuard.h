@@ -2,11 +2,12 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/ChorusConstants.h"
-#include "dsp/QuavelleDSP.h"
+#include "dsp/ChorusState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace Quavelle {
 
@@ -29,53 +30,45 @@ public:
         return inside;
     }
 
-    // After a call of frames frames, with the verdict on the feedback memory and the filters'
-    // states (statesWithin: a renderer that holds them in its own form checks them there).
-    // Every delay line is written the same delay inputs, so the slots this call wrote into
-    // voice 0's line stand for all four; the rest of each line was checked by the calls that
-    // wrote it. withinRun(samples, count) checks a run of floats.
+    // Whether the slots the last frames frames wrote into a line, the last of them before
+    // writeIndex, lie within the limit: withinRun(samples, count) checks a run of floats. Every
+    // delay line is written the same delay inputs, so voice 0's line stands for all four; the
+    // rest of each line was checked by the calls that wrote it.
     template <class Within>
-    static void afterCall(QuavelleDSP& dsp, int frames, bool statesWithin, Within withinRun) {
-        if (!(statesWithin && linesWithin(dsp, frames, withinRun)))
-            clearSignal(dsp);
+    static bool writtenWithin(const float* line, std::size_t length, std::size_t writeIndex,
+                              int frames, Within withinRun) {
+        const std::size_t count = std::min(static_cast<std::size_t>(frames), length);
+        if (count <= writeIndex)
+            return withinRun(line + writeIndex - count, count);
+        return withinRun(line, writeIndex) &&
+               withinRun(line + length - (count - writeIndex), count - writeIndex);
     }
 
-    static void afterCall(QuavelleDSP& dsp, int frames) {
-        afterCall(dsp, frames, statesWithin(dsp),
-                  [](const float* x, std::size_t count) { return within(x, count); });
+    // After a call of frames frames on the state as it stands.
+    static void afterCall(ChorusState& state, int frames) {
+        const DelayLine& line = state.voices[0].delay;
+        if (!(statesWithin(state) &&
+              writtenWithin(line.buffer.data(), line.buffer.size(), line.writeIndex, frames,
+                            [](const float* x, std::size_t count) { return within(x, count); })))
+            clearSignal(state);
     }
 
     static bool within(const Biquad& f) { return within(f.z1) && within(f.z2); }
 
-    static bool statesWithin(const QuavelleDSP& dsp) {
-        bool inside = within(dsp.feedbackL) && within(dsp.feedbackR);
-        for (const Biquad* f : {&dsp.highPassL, &dsp.highPassR, &dsp.lowPassL, &dsp.lowPassR})
-            inside = inside && within(*f);
+    static bool statesWithin(const ChorusState& state) {
+        bool inside = within(state.feedbackL) && within(state.feedbackR);
+        for (const FilterRow& row : kFilterRows)
+            inside = inside && within(state.*row.filter);
         return inside;
     }
 
-private:
-    template <class Within>
-    static bool linesWithin(const QuavelleDSP& dsp, int frames, Within withinRun) {
-        const std::vector<float>& line = dsp.voices[0].delay.buffer;
-        const std::size_t length = line.size();
-        const std::size_t end = dsp.voices[0].delay.writeIndex;
-        const std::size_t count = std::min(static_cast<std::size_t>(frames), length);
-        if (count <= end)
-            return withinRun(line.data() + end - count, count);
-        return withinRun(line.data(), end) &&
-               withinRun(line.data() + length - (count - end), count - end);
-    }
-
-    static void clearSignal(QuavelleDSP& dsp) {
-        for (ChorusVoice& v : dsp.voices)
+    static void clearSignal(ChorusState& state) {
+        for (ChorusVoice& v : state.voices)
             std::fill(v.delay.buffer.begin(), v.delay.buffer.end(), 0.0f);
-        dsp.highPassL.clear();
-        dsp.highPassR.clear();
-        dsp.lowPassL.clear();
-        dsp.lowPassR.clear();
-        dsp.feedbackL = 0.0f;
-        dsp.feedbackR = 0.0f;
+        for (const FilterRow& row : kFilterRows)
+            (state.*row.filter).clear();
+        state.feedbackL = 0.0f;
+        state.feedbackR = 0.0f;
     }
 };
 

@@ -45,13 +45,17 @@ namespace {
 using F = CpuFeatures;
 // What each target is compiled for (Highway's target attributes, its PCLMUL and AES switched
 // off as the passes use neither).
+#if HWY_TARGETS & (HWY_SSE4 | HWY_AVX2 | HWY_AVX3)
 constexpr std::uint32_t kSse4 = F::maskOf({F::kSsse3, F::kSse41, F::kSse42});
 constexpr std::uint32_t kAvx2 =
     kSse4 | F::maskOf({F::kAvx, F::kAvx2, F::kBmi1, F::kBmi2, F::kFma, F::kF16c});
 constexpr std::uint32_t kAvx3 =
     kAvx2 | F::maskOf({F::kAvx512F, F::kAvx512VL, F::kAvx512DQ, F::kAvx512BW});
+#endif
+#if HWY_TARGETS & HWY_NEON
 // Highway compiles NEON with the crypto extension.
 constexpr std::uint32_t kNeon = F::maskOf({F::kAsimd, F::kArmAes, F::kSha2});
+#endif
 
 // Best first.
 const ChorusRenderer::Target kTargets[] = {

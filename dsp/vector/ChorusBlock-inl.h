@@ -2,8 +2,10 @@
 // topic passes, with the precision of Precision (Precision-inl.h). The modulation does not
 // depend on the signal, so a chunk's delays and pan gains come first and serve as many calls as
 // it lasts; within a stretch every tap can be read before any input is written, so only the
-// filters run frame by frame. Where a delay is too short for stretches (low sample rates) the
-// frames run in the reference's order on the same modulation. Compiled once per target.
+// filters run frame by frame (a stretch's last frame on its own: SingleFrame-inl.h). Where a
+// delay is too short for stretches (low sample rates) the frames run in the reference's order on
+// the same modulation. The scratch holds the signal state from one call to the next
+// (HeldState-inl.h). Compiled once per target.
 #if defined(QUAVELLE_DSP_CHORUS_BLOCK_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef QUAVELLE_DSP_CHORUS_BLOCK_INL_H_
 #undef QUAVELLE_DSP_CHORUS_BLOCK_INL_H_
@@ -18,8 +20,10 @@
 #include "dsp/QuavelleDSP.h"
 #include "dsp/SignalGuard.h"
 #include "dsp/vector/Filters-inl.h"
+#include "dsp/vector/HeldState-inl.h"
 #include "dsp/vector/Mixing-inl.h"
 #include "dsp/vector/Oscillators-inl.h"
+#include "dsp/vector/SingleFrame-inl.h"
 #include "dsp/vector/Taps-inl.h"
 #include "dsp/vector/VectorTypes-inl.h"
 
@@ -30,9 +34,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <memory>
 #include <utility>
 
 HWY_BEFORE_NAMESPACE();
@@ -41,19 +43,21 @@ namespace HWY_NAMESPACE {
 
 template <class Precision> class ChorusBlock {
 public:
-    static void processStereo(QuavelleDSP& dsp, ChorusScratch& scratch, const float* inL,
-                              const float* inR, float* outL, float* outR, int frames) {
-        run<true>(dsp, scratch, inL, inR, outL, outR, frames);
+    static void processStereo(QuavelleDSP& dsp, ChorusState& state, ChorusScratch& scratch,
+                              const float* inL, const float* inR, float* outL, float* outR,
+                              int frames) {
+        run<true>(dsp, state, scratch, inL, inR, outL, outR, frames);
     }
 
-    static void process(QuavelleDSP& dsp, ChorusScratch& scratch, const float* in, float* outL,
-                        float* outR, int frames) {
-        run<false>(dsp, scratch, in, in, outL, outR, frames);
+    static void process(QuavelleDSP& dsp, ChorusState& state, ChorusScratch& scratch,
+                        const float* in, float* outL, float* outR, int frames) {
+        run<false>(dsp, state, scratch, in, in, outL, outR, frames);
     }
 
 private:
     using Block = Mixing<Precision>;
     using Filters = FilterBank<Precision>;
+    using Held = HeldState<Precision>;
     static constexpr int kChunk = ChorusScratch::kChunk;
     static constexpr int kKnot = ChorusScratch::kKnot;
     // Below this a stretch buys nothing over the per-sample order.
@@ -64,9 +68,6 @@ private:
     // Read positions are rounded in single precision; these slots of margin keep a stretch
     // clear of the slots it writes whatever the rounding.
     static constexpr int kStretchMargin = 3;
-    // Write indices and read positions must be exact in single precision and in int, and whole
-    // positions below 2^23 for the taps' conversions (lines of up to 170 seconds).
-    static constexpr std::size_t kMaxLength = std::size_t{1} << 23;
 
     using Lines = ChorusScratch::Lines;
 
@@ -109,98 +110,54 @@ private:
         Buffers from(int n) const { return {inL + n, inR + n, outL + n, outR + n}; }
     };
 
-    // mono reads inL alone (inR is the same buffer) and gives both outputs.
+    // mono reads inL alone (inR is the same buffer) and gives both outputs. The scratch holds
+    // the signal state from one call to the next, so a call takes it from the engine only where
+    // the engine has had it back (ChorusScratch::holdsState) and gives it back never.
     template <bool kStereo>
-    static void run(QuavelleDSP& dsp, ChorusScratch& scratch, const float* inL, const float* inR,
-                    float* outL, float* outR, int frames) {
+    static void run(QuavelleDSP& dsp, ChorusState& state, ChorusScratch& scratch, const float* inL,
+                    const float* inR, float* outL, float* outR, int frames) {
         if (frames < 1)
             return;
-        if (!ChorusCall::begin(dsp)) {
+        if (!ChorusCall::begin(dsp, state, !scratch.holdsState)) {
             ChorusCall::passInput(inL, inR, outL, outR, frames);
             return;
         }
-        // The lines taken after begin, which clears the engine when it comes back from the
-        // input; the reference's begin then finds nothing more to do.
-        if (!takeLines(dsp, scratch)) {
+        // Taken after begin, which clears the engine when it comes back from the input; the
+        // reference's begin then finds nothing more to do.
+        const bool holds = scratch.holdsState && Filters::template holds<kStereo>(scratch.filters);
+        if (!holds && !Held::template take<kStereo>(dsp, state, scratch)) {
             if constexpr (kStereo)
                 ChorusReference::processStereo(dsp, inL, inR, outL, outR, frames);
             else
                 ChorusReference::process(dsp, inL, outL, outR, frames);
             return;
         }
+        // The engine's own buffers, should it be a copy of the one the scratch last worked for.
+        for (int v = 0; v < kNumVoices; ++v)
+            scratch.lines.buffer[v] = state.voices[v].delay.buffer.data();
         const Buffers io{inL, inR, outL, outR};
         // Whether the chunk still applies is settled once: nothing it depends on changes within
         // a call. A new start computes what this call needs; a chunk that runs on, a whole one.
-        bool fresh = !continues(dsp, scratch);
-        Filters::template follow<kStereo>(dsp, scratch.filters);
+        bool fresh = scratch.available == 0 || scratch.glides != dsp.glides.version;
         for (int done = 0; done < frames;) {
             if (fresh || scratch.next == scratch.available)
-                modulate(dsp, scratch,
+                modulate(dsp, state, scratch,
                          fresh ? roundUpToKnot(std::min(frames - done, kChunk)) : kChunk, done);
             fresh = false;
             const int count = std::min(frames - done, scratch.available - scratch.next);
-            framesOfChunk<kStereo>(dsp, scratch, count, done, io.from(done));
+            framesOfChunk<kStereo>(dsp, state, scratch, count, done, io.from(done));
             scratch.next += count;
-            storePhases(dsp, scratch.phaseRows() + kNumOscillators * scratch.next);
             done += count;
         }
-        Filters::template store<kStereo>(dsp, scratch.filters);
-        storeLines(dsp, scratch.lines);
         ChorusCall::end(dsp, frames);
-        const bool statesWithin = Filters::template within<kStereo>(dsp, scratch.filters) &&
-                                  SignalGuard::within(dsp.feedbackL) &&
-                                  SignalGuard::within(dsp.feedbackR);
-        SignalGuard::afterCall(dsp, frames, statesWithin, &Block::withinLimit);
-    }
-
-    // Whether the engine's lines are ones the renderer works with; the scratch's record then
-    // describes them. Compared field by field with what the last call left, else read afresh.
-    static bool takeLines(const QuavelleDSP& dsp, ChorusScratch& s) {
-        const Lines& lines = s.lines;
-        std::uint64_t differ = lines.valid ? 0 : 1;
-        for (int v = 0; v < kNumVoices; ++v) {
-            const DelayLine& line = dsp.voices[v].delay;
-            differ |= reinterpret_cast<std::uintptr_t>(line.buffer.data()) ^
-                      reinterpret_cast<std::uintptr_t>(lines.buffer[v]);
-            differ |= reinterpret_cast<std::uintptr_t>(std::to_address(line.buffer.end())) ^
-                      reinterpret_cast<std::uintptr_t>(lines.end[v]);
-            differ |= line.writeIndex ^ static_cast<std::uint64_t>(lines.writeIndex[v]);
-        }
-        return differ == 0 || readLines(dsp, s);
-    }
-
-    // The engine's lines into the scratch's record, where the renderer works with them. Lines
-    // of other lengths than the chunk's end it.
-    static bool readLines(const QuavelleDSP& dsp, ChorusScratch& s) {
-        Lines& lines = s.lines;
-        lines.valid = false;
-        if (!s.prepared())
-            return false;
-        bool inStep = true;
-        bool sameLengths = true;
-        for (int v = 0; v < kNumVoices; ++v) {
-            const DelayLine& line = dsp.voices[v].delay;
-            const std::size_t length = line.buffer.size();
-            if (length < kDelayGuardSamples || length > kMaxLength || line.writeIndex >= length)
-                return false;
-            lines.buffer[v] = const_cast<float*>(line.buffer.data());
-            lines.end[v] = lines.buffer[v] + length;
-            lines.length[v] = static_cast<int>(length);
-            lines.writeIndex[v] = static_cast<int>(line.writeIndex);
-            inStep = inStep && lines.length[v] == lines.length[0] &&
-                     lines.writeIndex[v] == lines.writeIndex[0];
-            sameLengths = sameLengths && lines.length[v] == s.length[v];
-        }
-        lines.inStep = inStep;
-        lines.valid = true;
-        if (!sameLengths)
-            s.available = 0;
-        return true;
-    }
-
-    static void storeLines(QuavelleDSP& dsp, const Lines& lines) {
-        for (int v = 0; v < kNumVoices; ++v)
-            dsp.voices[v].delay.writeIndex = static_cast<std::uint64_t>(lines.writeIndex[v]);
+        const Lines& lines = scratch.lines;
+        if (!(Filters::template within<kStereo>(state, scratch.filters) &&
+              SignalGuard::within(scratch.feedback[0]) &&
+              SignalGuard::within(scratch.feedback[1]) &&
+              SignalGuard::writtenWithin(lines.buffer[0], static_cast<std::size_t>(lines.length[0]),
+                                         static_cast<std::size_t>(lines.writeIndex[0]), frames,
+                                         &Block::withinLimit)))
+            SignalGuard::clearSignal(dsp.state());
     }
 
     static int roundUpToKnot(int frames) { return (frames + kKnot - 1) / kKnot * kKnot; }
@@ -210,58 +167,15 @@ private:
                           static_cast<float>(v.delay.buffer.size() - 2)};
     }
 
-    static std::uint32_t bitsOf(float x) { return std::bit_cast<std::uint32_t>(x); }
-
-    // Whether the chunk goes on from where the oscillators and the voices' glides are now: the
-    // phases and increments, field by field (a call writes the phases one by one, which a
-    // wider load would have to wait for). The phase offsets never change, and the voices'
-    // shapes only with the sample rate, which restarts the scratch, or with the lines' lengths
-    // (readLines).
-    static bool continues(const QuavelleDSP& dsp, const ChorusScratch& s) {
-        if (s.available == 0 || s.glides != dsp.glides.version)
-            return false;
-        const float* const phase = s.phaseRows() + kNumOscillators * s.next;
-        const ChorusOscillators& key = s.oscillators;
-        std::uint32_t differ = 0;
-        for (int v = 0; v < kNumVoices; ++v) {
-            const ChorusVoice& voice = dsp.voices[v];
-            differ |= bitsOf(voice.lfo.phase) ^ bitsOf(phase[sweepLane(v)]);
-            differ |= bitsOf(voice.drift.phase) ^ bitsOf(phase[driftLane(v)]);
-            differ |= bitsOf(voice.lfo.increment) ^ bitsOf(key.increment[sweepLane(v)]);
-            differ |= bitsOf(voice.drift.increment) ^ bitsOf(key.increment[driftLane(v)]);
-        }
-        return differ == 0;
-    }
-
-    static ChorusOscillators oscillators(const QuavelleDSP& dsp) {
-        ChorusOscillators osc;
-        for (int v = 0; v < kNumVoices; ++v) {
-            const ChorusVoice& voice = dsp.voices[v];
-            for (const auto& [lane, lfo] :
-                 {std::pair{sweepLane(v), &voice.lfo}, std::pair{driftLane(v), &voice.drift}}) {
-                osc.phase[lane] = lfo->phase;
-                osc.increment[lane] = lfo->increment;
-                osc.offset[lane] = lfo->phaseOffset;
-            }
-        }
-        return osc;
-    }
-
-    static void storePhases(QuavelleDSP& dsp, const float* phases) {
-        for (int v = 0; v < kNumVoices; ++v) {
-            dsp.voices[v].lfo.phase = phases[sweepLane(v)];
-            dsp.voices[v].drift.phase = phases[driftLane(v)];
-        }
-    }
-
     // A chunk of count frames (whole knots) from the oscillators' present phases, for the
     // call's frames from offset on.
-    static void modulate(const QuavelleDSP& dsp, ChorusScratch& s, int count, int offset) {
-        ChorusOscillators osc = oscillators(dsp);
-        s.oscillators = osc;
+    static void modulate(const QuavelleDSP& dsp, const ChorusState& state, ChorusScratch& s,
+                         int count, int offset) {
+        ChorusOscillators osc = s.oscillators;
+        std::copy_n(s.phaseRows() + kNumOscillators * s.next, kNumOscillators, osc.phase);
         for (int v = 0; v < kNumVoices; ++v) {
-            s.shape[v] = shape(dsp.voices[v]);
-            s.length[v] = static_cast<int>(dsp.voices[v].delay.buffer.size());
+            s.shape[v] = shape(state.voices[v]);
+            s.length[v] = static_cast<int>(state.voices[v].delay.buffer.size());
         }
         s.glides = dsp.glides.version;
 
@@ -305,18 +219,18 @@ private:
 
     // count frames of the call from offset on, the chunk's from scratch.next on.
     template <bool kStereo>
-    HWY_INLINE static void framesOfChunk(QuavelleDSP& dsp, ChorusScratch& s, int count, int offset,
-                                         const Buffers& io) {
+    HWY_INLINE static void framesOfChunk(QuavelleDSP& dsp, ChorusState& state, ChorusScratch& s,
+                                         int count, int offset, const Buffers& io) {
         // Built whole: declared first and assigned, the record would be cleared with a
         // string store, which costs a short call more than its mixing.
         const Runs runs = holds(dsp) ? heldRuns(dsp, s) : glidingRuns(dsp, s, count, offset);
         const int stretch = s.stretch;
         if (stretch < kMinStretch) {
-            perSample<kStereo>(dsp, s, count, runs, io);
+            perSample<kStereo>(dsp, state, s, count, runs, io);
             return;
         }
         if (count <= stretch) {
-            stretchFrames<kStereo>(dsp, s, s.next, count, runs, io);
+            stretchFrames<kStereo>(s, s.next, count, runs, io);
             return;
         }
         // Stretches of even length in whole knots, so no stretch is a short remainder.
@@ -326,7 +240,7 @@ private:
             even = stretch / kKnot * kKnot;
         for (int k = 0; k < count;) {
             const int length = std::min(even, count - k);
-            stretchFrames<kStereo>(dsp, s, s.next + k, length, runs.from(k), io.from(k));
+            stretchFrames<kStereo>(s, s.next + k, length, runs.from(k), io.from(k));
             k += length;
         }
     }
@@ -388,7 +302,8 @@ private:
     // sin(pi mix) x kLoudnessBump, from cache where mix is the one it was made for.
     static float heldLoudness(ChorusScratch& s, float mix) {
         ChorusScratch::Loudness& cache = s.loudness;
-        if (!cache.valid || bitsOf(cache.mix) != bitsOf(mix)) {
+        if (!cache.valid ||
+            std::bit_cast<std::uint32_t>(cache.mix) != std::bit_cast<std::uint32_t>(mix)) {
             cache.mix = mix;
             cache.loudness = std::sin(mix * kPiSingle) * kLoudnessBump;
             cache.valid = true;
@@ -399,17 +314,19 @@ private:
     // One stretch: its frames in vectors, the last one part-filled where enough frames are
     // left for it, and the frames left after them one at a time.
     template <bool kStereo>
-    HWY_INLINE static void stretchFrames(QuavelleDSP& dsp, ChorusScratch& s, int first, int length,
-                                         const Runs& runs, const Buffers& io) {
+    HWY_INLINE static void stretchFrames(ChorusScratch& s, int first, int length, const Runs& runs,
+                                         const Buffers& io) {
         const int step = static_cast<int>(hn::Lanes(DF()));
         int vectors = length / step * step;
         if (length - vectors >= kPartVector)
             vectors = length;
         if (vectors > 0)
-            vectorFrames<kStereo>(dsp, s, first, vectors, runs, io);
+            vectorFrames<kStereo>(s, first, vectors, runs, io);
         static_assert(kPartVector == 2, "one frame at most after the vectors");
         if (vectors < length)
-            singleFrame<kStereo>(dsp, s, first + vectors, vectors, runs, io);
+            SingleFrame<Precision>::template run<kStereo>(s, first + vectors, runs.at(vectors),
+                                                          io.inL + vectors, io.inR + vectors,
+                                                          io.outL + vectors, io.outR + vectors);
     }
 
     // Frames side by side: the taps, then the filters with each vector's delay input and mix
@@ -417,8 +334,8 @@ private:
     // works in whole vectors, the last reaching past the frames into the scratch's room; only
     // the caller's buffers and the lines are written exactly frame for frame.
     template <bool kStereo>
-    HWY_NOINLINE static void vectorFrames(QuavelleDSP& dsp, ChorusScratch& s, int first, int length,
-                                          const Runs& runs, const Buffers& io) {
+    HWY_NOINLINE static void vectorFrames(ChorusScratch& s, int first, int length, const Runs& runs,
+                                          const Buffers& io) {
         Lines& lines = s.lines;
         const float* const inL = io.inL;
         const float* const inR = io.inR;
@@ -434,8 +351,8 @@ private:
 
         float* const feedbackL = s.feedbackL();
         float* const feedbackR = s.feedbackR();
-        feedbackL[0] = dsp.feedbackL;
-        feedbackR[0] = dsp.feedbackR;
+        feedbackL[0] = s.feedback[0];
+        feedbackR[0] = s.feedback[1];
         const float* in[kNumFilters];
         float* out[kNumFilters];
         for (int i = 0; i < kNumFilters; ++i) {
@@ -462,8 +379,8 @@ private:
         int mixed = 0;
         filters.template run<kStereo>(in, out, length, MixBehind<kStereo>{mix, mixed});
         filters.keep(s.filters);
-        dsp.feedbackL = feedbackL[length];
-        dsp.feedbackR = feedbackR[length];
+        s.feedback[0] = feedbackL[length];
+        s.feedback[1] = feedbackR[length];
         for (int n = mixed; n < length; n += static_cast<int>(hn::Lanes(DF())))
             Block::template mixVector<kStereo>(mix, n);
         writeInputs(lines, s.delayInput(), length);
@@ -480,152 +397,6 @@ private:
             mixed = n + static_cast<int>(hn::Lanes(DF()));
         }
     };
-
-    // The chunk's frame on its own, frame k of the runs and the caller's buffers, with the
-    // vectors' operations one lane wide, the values passing from one operation to the next in
-    // registers.
-    template <bool kStereo>
-    HWY_NOINLINE static void singleFrame(QuavelleDSP& dsp, ChorusScratch& s, int frame, int k,
-                                         const Runs& runs, const Buffers& io) {
-        Lines& lines = s.lines;
-        const float* const inL = io.inL;
-        const float* const inR = io.inR;
-        float* const outL = io.outL;
-        float* const outR = io.outR;
-        const D1 d;
-        using V1 = hn::Vec<D1>;
-        Filters filters = Filters::from(s.filters);
-        const V1 previousL = hn::Set(d, dsp.feedbackL);
-        const V1 previousR = hn::Set(d, dsp.feedbackR);
-        {
-            const ChorusReference::Mixing m = runs.at(k);
-            V1 wetL;
-            V1 wetR;
-            WetSignal::frame(lines, s, frame, hn::Set(d, m.spread), wetL, wetR);
-            const V1 xL = Block::guarded(d, hn::LoadU(d, inL + k));
-            const V1 xR = kStereo ? Block::guarded(d, hn::LoadU(d, inR + k)) : hn::Zero(d);
-            V4 in[Filters::kGroups];
-            V4 out[Filters::kGroups];
-            for (int g = 0; g < Filters::kGroups; ++g)
-                in[g] = groupOf(g, xL, xR, wetL, wetR);
-            filters.frame(in, out);
-            V1 dry[2];
-            V1 feedback[2] = {previousL, previousR};
-            for (int i = 0; i < kNumFilters; ++i) {
-                const V1 y = laneOf(out[i / 4], i % 4);
-                switch (kFilterRows[i].output) {
-                case FilterSignal::kDryLeft:
-                    dry[0] = y;
-                    break;
-                case FilterSignal::kDryRight:
-                    dry[1] = y;
-                    break;
-                case FilterSignal::kFeedbackLeft:
-                    feedback[0] = y;
-                    break;
-                default:
-                    feedback[1] = y;
-                    break;
-                }
-            }
-            if constexpr (!kStereo)
-                dry[1] = dry[0];
-
-            const V1 fb = hn::Set(d, m.feedback);
-            const V1 resume = hn::Set(d, m.resume);
-            const auto delayInput = [&]<bool kResuming>() {
-                if constexpr (kStereo)
-                    return Block::template delayInputStereo<kResuming>(d, dry[0], dry[1], previousL,
-                                                                       previousR, fb, resume);
-                else
-                    return Block::template delayInputMono<kResuming>(d, dry[0], previousL,
-                                                                     previousR, fb, resume);
-            };
-            writeFrame(lines,
-                       hn::GetLane(m.resume != 1.0f ? delayInput.template operator()<true>()
-                                                    : delayInput.template operator()<false>()));
-            dsp.feedbackL = hn::GetLane(feedback[0]);
-            dsp.feedbackR = hn::GetLane(feedback[1]);
-
-            const V1 mix = hn::Set(d, m.mix);
-            const V1 loudness = hn::Set(d, m.loudness);
-            const V1 level = hn::Set(d, m.level);
-            const V1 rawL = hn::LoadU(d, inL + k);
-            const V1 rawR = hn::LoadU(d, inR + k);
-            if (m.level != 1.0f) {
-                hn::StoreU(
-                    Block::template output<true>(d, dry[0], wetL, mix, loudness, rawL, level), d,
-                    outL + k);
-                hn::StoreU(
-                    Block::template output<true>(d, dry[1], wetR, mix, loudness, rawR, level), d,
-                    outR + k);
-            } else {
-                hn::StoreU(
-                    Block::template output<false>(d, dry[0], wetL, mix, loudness, rawL, level), d,
-                    outL + k);
-                hn::StoreU(
-                    Block::template output<false>(d, dry[1], wetR, mix, loudness, rawR, level), d,
-                    outR + k);
-            }
-        }
-        filters.tidy();
-        filters.keep(s.filters);
-    }
-
-    // Group g of the filters' inputs in a single frame (kFilterRows), idle lanes on zeros.
-    template <class V1> HWY_INLINE static V4 groupOf(int g, V1 xL, V1 xR, V1 wetL, V1 wetR) {
-        const D4 d;
-        V4 v = hn::Zero(d);
-        constexpr auto kEachLane = std::make_index_sequence<4>{};
-        const auto lane = [&]<std::size_t i>(std::integral_constant<std::size_t, i>) {
-            const int row = 4 * g + static_cast<int>(i);
-            if (row >= kNumFilters)
-                return;
-            V1 x = xL;
-            switch (kFilterRows[row].input) {
-            case FilterSignal::kInputLeft:
-                break;
-            case FilterSignal::kInputRight:
-                x = xR;
-                break;
-            case FilterSignal::kWetLeft:
-                x = wetL;
-                break;
-            default:
-                x = wetR;
-                break;
-            }
-            v = hn::InsertLane(v, i, hn::GetLane(x));
-        };
-        [&]<std::size_t... i>(std::index_sequence<i...>) {
-            (lane(std::integral_constant<std::size_t, i>{}), ...);
-        }
-        (kEachLane);
-        return v;
-    }
-
-    // Lane i of a group as a single frame's value.
-    HWY_INLINE static hn::Vec<D1> laneOf(V4 v, int i) {
-        switch (i) {
-        case 0:
-            return hn::Set(D1(), hn::ExtractLane(v, 0));
-        case 1:
-            return hn::Set(D1(), hn::ExtractLane(v, 1));
-        case 2:
-            return hn::Set(D1(), hn::ExtractLane(v, 2));
-        default:
-            return hn::Set(D1(), hn::ExtractLane(v, 3));
-        }
-    }
-
-    // A frame's delay input into every line.
-    HWY_INLINE static void writeFrame(Lines& lines, float input) {
-        for (int v = 0; v < kNumVoices; ++v) {
-            const int at = lines.writeIndex[v];
-            lines.buffer[v][at] = input;
-            lines.writeIndex[v] = at + 1 == lines.length[v] ? 0 : at + 1;
-        }
-    }
 
     static constexpr auto kEachVoice = std::make_index_sequence<kNumVoices>{};
 
@@ -688,22 +459,21 @@ private:
     }
 
     // The reference's frames on the chunk's modulation, for delays too short for stretches:
-    // on the engine's own filters and lines, which the scratch then takes afresh.
+    // on the engine's own filters and lines, handed back for them and held again after.
     template <bool kStereo>
-    HWY_NOINLINE static void perSample(QuavelleDSP& dsp, ChorusScratch& s, int count,
-                                       const Runs& runs, const Buffers& io) {
-        Filters::template store<kStereo>(dsp, s.filters);
-        storeLines(dsp, s.lines);
+    HWY_NOINLINE static void perSample(QuavelleDSP& dsp, ChorusState& state, ChorusScratch& s,
+                                       int count, const Runs& runs, const Buffers& io) {
+        dsp.state();
         for (int n = 0; n < count; ++n) {
             const int frame = s.next + n;
             ChorusReference::VoiceTap taps[kNumVoices];
             for (int v = 0; v < kNumVoices; ++v)
                 taps[v] = {s.delay(v)[frame], s.gainL(v)[frame], s.gainR(v)[frame]};
-            ChorusReference::frame<kStereo>(dsp, taps, runs.at(n), io.inL[n], io.inR[n], io.outL[n],
-                                            io.outR[n]);
+            ChorusReference::frame<kStereo>(state, taps, runs.at(n), io.inL[n], io.inR[n],
+                                            io.outL[n], io.outR[n]);
         }
-        Filters::template follow<kStereo>(dsp, s.filters);
-        readLines(dsp, s);
+        Held::takeLines(state, s); // the lines the call took, at their new write indices
+        Held::template holdSignal<kStereo>(state, s);
     }
 };
 

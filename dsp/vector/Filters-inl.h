@@ -9,13 +9,11 @@
 
 #include "dsp/ChorusConstants.h"
 #include "dsp/ChorusScratch.h"
-#include "dsp/QuavelleDSP.h"
+#include "dsp/ChorusState.h"
 #include "dsp/SignalGuard.h"
 #include "dsp/vector/VectorTypes-inl.h"
 
 #include <hwy/highway.h>
-
-#include <cstddef>
 
 HWY_BEFORE_NAMESPACE();
 namespace Quavelle {
@@ -38,60 +36,58 @@ template <class Precision> struct FilterBank {
     Lanes z1;
     Lanes z2;
 
-    // The scratch's lanes made to hold the filters as the engine does (in mono, those only
-    // stereo has idle on zeros): kept where the engine's states are the ones the last call
-    // left, which are compared as the pairs it wrote them in (wider or narrower loads would
-    // wait for those stores), else built afresh.
+    // The scratch's lanes made to hold the filters as the engine does, in this mode (in mono,
+    // those only stereo has idle on zeros).
     template <bool kStereo>
-    static void follow(const QuavelleDSP& dsp, ChorusScratch::Filters& cache) {
+    static void take(const ChorusState& state, ChorusScratch::Filters& cache) {
         static_assert(ChorusScratch::Filters::kLanes == kPadded);
-        constexpr int kKey = (Precision::kExact ? 2 : 0) | (kStereo ? 1 : 0);
-        const StatePair d2;
-        auto differ = hn::Zero(d2);
-        for (int i = 0; i < kNumFilters; ++i)
-            if (kStereo || !kFilterRows[i].stereoOnly)
-                differ = hn::Or(differ, hn::Xor(statesOf(dsp.*kFilterRows[i].filter),
-                                                hn::LoadU(d2, cache.states[i])));
-        const hn::RebindToUnsigned<StatePair> du;
-        if (cache.key != kKey || !hn::AllTrue(du, hn::Eq(hn::BitCast(du, differ), hn::Zero(du))))
-            build(dsp, kStereo, cache, kKey);
+        double(&v)[ChorusScratch::kFilterLanes][kPadded] = cache.lanes;
+        for (int i = 0; i < kPadded; ++i) {
+            if (!runs(kStereo, i)) {
+                for (auto& row : v)
+                    row[i] = 0.0;
+                continue;
+            }
+            const Biquad& f = state.*kFilterRows[i].filter;
+            v[ChorusScratch::kB0][i] = f.b0;
+            v[ChorusScratch::kU1][i] = Precision::inputWeight(f.b1, f.a1, f.b0);
+            v[ChorusScratch::kU2][i] = Precision::inputWeight(f.b2, f.a2, f.b0);
+            v[ChorusScratch::kA1][i] = f.a1;
+            v[ChorusScratch::kA2][i] = f.a2;
+            v[ChorusScratch::kZ1][i] = f.z1;
+            v[ChorusScratch::kZ2][i] = f.z2;
+        }
+        cache.stereo = kStereo;
+        cache.key = keyOf(kStereo);
+    }
+
+    // Whether the scratch's lanes are this renderer's in this mode.
+    template <bool kStereo> static bool holds(const ChorusScratch::Filters& cache) {
+        return cache.key == keyOf(kStereo);
     }
 
     // The bank in registers from the scratch's lanes, and its states back into them.
     static FilterBank from(const ChorusScratch::Filters& cache) {
-        return FilterBank{{Lanes::load(cache.lanes[0]), Lanes::load(cache.lanes[1]),
-                           Lanes::load(cache.lanes[2]), Lanes::load(cache.lanes[3]),
-                           Lanes::load(cache.lanes[4])},
-                          Lanes::load(cache.lanes[5]),
-                          Lanes::load(cache.lanes[6])};
+        const auto& v = cache.lanes;
+        return FilterBank{{Lanes::load(v[ChorusScratch::kB0]), Lanes::load(v[ChorusScratch::kU1]),
+                           Lanes::load(v[ChorusScratch::kU2]), Lanes::load(v[ChorusScratch::kA1]),
+                           Lanes::load(v[ChorusScratch::kA2])},
+                          Lanes::load(v[ChorusScratch::kZ1]),
+                          Lanes::load(v[ChorusScratch::kZ2])};
     }
     void keep(ChorusScratch::Filters& cache) const {
-        z1.store(cache.lanes[5]);
-        z2.store(cache.lanes[6]);
-    }
-
-    // The scratch's states into the filters that ran, pair by pair, and into its record of
-    // what the engine holds.
-    template <bool kStereo> static void store(QuavelleDSP& dsp, ChorusScratch::Filters& cache) {
-        const StatePair d2;
-        for (int i = 0; i < kNumFilters; ++i) {
-            if (!kStereo && kFilterRows[i].stereoOnly)
-                continue;
-            const auto pair = hn::InsertLane(hn::Set(d2, cache.lanes[5][i]), 1, cache.lanes[6][i]);
-            Biquad& f = dsp.*kFilterRows[i].filter;
-            hn::StoreU(pair, d2, &f.z1);
-            hn::StoreU(pair, d2, cache.states[i]);
-        }
+        z1.store(cache.lanes[ChorusScratch::kZ1]);
+        z2.store(cache.lanes[ChorusScratch::kZ2]);
     }
 
     // Whether the scratch's states lie within SignalGuard's limit (NaN does not), and in mono
-    // those of the filters that stood idle.
+    // those of the filters that stood idle, whose state is the engine's.
     template <bool kStereo>
-    static bool within(const QuavelleDSP& dsp, const ChorusScratch::Filters& cache) {
+    static bool within(const ChorusState& state, const ChorusScratch::Filters& cache) {
         using D = typename Lanes::D;
         const D d;
-        const Lanes z1 = Lanes::load(cache.lanes[5]);
-        const Lanes z2 = Lanes::load(cache.lanes[6]);
+        const Lanes z1 = Lanes::load(cache.lanes[ChorusScratch::kZ1]);
+        const Lanes z2 = Lanes::load(cache.lanes[ChorusScratch::kZ2]);
         const auto limit = hn::Set(d, static_cast<double>(kStateLimit));
         const auto inLimit = [&](int i) {
             return hn::And(hn::Le(hn::Abs(z1.part[i]), limit), hn::Le(hn::Abs(z2.part[i]), limit));
@@ -101,8 +97,8 @@ template <class Precision> struct FilterBank {
             inside = hn::And(inside, inLimit(i));
         bool idle = true;
         for (int i = 0; i < kNumFilters; ++i)
-            if (!kStereo && kFilterRows[i].stereoOnly)
-                idle = idle && SignalGuard::within(dsp.*kFilterRows[i].filter);
+            if (!runs(kStereo, i))
+                idle = idle && SignalGuard::within(state.*kFilterRows[i].filter);
         return hn::AllTrue(d, inside) && idle;
     }
 
@@ -141,31 +137,13 @@ template <class Precision> struct FilterBank {
     void tidy() { Precision::afterFilters(z1, z2); }
 
 private:
-    // A filter's z1 and z2, which the engine keeps side by side.
-    using StatePair = hn::FixedTag<double, 2>;
-    static_assert(offsetof(Biquad, z2) == offsetof(Biquad, z1) + sizeof(double));
-    static hn::Vec<StatePair> statesOf(const Biquad& f) { return hn::LoadU(StatePair(), &f.z1); }
+    static constexpr int keyOf(bool stereo) {
+        return (Precision::kExact ? 2 : 0) | (stereo ? 1 : 0);
+    }
 
-    static void build(const QuavelleDSP& dsp, bool stereo, ChorusScratch::Filters& cache, int key) {
-        double(&v)[7][kPadded] = cache.lanes;
-        for (int i = 0; i < kPadded; ++i) {
-            if (i >= kNumFilters || (!stereo && kFilterRows[i].stereoOnly)) {
-                for (auto& row : v)
-                    row[i] = 0.0;
-                continue;
-            }
-            const Biquad& f = dsp.*kFilterRows[i].filter;
-            v[0][i] = f.b0;
-            v[1][i] = Precision::inputWeight(f.b1, f.a1, f.b0);
-            v[2][i] = Precision::inputWeight(f.b2, f.a2, f.b0);
-            v[3][i] = f.a1;
-            v[4][i] = f.a2;
-            v[5][i] = f.z1;
-            v[6][i] = f.z2;
-        }
-        for (int i = 0; i < kNumFilters; ++i)
-            hn::StoreU(statesOf(dsp.*kFilterRows[i].filter), StatePair(), cache.states[i]);
-        cache.key = key;
+    // Whether filter lane i holds a filter that runs in this mode.
+    static constexpr bool runs(bool stereo, int i) {
+        return i < kNumFilters && (stereo || !kFilterRows[i].stereoOnly);
     }
 
     // Frames n .. n + count - 1, count at most 4: each filter's four inputs in a vector,
@@ -199,8 +177,7 @@ private:
 
     // Whether lane i of group g is a filter that runs in this mode.
     template <bool kStereo> static constexpr bool runs4(int g, int i) {
-        const int row = 4 * g + i;
-        return row < kNumFilters && (kStereo || !kFilterRows[row].stereoOnly);
+        return runs(kStereo, 4 * g + i);
     }
 
     // Four runs of four frames as four frames of the four runs, or back.

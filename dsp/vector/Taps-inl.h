@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 HWY_BEFORE_NAMESPACE();
@@ -166,29 +167,40 @@ private:
     }
 
 public:
-    // One frame of the chunk on its own, as the lines stand (their write indices the slots it
-    // writes), in the operations the vectors of frames use, one lane wide.
-    static void frame(const ChorusScratch::Lines& lines, ChorusScratch& s, int frame,
-                      hn::Vec<D1> spread, hn::Vec<D1>& wetL, hn::Vec<D1>& wetR) {
-        const D1 d;
-        auto sumL = hn::Zero(d);
-        auto sumR = hn::Zero(d);
-        for (int v = 0; v < kNumVoices; ++v) {
-            const int length = lines.length[v];
-            const int next = lines.writeIndex[v] + 1;
-            const auto w = hn::Set(d, static_cast<float>(next == length ? 0 : next));
-            const auto r = position(d, w, hn::LoadU(d, s.delay(v) + frame),
-                                    hn::Set(d, static_cast<float>(length)));
-            const auto whole = hn::Trunc(r);
-            const int at = hn::GetLane(wholeToInt(d, whole));
-            const int after = at + 1 >= length ? 0 : at + 1;
-            const float* const buffer = lines.buffer[v];
-            const auto tap =
-                interpolated<D1>(r, whole, hn::LoadU(d, buffer + at), hn::LoadU(d, buffer + after));
-            sumL = hn::Add(sumL, hn::Mul(hn::LoadU(d, s.gainL(v) + frame), tap));
-            sumR = hn::Add(sumR, hn::Mul(hn::LoadU(d, s.gainR(v) + frame), tap));
-        }
-        spreadWet(d, sumL, sumR, spread, wetL, wetR);
+    // One frame of the chunk on its own, the voices side by side (a lane each), as the lines
+    // stand (their write indices the slots it writes): the same operations as the frames side
+    // by side, the voices' products summed in their order. Returns the wet signals in lanes
+    // 0 (left) and 1 (right); after it, next holds the write indices of the frame after.
+    static hn::Vec<D2> voicesFrame(const ChorusScratch::Lines& lines, ChorusScratch& s, int frame,
+                                   hn::Vec<D2> spread, hn::Vec<hn::RebindToSigned<D4>>& next) {
+        const D4 d;
+        const hn::RebindToSigned<D4> di;
+        const auto length = hn::LoadU(di, lines.length);
+        next = hn::Add(hn::LoadU(di, lines.writeIndex), hn::Set(di, 1));
+        next = hn::IfThenZeroElse(hn::Eq(next, length), next);
+        const auto r = position(d, hn::ConvertTo(d, next), eachVoice(d, s.delay(0) + frame),
+                                hn::ConvertTo(d, length));
+        const auto whole = hn::Trunc(r);
+        const auto i0 = wholeToInt(d, whole);
+        auto i1 = hn::Add(i0, hn::Set(di, 1));
+        i1 = hn::IfThenElseZero(hn::Lt(i1, length), i1);
+        V4 b0;
+        V4 b1;
+        readEach(d, lines, i0, i1, b0, b1);
+        const auto tap = interpolated<D4>(r, whole, b0, b1);
+        const auto productL = hn::Mul(eachVoice(d, s.gainL(0) + frame), tap);
+        const auto productR = hn::Mul(eachVoice(d, s.gainR(0) + frame), tap);
+        // Left and right side by side, voice by voice: the sums one voice at a time.
+        const D2 d2;
+        const auto low = hn::InterleaveLower(d, productL, productR);
+        const auto high = hn::InterleaveUpper(d, productL, productR);
+        auto sum = hn::Add(hn::Zero(d2), hn::LowerHalf(d2, low));
+        sum = hn::Add(sum, hn::UpperHalf(d2, low));
+        sum = hn::Add(sum, hn::LowerHalf(d2, high));
+        sum = hn::Add(sum, hn::UpperHalf(d2, high));
+        const auto w = hn::Mul(sum, hn::Set(d2, kWetScale));
+        const auto mid = hn::Mul(hn::Add(w, hn::Reverse(d2, w)), hn::Set(d2, 0.5f));
+        return hn::Add(mid, hn::Mul(hn::Sub(w, mid), spread));
     }
 
 private:
@@ -199,6 +211,48 @@ private:
         const hn::RebindToSigned<D> di;
         return hn::Sub(hn::BitCast(di, hn::Add(whole, hn::Set(d, 0x1p23f))),
                        hn::BitCast(di, hn::Set(d, 0x1p23f)));
+    }
+
+    // Each voice's value of a frame from its array, the first at first and each kStride on.
+    HWY_INLINE static V4 eachVoice(D4 d, const float* first) {
+        constexpr std::size_t kStride = ChorusScratch::kStride;
+        V4 v = hn::Set(d, first[0]);
+        v = hn::InsertLane(v, 1, first[kStride]);
+        v = hn::InsertLane(v, 2, first[2 * kStride]);
+        return hn::InsertLane(v, 3, first[3 * kStride]);
+    }
+
+    // Each voice's line at its lane's slots i0 and i1: where every i1 is the slot after i0,
+    // both from one load of the pair.
+    template <class VIndex>
+    HWY_INLINE static void readEach(D4 d, const ChorusScratch::Lines& lines, VIndex i0, VIndex i1,
+                                    V4& b0, V4& b1) {
+        static_assert(kNumVoices == 4, "a voice a lane");
+        const hn::RebindToSigned<D4> di;
+        const int at[kNumVoices] = {hn::GetLane(i0), hn::ExtractLane(i0, 1), hn::ExtractLane(i0, 2),
+                                    hn::ExtractLane(i0, 3)};
+        if (HWY_LIKELY(hn::AllTrue(di, hn::Eq(i1, hn::Add(i0, hn::Set(di, 1)))))) {
+            const hn::Repartition<double, D4> dd;
+            const auto pair = [&](int v) {
+                double bits;
+                std::memcpy(&bits, lines.buffer[v] + at[v], sizeof(bits));
+                return bits;
+            };
+            // b0 and b1 of voices 0 and 1, then of 2 and 3.
+            const auto low = hn::BitCast(d, hn::InsertLane(hn::Set(dd, pair(0)), 1, pair(1)));
+            const auto high = hn::BitCast(d, hn::InsertLane(hn::Set(dd, pair(2)), 1, pair(3)));
+            b0 = hn::ConcatEven(d, high, low);
+            b1 = hn::ConcatOdd(d, high, low);
+            return;
+        }
+        const int after[kNumVoices] = {hn::GetLane(i1), hn::ExtractLane(i1, 1),
+                                       hn::ExtractLane(i1, 2), hn::ExtractLane(i1, 3)};
+        b0 = hn::Set(d, lines.buffer[0][at[0]]);
+        b1 = hn::Set(d, lines.buffer[0][after[0]]);
+        for (int v = 1; v < kNumVoices; ++v) {
+            b0 = hn::InsertLane(b0, static_cast<std::size_t>(v), lines.buffer[v][at[v]]);
+            b1 = hn::InsertLane(b1, static_cast<std::size_t>(v), lines.buffer[v][after[v]]);
+        }
     }
 
     // The taps of frames n .. n + lanes - 1 where the reads need no checks.

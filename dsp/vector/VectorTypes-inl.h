@@ -27,6 +27,8 @@ using DI = hn::RebindToSigned<DF>;
 using VI = hn::Vec<DI>;
 // One frame, for the frames a call or stretch has beyond whole vectors.
 using D1 = hn::CappedTag<float, 1>;
+// The left and right of a single frame.
+using D2 = hn::CappedTag<float, 2>;
 // The four voices side by side, one lane each.
 using D4 = hn::CappedTag<float, kNumVoices>;
 using V4 = hn::Vec<D4>;

@@ -92,7 +92,7 @@ TEST_F(Component, NoBuffersStillHandsTheEngineEveryValue) {
     EXPECT_EQ(dsp.feedback, values[5]);
     EXPECT_TRUE(dsp.advanced);
     // The derived settings follow too.
-    EXPECT_EQ(dsp.voices[0].lfo.rateHz, values[0]);
+    EXPECT_EQ(dsp.state().voices[0].lfo.rateHz, values[0]);
 }
 
 TEST_F(Component, ScratchBufferFollowsTheMaximumAtEachInitialize) {
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, BadOutputFormatTest,
 
 TEST_F(Component, ResetBeforeInitializeLeavesTheBuffersEmpty) {
     EXPECT_EQ(component_->Reset(kAudioUnitScope_Global, 0), noErr);
-    EXPECT_TRUE(component_->engine().voices[0].delay.buffer.empty());
+    EXPECT_TRUE(component_->engine().state().voices[0].delay.buffer.empty());
     EXPECT_EQ(component_->scratchFrames(), 0u);
 }
 
@@ -248,15 +248,15 @@ TEST_F(Component, CleanupClearsTheEngineButKeepsItsBuffers) {
     ASSERT_EQ(effect_->initialize(), noErr);
     Channels out;
     ASSERT_EQ(effect_->renderInSlices(testSignal(2, 4096), 512, out), noErr);
-    const std::size_t length = component_->engine().voices[0].delay.buffer.size();
+    const std::size_t length = component_->engine().state().voices[0].delay.buffer.size();
     ASSERT_GT(length, 0u);
-    ASSERT_NE(component_->engine().feedbackL, 0.0f);
+    ASSERT_NE(component_->engine().state().feedbackL, 0.0f);
 
     ASSERT_EQ(AudioUnitUninitialize(effect_->unit()), noErr);
     const QuavelleDSP& dsp = component_->engine();
-    EXPECT_EQ(dsp.feedbackL, 0.0f);
-    EXPECT_EQ(dsp.feedbackR, 0.0f);
-    for (const ChorusVoice& voice : dsp.voices) {
+    EXPECT_EQ(dsp.state().feedbackL, 0.0f);
+    EXPECT_EQ(dsp.state().feedbackR, 0.0f);
+    for (const ChorusVoice& voice : dsp.state().voices) {
         EXPECT_EQ(voice.delay.buffer.size(), length);
         EXPECT_TRUE(std::all_of(voice.delay.buffer.begin(), voice.delay.buffer.end(),
                                 [](float s) { return s == 0.0f; }));

@@ -65,8 +65,11 @@ TEST_P(BypassFade, GivesTheReferenceOutput) {
             }
         if (path.exact) {
             EXPECT_EQ(largest, 0.0);
-            EXPECT_EQ(dsp.voices[0].delay.writeIndex, reference.voices[0].delay.writeIndex);
-            EXPECT_EQ(std::memcmp(&dsp.lowPassL.z1, &reference.lowPassL.z1, sizeof(double)), 0);
+            EXPECT_EQ(dsp.state().voices[0].delay.writeIndex,
+                      reference.state().voices[0].delay.writeIndex);
+            EXPECT_EQ(std::memcmp(&dsp.state().lowPassL.z1, &reference.state().lowPassL.z1,
+                                  sizeof(double)),
+                      0);
         } else {
             EXPECT_LE(largest, kMaxDifference);
             EXPECT_LE(std::sqrt(squares / (2.0 * kFrames)), kRmsDifference);

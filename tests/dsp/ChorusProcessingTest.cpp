@@ -41,7 +41,7 @@ TEST(ChorusMix, ZeroGivesTheHighPassedInput) {
     for (const RenderPath& path : everyRenderPath()) {
         SCOPED_TRACE(path.name);
         QuavelleDSP dsp = preparedEngine(48000.0, {.mix = 0.0f, .feedback = 0.3f});
-        const Biquad design = dsp.highPassL;
+        const Biquad design = dsp.state().highPassL;
         const Stereo out = renderInBlocks(dsp, path, true, inL, inR, kFrames);
         const Stereo expected{highPassed(design, inL), highPassed(design, inR)};
         if (path.exact) {
@@ -51,7 +51,7 @@ TEST(ChorusMix, ZeroGivesTheHighPassedInput) {
             EXPECT_LE(largestDifference(out.left, expected.left), 1e-7f);
             EXPECT_LE(largestDifference(out.right, expected.right), 1e-7f);
         }
-        EXPECT_NE(dsp.feedbackL, 0.0f) << "the wet path keeps running";
+        EXPECT_NE(dsp.state().feedbackL, 0.0f) << "the wet path keeps running";
     }
 }
 
@@ -82,7 +82,7 @@ TEST(ChorusDelays, DepthZeroReadsEveryVoiceAtItsBaseDelay) {
         preparedEngine(48000.0, {.depth = 0.0f, .random = 0.0f, .mix = 1.0f, .spread = 1.0f});
     std::vector<float> in(1400, 0.0f);
     in[0] = 1.0f;
-    const std::vector<float> u = highPassed(dsp.highPassL, in); // the delay input
+    const std::vector<float> u = highPassed(dsp.state().highPassL, in); // the delay input
     const Stereo out = runStereo(dsp, in, in);
     const float gain = kWetScale * std::cos(std::numbers::pi_v<float> / 4);
     for (int n = 0; n < 1400; ++n) {
@@ -104,7 +104,7 @@ TEST(ChorusDelays, FractionalDelayInterpolatesLinearly) {
         preparedEngine(44100.0, {.depth = 0.0f, .random = 0.0f, .mix = 1.0f, .spread = 1.0f});
     std::vector<float> in(520, 0.0f);
     in[0] = 1.0f;
-    const std::vector<float> u = highPassed(dsp.highPassL, in);
+    const std::vector<float> u = highPassed(dsp.state().highPassL, in);
     const Stereo out = runStereo(dsp, in, in);
     const float gain = kWetScale * std::cos(std::numbers::pi_v<float> / 4);
     for (int n = 0; n < 520; ++n) {
@@ -176,7 +176,7 @@ double feedbackToWetRatio(double frequency) {
         dsp.processStereo(&x, &x, &outL, &outR, 1);
         if (i > 4800) {
             peakWet = std::max(peakWet, std::fabs(outL / loud));
-            peakFeedback = std::max(peakFeedback, std::fabs(dsp.feedbackL));
+            peakFeedback = std::max(peakFeedback, std::fabs(dsp.state().feedbackL));
         }
     }
     return peakFeedback / peakWet;
@@ -195,7 +195,7 @@ TEST(ChorusFeedback, ChangesTheOutputOnlyWhenNonZero) {
     QuavelleDSP some = preparedEngine(48000.0, {.feedback = 0.5f});
     const Stereo a = runMono(none, in);
     const Stereo b = runMono(some, in);
-    EXPECT_NE(none.feedbackL, 0.0f) << "the memory is updated even at feedback 0";
+    EXPECT_NE(none.state().feedbackL, 0.0f) << "the memory is updated even at feedback 0";
     // Before the shortest delay has elapsed nothing can have been fed back.
     EXPECT_TRUE(std::equal(a.left.begin(), a.left.begin() + 330, b.left.begin()));
     EXPECT_NE(a.left, b.left);
@@ -230,10 +230,10 @@ TEST(ChorusBlocks, NonPositiveFrameCountsTouchNothing) {
     dsp.process(sentinel, sentinel, sentinel + 1, -1);
     EXPECT_EQ(sentinel[0], 42.0f);
     EXPECT_EQ(sentinel[1], 42.0f);
-    EXPECT_EQ(dsp.voices[3].delay.writeIndex, before.voices[3].delay.writeIndex);
-    EXPECT_EQ(dsp.voices[3].drift.phase, before.voices[3].drift.phase);
-    EXPECT_EQ(dsp.highPassL.z1, before.highPassL.z1);
-    EXPECT_EQ(dsp.feedbackR, before.feedbackR);
+    EXPECT_EQ(dsp.state().voices[3].delay.writeIndex, before.state().voices[3].delay.writeIndex);
+    EXPECT_EQ(dsp.state().voices[3].drift.phase, before.state().voices[3].drift.phase);
+    EXPECT_EQ(dsp.state().highPassL.z1, before.state().highPassL.z1);
+    EXPECT_EQ(dsp.state().feedbackR, before.state().feedbackR);
 }
 
 TEST(ChorusAliasing, InPlaceEqualsSeparateBuffers) {
@@ -284,7 +284,7 @@ TEST(ChorusUnprepared, OutputsTheDryPathAlone) {
     const Stereo half = runStereo(dsp, in, in);
     for (std::size_t i = 0; i < in.size(); ++i)
         ASSERT_NEAR(half.left[i], 0.7f * in[i], 1e-7f) << i;
-    for (const ChorusVoice& v : dsp.voices) {
+    for (const ChorusVoice& v : dsp.state().voices) {
         EXPECT_EQ(v.delay.writeIndex, 0u);
         EXPECT_GT(v.lfo.phase, 0.0f) << "the oscillators still advance";
     }

@@ -166,18 +166,20 @@ Difference compare(const Output& a, const Output& b) {
 // Everything a processing call may change, compared bit for bit.
 void expectSameState(const QuavelleDSP& a, const QuavelleDSP& b) {
     for (int v = 0; v < kNumVoices; ++v) {
-        EXPECT_EQ(a.voices[v].delay.buffer, b.voices[v].delay.buffer) << "voice " << v;
-        EXPECT_EQ(a.voices[v].delay.writeIndex, b.voices[v].delay.writeIndex) << "voice " << v;
-        EXPECT_EQ(a.voices[v].lfo.phase, b.voices[v].lfo.phase) << "voice " << v;
-        EXPECT_EQ(a.voices[v].drift.phase, b.voices[v].drift.phase) << "voice " << v;
+        EXPECT_EQ(a.state().voices[v].delay.buffer, b.state().voices[v].delay.buffer)
+            << "voice " << v;
+        EXPECT_EQ(a.state().voices[v].delay.writeIndex, b.state().voices[v].delay.writeIndex)
+            << "voice " << v;
+        EXPECT_EQ(a.state().voices[v].lfo.phase, b.state().voices[v].lfo.phase) << "voice " << v;
+        EXPECT_EQ(a.state().voices[v].drift.phase, b.state().voices[v].drift.phase)
+            << "voice " << v;
     }
-    for (const Biquad QuavelleDSP::*f : {&QuavelleDSP::highPassL, &QuavelleDSP::highPassR,
-                                         &QuavelleDSP::lowPassL, &QuavelleDSP::lowPassR}) {
-        EXPECT_EQ((a.*f).z1, (b.*f).z1);
-        EXPECT_EQ((a.*f).z2, (b.*f).z2);
+    for (const FilterRow& row : kFilterRows) {
+        EXPECT_EQ((a.state().*row.filter).z1, (b.state().*row.filter).z1);
+        EXPECT_EQ((a.state().*row.filter).z2, (b.state().*row.filter).z2);
     }
-    EXPECT_EQ(a.feedbackL, b.feedbackL);
-    EXPECT_EQ(a.feedbackR, b.feedbackR);
+    EXPECT_EQ(a.state().feedbackL, b.state().feedbackL);
+    EXPECT_EQ(a.state().feedbackR, b.state().feedbackR);
 }
 
 // Vector and stepped sines differ from the scalar ones in the last bit or few of a double or
@@ -342,7 +344,7 @@ TEST_P(VoicesWrittenDirectly, GiveTheReferenceOutput) {
     const std::vector<float> inL = variedMaterial(s.frames, s.sampleRate, 0);
     const std::vector<float> inR = variedMaterial(s.frames, s.sampleRate, 1);
     QuavelleDSP reference = preparedEngine(s.sampleRate, s.first);
-    for (ChorusVoice& v : reference.voices)
+    for (ChorusVoice& v : reference.state().voices)
         kVoiceWrites[row].write(v);
     QuavelleDSP dsp = reference;
     dsp.setRenderer(*path.renderer);
@@ -404,10 +406,11 @@ TEST_P(SilentTail, GivesTheReferenceOutput) {
         Output ignored{std::vector<float>(loud.size()), std::vector<float>(loud.size())};
         ChorusReference::processStereo(settled, loud.data(), loud.data(), ignored.left.data(),
                                        ignored.right.data(), static_cast<int>(loud.size()));
-        settleOnSilence(settled.highPassL);
-        settleOnSilence(settled.highPassR);
-        ASSERT_NE(settled.highPassL.z1, 0.0);
-        ASSERT_LT(std::fabs(settled.highPassL.z1), 0x1p-1022) << "expected a subnormal state";
+        settleOnSilence(settled.state().highPassL);
+        settleOnSilence(settled.state().highPassR);
+        ASSERT_NE(settled.state().highPassL.z1, 0.0);
+        ASSERT_LT(std::fabs(settled.state().highPassL.z1), 0x1p-1022)
+            << "expected a subnormal state";
 
         std::vector<float> inL(9600, 0.0f);
         const std::vector<float> inR(9600, 0.0f);
@@ -521,6 +524,123 @@ INSTANTIATE_TEST_SUITE_P(
         return std::get<0>(info.param).name + "_" + kSlicings[std::get<1>(info.param)].name +
                (std::get<2>(info.param) ? "_stereo" : "_mono");
     });
+
+// The renderer holds the signal state between calls and hands it back when the state is
+// reached (QuavelleDSP::state). Reading it, taking it back unwritten or copying the engine
+// between calls leaves every renderer's output bit for bit as it was; what is written there
+// counts, as it does for the reference.
+class StateBetweenCalls : public ::testing::TestWithParam<std::tuple<RenderPath, bool>> {
+protected:
+    static constexpr int kFrames = 4800;
+    static constexpr int kBlock = 37; // calls end at every place in a chunk and a knot
+    static constexpr int kHalf = kFrames / kBlock / 2 * kBlock;
+
+    StateBetweenCalls()
+        : inL_(variedMaterial(kFrames, 48000.0, 0)), inR_(variedMaterial(kFrames, 48000.0, 1)) {}
+
+    // Frames from..to of the input through dsp, in calls of kBlock frames, with between(dsp)
+    // before every call.
+    template <class Between>
+    void render(QuavelleDSP& dsp, const RenderPath& path, Output& out, int from, int to,
+                Between between) const {
+        const bool stereo = std::get<1>(GetParam());
+        for (int i = from; i < to; i += kBlock) {
+            between(dsp);
+            renderBlock(dsp, path, stereo, &inL_[i], &inR_[i], &out.left[i], &out.right[i],
+                        std::min(kBlock, to - i));
+        }
+    }
+
+    Output silence() const { return {std::vector<float>(kFrames), std::vector<float>(kFrames)}; }
+
+    QuavelleDSP engine() const {
+        QuavelleDSP dsp = preparedEngine(48000.0, kExtremes);
+        dsp.setRenderer(*std::get<0>(GetParam()).renderer);
+        return dsp;
+    }
+
+    std::vector<float> inL_;
+    std::vector<float> inR_;
+};
+
+TEST_P(StateBetweenCalls, ReadTakenBackOrCopiedChangesNothing) {
+    const RenderPath& path = std::get<0>(GetParam());
+    const auto nothing = [](QuavelleDSP&) {};
+    QuavelleDSP plain = engine();
+    Output expected = silence();
+    render(plain, path, expected, 0, kFrames, nothing);
+
+    QuavelleDSP read = engine();
+    Output got = silence();
+    render(read, path, got, 0, kFrames, [](const QuavelleDSP& d) { (void)d.state(); });
+    EXPECT_TRUE(compare(expected, got).identical) << "read";
+
+    QuavelleDSP taken = engine();
+    got = silence();
+    render(taken, path, got, 0, kFrames, [](QuavelleDSP& d) { (void)d.state(); });
+    EXPECT_TRUE(compare(expected, got).identical) << "taken back";
+
+    // The copy renders the second half first: were it to write into the original's lines, the
+    // original's second half would show it.
+    QuavelleDSP original = engine();
+    Output first = silence();
+    render(original, path, first, 0, kHalf, nothing);
+    QuavelleDSP copy = original;
+    Output second = first;
+    render(copy, path, second, kHalf, kFrames, nothing);
+    render(original, path, first, kHalf, kFrames, nothing);
+    EXPECT_TRUE(compare(expected, second).identical) << "copy";
+    EXPECT_TRUE(compare(expected, first).identical) << "original after its copy";
+    expectSameState(original, copy);
+}
+
+// Signal state written from outside between two calls, within what input can give.
+struct StateWrite {
+    const char* name;
+    void (*write)(ChorusState&);
+};
+
+const StateWrite kStateWrites[] = {
+    {"sweepPhase", [](ChorusState& s) { s.voices[2].lfo.phase = 0.3f; }},
+    {"driftPhase", [](ChorusState& s) { s.voices[1].drift.phase = 0.9f; }},
+    {"writeIndex", [](ChorusState& s) { s.voices[0].delay.writeIndex = 17; }},
+    {"filterState", [](ChorusState& s) { s.lowPassL.z1 = 0.25; }},
+    {"feedbackMemory", [](ChorusState& s) { s.feedbackR = -0.5f; }},
+};
+
+TEST_P(StateBetweenCalls, WrittenCounts) {
+    const RenderPath& path = std::get<0>(GetParam());
+    const RenderPath reference{"reference", nullptr, true};
+    for (const StateWrite& row : kStateWrites) {
+        SCOPED_TRACE(row.name);
+        const auto writeHalfway = [&, calls = 0](QuavelleDSP& d) mutable {
+            if (calls++ == kHalf / kBlock)
+                row.write(d.state());
+        };
+        QuavelleDSP expectedEngine = engine();
+        Output expected = silence();
+        render(expectedEngine, reference, expected, 0, kFrames, writeHalfway);
+        QuavelleDSP dsp = engine();
+        Output got = silence();
+        render(dsp, path, got, 0, kFrames, writeHalfway);
+        const Difference d = compare(expected, got);
+        if (path.exact) {
+            EXPECT_TRUE(d.identical) << "max difference " << d.max;
+            expectSameState(expectedEngine, dsp);
+        } else {
+            EXPECT_LE(d.max, kMaxDifference);
+            EXPECT_LE(d.rms, kRmsDifference);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, StateBetweenCalls,
+                         ::testing::Combine(::testing::ValuesIn(everyRenderer()),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<RenderPath, bool>>& info) {
+                             return std::get<0>(info.param).name +
+                                    (std::get<1>(info.param) ? "_stereo" : "_mono");
+                         });
 
 struct LongRow {
     const char* name;

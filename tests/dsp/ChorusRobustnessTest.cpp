@@ -69,7 +69,7 @@ TEST_P(EveryRate, GivesFiniteBoundedOutput) {
         renderInBlocks(dsp, c.path, c.stereo, material(frames, 0), material(frames, 1), 512);
     EXPECT_TRUE(allFinite(out));
     EXPECT_LT(peak(out), kSoundPeak);
-    for (const Biquad* f : {&dsp.highPassL, &dsp.lowPassL}) {
+    for (const Biquad* f : {&dsp.state().highPassL, &dsp.state().lowPassL}) {
         EXPECT_TRUE(std::isfinite(f->z1) && std::isfinite(f->z2));
     }
 }
@@ -236,11 +236,11 @@ struct BrokenState {
 };
 
 const BrokenState kBrokenStates[] = {
-    {"feedbackBeyondTheLimit", [](QuavelleDSP& dsp) { dsp.feedbackL = 1e35f; }},
+    {"feedbackBeyondTheLimit", [](QuavelleDSP& dsp) { dsp.state().feedbackL = 1e35f; }},
     {"filterNotFinite",
-     [](QuavelleDSP& dsp) { dsp.lowPassR.z1 = std::numeric_limits<double>::infinity(); }},
+     [](QuavelleDSP& dsp) { dsp.state().lowPassR.z1 = std::numeric_limits<double>::infinity(); }},
     {"delayLineNaN", [](QuavelleDSP& dsp) {
-         for (ChorusVoice& v : dsp.voices)
+         for (ChorusVoice& v : dsp.state().voices)
              std::fill(v.delay.buffer.begin(), v.delay.buffer.end(), kNaN);
      }}};
 
@@ -270,7 +270,7 @@ TEST_P(StateBeyondTheLimit, IsClearedByTheNextBlock) {
     }
     const Stereo expected = renderInBlocks(silent, c.path, c.stereo, silentL, silentR, kBlock);
     EXPECT_TRUE(identical(got, expected, recovered));
-    EXPECT_TRUE(std::isfinite(dsp.lowPassR.z1) && std::isfinite(dsp.feedbackL));
+    EXPECT_TRUE(std::isfinite(dsp.state().lowPassR.z1) && std::isfinite(dsp.state().feedbackL));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, StateBeyondTheLimit, pathsAndRows(kBrokenStates),
