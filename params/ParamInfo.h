@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 namespace Quavelle {
 
 // The effect's parameters, in one table that every face of the effect reads: the Audio Unit's
 // parameter information, the editor's parameter tree and knobs, the host tool, the LV2 ports.
-// A new parameter is one row here plus its engine code (dsp/EngineParameters.h).
+// CONTRIBUTING.md ("Adding a parameter") lists what else a new one takes.
 
 // Parameter-unit codes of the Audio Unit API, which the LV2 description maps to its own units.
 namespace ParamUnit {
@@ -68,7 +69,7 @@ constexpr ParamGroupInfo kParamGroups[] = {
 
 // Indexed by parameter ID. Feedback is the gain of the wet signal fed back, hence a
 // coefficient; Depth, Random, Mix and Spread are amounts with no unit of their own.
-constexpr ParamInfo kParamInfos[kParamCount] = {
+constexpr ParamInfo kParamInfos[] = {
     {"Rate",     ParamUnit::kHertz,   0.1f, 10.0f, 1.0f, "rate",     ParamGroup::kMain,     true,  false, true,  "hz", false, "%.1f Hz"},
     {"Depth",    ParamUnit::kGeneric, 0.0f, 1.0f,  0.5f, "depth",    ParamGroup::kMain,     true,  false, false},
     {"Random",   ParamUnit::kGeneric, 0.0f, 1.0f,  0.5f, "random",   ParamGroup::kMain,     true,  false, false},
@@ -80,7 +81,7 @@ constexpr ParamInfo kParamInfos[kParamCount] = {
 
 // What each parameter does, in a sentence a host shows beside it (LV2's rdfs:comment).
 // Indexed by parameter ID.
-constexpr const char* kParamComments[kParamCount] = {
+constexpr const char* kParamComments[] = {
     "How fast the four voices sweep their delay times, in sweeps per second.",
     "How far the voices sweep around their base delays: from still (0) to the widest sweep (1).",
     "How far, and how fast, the voices drift across the stereo field: "
@@ -92,6 +93,11 @@ constexpr const char* kParamComments[kParamCount] = {
 };
 
 // clang-format on
+
+// Sized by their rows, so that a row too few fails here rather than leaving a parameter
+// without a name or a comment.
+static_assert(std::size(kParamInfos) == kParamCount, "a row for each parameter ID");
+static_assert(std::size(kParamComments) == kParamCount, "a comment for each parameter ID");
 
 // Bypass, as the editor's footswitch sees it: 1 bypassed, 0 running. It is not one of the
 // effect's parameters: the Audio Unit carries it as its bypass property and LV2 as the
