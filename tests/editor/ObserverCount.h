@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/ParamInfo.h"
+
 #include <AudioToolbox/AUParameters.h>
 
 #include <array>
@@ -28,8 +30,9 @@ public:
         return sum;
     }
 
-    std::array<int, 7> calls{};
-    std::array<AUValue, 7> lastValue{};
+    // By address: the parameters of the table.
+    std::array<int, Quavelle::kParamCount> calls{};
+    std::array<AUValue, Quavelle::kParamCount> lastValue{};
 
 private:
     std::shared_ptr<AUParameterTree> tree_;
