@@ -76,7 +76,7 @@ protected:
         ASSERT_TRUE(xvfb_.running()) << xvfb_.error();
         setenv("DISPLAY", xvfb_.display().c_str(), 1);
         parent_ = std::make_unique<HostWindow>(1000, 1350);
-        ASSERT_TRUE(parent_->open());
+        ASSERT_TRUE(parent_->opened());
         ASSERT_TRUE(plugin_.valid());
         gui_ = plugin_.extension<PluginGui>(kExtGui);
         ASSERT_NE(gui_, nullptr);
@@ -121,7 +121,7 @@ protected:
         return heard;
     }
 
-    Picture picture() const { return parent_->childPicture(); }
+    Picture picture() const { return parent_->editorPicture(); }
 
     void expectLooksLike(const Picture& expected, const std::string& name) {
         const Picture window = picture();

@@ -1,5 +1,6 @@
 #include "EditorHost.h"
 
+#include "HostWindow.h"
 #include "lv2/LV2Identity.h"
 
 #include <X11/Xlib.h>
@@ -200,23 +201,7 @@ void EditorHost::send(XEvent& event, long mask) {
 }
 
 Picture EditorHost::picture() const {
-    const int width = windowWidth();
-    const int height = windowHeight();
-    Picture picture(width, height);
-    XImage* image =
-        XGetImage(display_, widget_, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return Picture(0, 0);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            picture.set(x, y,
-                        {std::uint8_t((pixel & image->red_mask) >> 16),
-                         std::uint8_t((pixel & image->green_mask) >> 8),
-                         std::uint8_t(pixel & image->blue_mask)});
-        }
-    XDestroyImage(image);
-    return picture;
+    return HostWindow::pictureOf(display_, widget_);
 }
 
 int EditorHost::windowWidth() const {

@@ -5,8 +5,8 @@
 // click on the footswitch (the bypass). The window shows what `quavelle editor` draws, at the
 // host's scale, with the host's values, which are not sent back.
 
+#include "../lv2/HostWindow.h"
 #include "../lv2/XvfbServer.h"
-#include "HostWindow.h"
 #include "PluginInstance.h"
 #include "TestBundle.h"
 #include "TestRunLoop.h"
@@ -71,7 +71,8 @@ protected:
 
     tresult attach() {
         view_->setFrame(&loop_);
-        const tresult result = view_->attached(window_->parent(), kPlatformTypeX11EmbedWindowID);
+        const tresult result =
+            view_->attached(reinterpret_cast<void*>(window_->id()), kPlatformTypeX11EmbedWindowID);
         loop_.run(0.2);
         return result;
     }
@@ -246,15 +247,18 @@ TEST_F(EditorView, FollowsTheContentScale) {
 TEST_F(EditorView, UsesTheRunLoopWhileAttachedAndRefusesWhatItCannotEmbed) {
     EXPECT_EQ(view_->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
     EXPECT_EQ(view_->isPlatformTypeSupported("HWND"), kResultFalse);
-    EXPECT_EQ(view_->attached(window_->parent(), kPlatformTypeX11EmbedWindowID),
-              kResultFalse); // no frame yet
+    EXPECT_EQ(
+        view_->attached(reinterpret_cast<void*>(window_->id()), kPlatformTypeX11EmbedWindowID),
+        kResultFalse); // no frame yet
     FrameWithoutRunLoop bare;
     view_->setFrame(&bare);
-    EXPECT_EQ(view_->attached(window_->parent(), kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(
+        view_->attached(reinterpret_cast<void*>(window_->id()), kPlatformTypeX11EmbedWindowID),
+        kResultFalse);
     EXPECT_EQ(editorWindow(), 0u);
     view_->setFrame(&loop_);
     EXPECT_EQ(view_->attached(nullptr, kPlatformTypeX11EmbedWindowID), kInvalidArgument);
-    EXPECT_EQ(view_->attached(window_->parent(), "HWND"), kResultFalse);
+    EXPECT_EQ(view_->attached(reinterpret_cast<void*>(window_->id()), "HWND"), kResultFalse);
     EXPECT_EQ(view_->attached(reinterpret_cast<void*>(0x7fffff), kPlatformTypeX11EmbedWindowID),
               kResultFalse); // no such window
     EXPECT_EQ(view_->removed(), kResultFalse);
@@ -263,7 +267,9 @@ TEST_F(EditorView, UsesTheRunLoopWhileAttachedAndRefusesWhatItCannotEmbed) {
     EXPECT_EQ(loop_.eventHandlerCount(), 1u);
     EXPECT_EQ(loop_.timerCount(), 1u);
     EXPECT_NE(editorWindow(), 0u);
-    EXPECT_EQ(view_->attached(window_->parent(), kPlatformTypeX11EmbedWindowID), kResultFalse);
+    EXPECT_EQ(
+        view_->attached(reinterpret_cast<void*>(window_->id()), kPlatformTypeX11EmbedWindowID),
+        kResultFalse);
     ViewRect size{};
     ASSERT_EQ(view_->getSize(&size), kResultOk);
     EXPECT_EQ(view_->onSize(&size), kResultOk);

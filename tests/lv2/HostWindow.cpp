@@ -21,16 +21,12 @@ HostWindow::~HostWindow() {
         XCloseDisplay(display_);
 }
 
-void* HostWindow::parent() const {
-    return reinterpret_cast<void*>(window_);
-}
-
 unsigned long HostWindow::editorWindow() const {
     XSync(display_, False);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     XQueryTree(display_, window_, &root, &parent, &children, &count);
-    const Window child = count > 0 ? children[0] : 0;
+    const Window child = count == 1 ? children[0] : 0;
     if (children != nullptr)
         XFree(children);
     return child;
@@ -38,10 +34,14 @@ unsigned long HostWindow::editorWindow() const {
 
 Picture HostWindow::editorPicture() const {
     const Window window = editorWindow();
+    return window == 0 ? Picture(0, 0) : pictureOf(display_, window);
+}
+
+Picture HostWindow::pictureOf(Display* display, unsigned long window) {
     XWindowAttributes attributes{};
-    if (window == 0 || XGetWindowAttributes(display_, window, &attributes) == 0)
+    if (XGetWindowAttributes(display, window, &attributes) == 0)
         return Picture(0, 0);
-    XImage* image = XGetImage(display_, window, 0, 0, unsigned(attributes.width),
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width),
                               unsigned(attributes.height), AllPlanes, ZPixmap);
     if (image == nullptr)
         return Picture(0, 0);
