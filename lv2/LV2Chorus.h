@@ -4,6 +4,7 @@
 #include "lv2/PortLayout.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -27,16 +28,25 @@ public:
     void run(std::uint32_t frames);
 
 private:
-    explicit LV2Chorus(std::unique_ptr<PluginCore> core) : core_(std::move(core)) {}
+    explicit LV2Chorus(std::unique_ptr<PluginCore> core);
+
+    // Takes the controls whose values changed, or all of them after a connection.
+    void takeControls();
+
+    // The control ports: the parameters by ID, then the enabled port.
+    static constexpr std::uint32_t kEnabledSlot = kParamCount;
+    static constexpr std::size_t kControlSlots = kParamCount + 1;
 
     std::unique_ptr<PluginCore> core_;
-    std::array<const float*, kParamCount> controls_{};
-    const float* enabled_ = nullptr;
+    // Where each control is read; an unconnected one reads its own last value, so it keeps it.
+    std::array<const float*, kControlSlots> controls_{};
+    // The values the core last took, bit for bit: most runs change none.
+    std::array<float, kControlSlots> seen_{};
+    // The next run takes every control, whatever it holds: at first, and after a control was
+    // connected to another place.
+    bool takeAll_ = true;
     std::array<const float*, 2> inputs_{};
     std::array<float*, kAudioOutputs> outputs_{};
-    // The control ports' values the core last took, bit for bit: most runs change none.
-    std::array<std::uint32_t, kParamCount + 1> seen_{};
-    bool seenAny_ = false;
 };
 
 } // namespace Quavelle::LV2

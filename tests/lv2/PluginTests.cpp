@@ -173,36 +173,45 @@ TEST_P(BothPlugins, EqualsTheEngineForEveryBlockLength) {
 
 // A control set between two runs takes effect from the next run on, as the component's
 // parameter storage does at a slice boundary.
+// Also where the host connects every port again before each run, to the places it had (as
+// some hosts do every cycle).
 TEST_P(BothPlugins, ReadsTheControlsEveryRun) {
     const Channels input = signal();
     const std::size_t half = kFrames / 2;
-    for (const std::uint32_t changed : {kParamRate, kParamMix, kParamFeedback, kParamRandom}) {
-        Instance instance(variant(), GetParam().index);
-        Channels output(2, std::vector<float>(kFrames));
-        instance.runBlock(input, output, 0, half, false);
-        instance.control(changed) = kParamInfos[changed].max;
-        instance.runBlock(input, output, half, kFrames - half, false);
+    for (const bool reconnects : {false, true})
+        for (const std::uint32_t changed : {kParamRate, kParamMix, kParamFeedback, kParamRandom}) {
+            Instance instance(variant(), GetParam().index);
+            Channels output(2, std::vector<float>(kFrames));
+            instance.runBlock(input, output, 0, half, false);
+            instance.control(changed) = kParamInfos[changed].max;
+            if (reconnects) {
+                for (std::uint32_t id = 0; id < kParamCount; ++id)
+                    instance.connect(id, &instance.control(id));
+                instance.connect(LV2::kEnabledPort, &instance.enabled());
+            }
+            instance.runBlock(input, output, half, kFrames - half, false);
 
-        auto engine = std::make_unique<QuavelleDSP>();
-        engine->setSampleRate(kRate);
-        engine->clearState();
-        Channels expected(2, std::vector<float>(kFrames));
-        for (const auto& [start, count] :
-             {std::pair{std::size_t(0), half}, std::pair{half, kFrames - half}}) {
-            for (std::uint32_t id = 0; id < kParamCount; ++id)
-                storeEngineParameter(*engine, id,
-                                     start > 0 && id == changed ? kParamInfos[id].max
-                                                                : kParamInfos[id].defaultValue);
-            engine->updateParameters();
-            if (input.size() == 1)
-                engine->process(&input[0][start], &expected[0][start], &expected[1][start],
-                                int(count));
-            else
-                engine->processStereo(&input[0][start], &input[1][start], &expected[0][start],
-                                      &expected[1][start], int(count));
+            auto engine = std::make_unique<QuavelleDSP>();
+            engine->setSampleRate(kRate);
+            engine->clearState();
+            Channels expected(2, std::vector<float>(kFrames));
+            for (const auto& [start, count] :
+                 {std::pair{std::size_t(0), half}, std::pair{half, kFrames - half}}) {
+                for (std::uint32_t id = 0; id < kParamCount; ++id)
+                    storeEngineParameter(*engine, id,
+                                         start > 0 && id == changed ? kParamInfos[id].max
+                                                                    : kParamInfos[id].defaultValue);
+                engine->updateParameters();
+                if (input.size() == 1)
+                    engine->process(&input[0][start], &expected[0][start], &expected[1][start],
+                                    int(count));
+                else
+                    engine->processStereo(&input[0][start], &input[1][start], &expected[0][start],
+                                          &expected[1][start], int(count));
+            }
+            EXPECT_EQ(output, expected)
+                << kParamInfos[changed].identifier << ", reconnected " << reconnects;
         }
-        EXPECT_EQ(output, expected) << kParamInfos[changed].identifier;
-    }
 }
 
 // A control the host connects only after a run is read from then on, whatever the value it
