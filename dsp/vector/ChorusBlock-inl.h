@@ -321,6 +321,11 @@ private:
         int vectors = length / step * step;
         if (length - vectors >= kPartVector)
             vectors = length;
+        // All in vectors (every long call's stretches): done, without passing the single frames.
+        if (vectors == length) {
+            vectorFrames<kStereo>(s, first, vectors, runs, io);
+            return;
+        }
         if (vectors > 0)
             vectorFrames<kStereo>(s, first, vectors, runs, io);
         static_assert(kPartVector == 3, "two frames at most after the vectors");

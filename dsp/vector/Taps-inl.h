@@ -171,9 +171,8 @@ public:
     // stand (their write indices the slots it writes): the same operations as the frames side
     // by side, the voices' products summed in their order. Returns the wet signals in lanes
     // 0 (left) and 1 (right); after it, next holds the write indices of the frame after.
-    HWY_INLINE static hn::Vec<D2> voicesFrame(const ChorusScratch::Lines& lines, ChorusScratch& s,
-                                              int frame, hn::Vec<D2> spread,
-                                              hn::Vec<hn::RebindToSigned<D4>>& next) {
+    static hn::Vec<D2> voicesFrame(const ChorusScratch::Lines& lines, ChorusScratch& s, int frame,
+                                   hn::Vec<D2> spread, hn::Vec<hn::RebindToSigned<D4>>& next) {
         const D4 d;
         const hn::RebindToSigned<D4> di;
         const auto length = hn::LoadU(di, lines.length);
