@@ -63,8 +63,9 @@ private:
     // Below this a stretch buys nothing over the per-sample order.
     static constexpr int kMinStretch = 16;
     // Frames left after a stretch's whole vectors, from which a part-filled vector costs less
-    // than as many single frames.
-    static constexpr int kPartVector = 2;
+    // than as many single frames (two single frames, their filters' recursion one after the
+    // other, cost less than a vector's fixed work).
+    static constexpr int kPartVector = 3;
     // Read positions are rounded in single precision; these slots of margin keep a stretch
     // clear of the slots it writes whatever the rounding.
     static constexpr int kStretchMargin = 3;
@@ -320,13 +321,22 @@ private:
         int vectors = length / step * step;
         if (length - vectors >= kPartVector)
             vectors = length;
+        // All in vectors (every long call's stretches): done, without passing the single frames.
+        if (vectors == length) {
+            vectorFrames<kStereo>(s, first, vectors, runs, io);
+            return;
+        }
         if (vectors > 0)
             vectorFrames<kStereo>(s, first, vectors, runs, io);
-        static_assert(kPartVector == 2, "one frame at most after the vectors");
-        if (vectors < length)
-            SingleFrame<Precision>::template run<kStereo>(s, first + vectors, runs.at(vectors),
-                                                          io.inL + vectors, io.inR + vectors,
-                                                          io.outL + vectors, io.outR + vectors);
+        static_assert(kPartVector == 3, "two frames at most after the vectors");
+        // One frame is the usual case (a one-frame call): said so, the compiler lays that out
+        // straight through and keeps the frame's work inline.
+        for (int n = vectors; n < length; ++n) {
+            SingleFrame<Precision>::template run<kStereo>(s, first + n, runs.at(n), io.inL + n,
+                                                          io.inR + n, io.outL + n, io.outR + n);
+            if (HWY_LIKELY(n + 1 == length))
+                break;
+        }
     }
 
     // Frames side by side: the taps, then the filters with each vector's delay input and mix
