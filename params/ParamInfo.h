@@ -84,8 +84,8 @@ constexpr ParamInfo kParamInfos[] = {
 constexpr const char* kParamComments[] = {
     "How fast the four voices sweep their delay times, in sweeps per second.",
     "How far the voices sweep around their base delays: from still (0) to the widest sweep (1).",
-    "How far, and how fast, the voices drift across the stereo field: "
-        "from still in the centre (0) to the widest, fastest drift (1).",
+    ("How far, and how fast, the voices drift across the stereo field: "
+     "from still in the centre (0) to the widest, fastest drift (1)."),
     "The balance of dry and chorused signal: from all dry (0) to all chorus (1).",
     "The stereo width of the chorus: from mono (0) to its full width (1).",
     "How much of the chorus is fed back into the voices, through a low-pass filter.",
