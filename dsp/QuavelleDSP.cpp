@@ -212,15 +212,6 @@ void QuavelleDSP::clearState() {
     glides.settle = true;
 }
 
-void QuavelleDSP::processStereo(const float* inL, const float* inR, float* outL, float* outR,
-                                int frames) {
-    renderer_->processStereo(*this, state_, scratch_, inL, inR, outL, outR, frames);
-}
-
-void QuavelleDSP::process(const float* in, float* outL, float* outR, int frames) {
-    renderer_->process(*this, state_, scratch_, in, outL, outR, frames);
-}
-
 ChorusState& QuavelleDSP::state() {
     if (scratch_.holdsState) {
         scratch_.handBack(state_);

@@ -54,8 +54,13 @@ public:
     // non-finite or absurd input sample is taken as 0, and a call that leaves the signal memory
     // non-finite or runaway clears it (SignalGuard.h). While bypassed, and once the crossfade
     // has reached it, the input goes to the outputs as it is (mono: to both).
-    void processStereo(const float* inL, const float* inR, float* outL, float* outR, int frames);
-    void process(const float* in, float* outL, float* outR, int frames);
+    // Inline: a call of one frame should not pay for a call on the way to its renderer.
+    void processStereo(const float* inL, const float* inR, float* outL, float* outR, int frames) {
+        renderer_->processStereo(*this, state_, scratch_, inL, inR, outL, outR, frames);
+    }
+    void process(const float* in, float* outL, float* outR, int frames) {
+        renderer_->process(*this, state_, scratch_, in, outL, outR, frames);
+    }
 
     // For a host whose own bypass skipped the engine and reset it: the output crossfades from
     // the input to the processed signal and the delay input fades in from silence.
