@@ -35,7 +35,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <utility>
 
 HWY_BEFORE_NAMESPACE();
 namespace Quavelle {
@@ -356,8 +355,8 @@ private:
         if constexpr (kStereo)
             Block::guardInput(inR, s.inputR(), length);
 
-        WetSignal::run(WetSignal::taps(lines, s, first, length, s.available - first, kEachVoice),
-                       runs.spread, s.wetL(), s.wetR(), length);
+        WetSignal::run(WetSignal::taps(lines, s, first, length, s.available - first), runs.spread,
+                       s.wetL(), s.wetR(), length);
 
         float* const feedbackL = s.feedbackL();
         float* const feedbackR = s.feedbackR();
@@ -407,8 +406,6 @@ private:
             mixed = n + static_cast<int>(hn::Lanes(DF()));
         }
     };
-
-    static constexpr auto kEachVoice = std::make_index_sequence<kNumVoices>{};
 
     // Where a filter of kFilterRows reads or writes; null where mono has no such signal.
     static float* signal(ChorusScratch& s, FilterSignal which, bool stereo) {

@@ -14,10 +14,8 @@
 
 #include <hwy/highway.h>
 
-#include <array>
 #include <cstddef>
 #include <cstring>
-#include <utility>
 
 HWY_BEFORE_NAMESPACE();
 namespace Quavelle {
@@ -43,7 +41,28 @@ struct WetSignal {
         float wrap = 0.0f;
     };
 
-    using Taps = std::array<Tap, kNumVoices>;
+    // The voices of a stretch: their lines as they stand, their modulation from the stretch's
+    // first frame (voice 0's arrays, each voice's kStride on from the one before), and what
+    // the checks found, a lane a voice. A voice's Tap is made where it is read, so the stretch
+    // builds no record a voice.
+    struct Taps {
+        const ChorusScratch::Lines& lines;
+        const float* delay;
+        const float* gainL;
+        const float* gainR;
+        alignas(16) float lengthF[kNumVoices];
+        alignas(16) int inside[kNumVoices];   // all bits set where inside
+        alignas(16) int windowed[kNumVoices]; // all bits set where windowed
+        alignas(16) float wrap[kNumVoices];
+
+        Tap operator[](int voice) const {
+            const std::size_t at = static_cast<std::size_t>(voice) * ChorusScratch::kStride;
+            return {
+                lines.buffer[voice],  lines.length[voice], lengthF[voice], lines.writeIndex[voice],
+                delay + at,           gainL + at,          gainR + at,     inside[voice] != 0,
+                windowed[voice] != 0, wrap[voice]};
+        }
+    };
 
     // A group's read positions advance by about one slot a frame and stay within a slot or two
     // of consecutive slots however fast the delay sweeps, so they lie in a window of two
@@ -61,21 +80,18 @@ struct WetSignal {
     // The voices' taps for count frames from the chunk's frame first, whose checks run side by
     // side (a lane a voice: a scalar voice at a time costs a short stretch more than its
     // reads); real: the frames from first on that hold the modulation of frames to come, whose
-    // read positions the windows can count on. Built whole: default-initialised first, the
-    // records would be cleared with a string store.
-    template <std::size_t... v>
+    // read positions the windows can count on.
     static Taps taps(const ChorusScratch::Lines& lines, ChorusScratch& s, int first, int count,
-                     int real, std::index_sequence<v...>) {
-        static_assert(sizeof...(v) == kNumVoices);
+                     int real) {
         const D4 d;
         const hn::RebindToSigned<D4> di;
         const auto length = hn::LoadU(di, lines.length);
+        const auto lengthF = hn::ConvertTo(d, length);
         const auto writeIndex = hn::LoadU(di, lines.writeIndex);
         const auto inside = hn::Lt(hn::Add(writeIndex, hn::Set(di, whole(count))), length);
         auto windowed = hn::FirstN(d, 0);
         auto round = hn::FirstN(d, 0);
         if (whole(count) <= real && s.delayStep <= 0.5f) {
-            const auto lengthF = hn::ConvertTo(d, length);
             const auto lead = hn::Sub(hn::ConvertTo(d, hn::Add(writeIndex, hn::Set(di, 1))),
                                       eachVoice(d, s.delay(0) + first));
             const auto inWindows = hn::And(readsInWindows(d, writeIndex, length, lead, count),
@@ -84,15 +100,12 @@ struct WetSignal {
                                                   hn::RebindMask(d, inside)));
             windowed = hn::Or(inWindows, round);
         }
-        alignas(16) int insideLanes[kNumVoices];
-        alignas(16) int windowedLanes[kNumVoices];
-        alignas(16) float wrap[kNumVoices];
-        hn::Store(hn::VecFromMask(di, inside), di, insideLanes);
-        hn::Store(hn::BitCast(di, hn::VecFromMask(d, windowed)), di, windowedLanes);
-        hn::Store(hn::IfThenElseZero(round, hn::ConvertTo(d, length)), d, wrap);
-        return {Tap{lines.buffer[v], lines.length[v], static_cast<float>(lines.length[v]),
-                    lines.writeIndex[v], s.delay(v) + first, s.gainL(v) + first, s.gainR(v) + first,
-                    insideLanes[v] != 0, windowedLanes[v] != 0, wrap[v]}...};
+        Taps t{lines, s.delay(0) + first, s.gainL(0) + first, s.gainR(0) + first, {}, {}, {}, {}};
+        hn::Store(lengthF, d, t.lengthF);
+        hn::Store(hn::VecFromMask(di, inside), di, t.inside);
+        hn::Store(hn::BitCast(di, hn::VecFromMask(d, windowed)), di, t.windowed);
+        hn::Store(hn::IfThenElseZero(round, lengthF), d, t.wrap);
+        return t;
     }
 
     // wetL, wetR for count frames (and on to whole vectors) of the voices' taps, spread by
@@ -143,7 +156,7 @@ private:
         V sumR = hn::Zero(d);
 #pragma GCC unroll 4
         for (int voice = 0; voice < kNumVoices; ++voice) {
-            const Tap& v = voices[voice];
+            const Tap v = voices[voice];
             V tap;
             if constexpr (hn::MaxLanes(D()) > 1)
                 tap = v.windowed ? windowedTap(d, v, n) : checkedTap(d, v, n);
