@@ -74,7 +74,7 @@ struct WetSignal {
     // room, as every read it makes stays inside the line whatever the delay.
     static int whole(int count) {
         const int step = static_cast<int>(hn::Lanes(DF()));
-        return (count + step - 1) / step * step;
+        return (count + step - 1) & -step; // lanes come in powers of two
     }
 
     // The voices' taps for count frames from the chunk's frame first, whose checks run side by
