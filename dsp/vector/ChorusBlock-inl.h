@@ -35,7 +35,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <utility>
 
 HWY_BEFORE_NAMESPACE();
 namespace Quavelle {
@@ -356,8 +355,8 @@ private:
         if constexpr (kStereo)
             Block::guardInput(inR, s.inputR(), length);
 
-        WetSignal::run(taps(lines, s, first, length, kEachVoice), runs.spread, s.wetL(), s.wetR(),
-                       length);
+        WetSignal::run(WetSignal::taps(lines, s, first, length, s.available - first), runs.spread,
+                       s.wetL(), s.wetR(), length);
 
         float* const feedbackL = s.feedbackL();
         float* const feedbackR = s.feedbackR();
@@ -407,18 +406,6 @@ private:
             mixed = n + static_cast<int>(hn::Lanes(DF()));
         }
     };
-
-    static constexpr auto kEachVoice = std::make_index_sequence<kNumVoices>{};
-
-    // The voices' taps for a stretch, built whole: default-initialised first, the records
-    // would be cleared with a string store, which costs a short stretch more than its taps.
-    template <std::size_t... v>
-    static WetSignal::Taps taps(const Lines& lines, ChorusScratch& s, int first, int length,
-                                std::index_sequence<v...>) {
-        return {WetSignal::tap(lines.buffer[v], lines.length[v], lines.writeIndex[v],
-                               s.delay(v) + first, s.gainL(v) + first, s.gainR(v) + first,
-                               s.delayStep, length, s.available - first)...};
-    }
 
     // Where a filter of kFilterRows reads or writes; null where mono has no such signal.
     static float* signal(ChorusScratch& s, FilterSignal which, bool stereo) {

@@ -113,7 +113,7 @@ template <class Precision> struct FilterBank {
                         int count, After after) {
         const int step = static_cast<int>(hn::Lanes(DF()));
         constexpr int kBehind = (24 + kVectorLanes - 1) / kVectorLanes * kVectorLanes;
-        const int whole = count / kFrames * kFrames;
+        const int whole = count & -kFrames; // kFrames a power of two
         for (int n = 0; n < whole; n += kFrames) {
             fourFrames<kStereo>(in, out, n, kFrames);
             const int done = n + kFrames;

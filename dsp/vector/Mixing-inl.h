@@ -156,14 +156,24 @@ template <class Precision> struct Mixing {
         });
     }
 
-    // Whether count samples all lie within kStateLimit; NaN does not.
+    // Whether count samples all lie within kStateLimit; NaN does not. Frames after the whole
+    // vectors take a part-filled vector rather than a lane at a time (its spare lanes copy the
+    // first or hold zeros, which decide nothing), but for one frame alone (a one-frame call's),
+    // which costs less read by itself.
     static bool withinLimit(const float* x, std::size_t count) {
+        const DF df;
+        const int step = static_cast<int>(hn::Lanes(df));
+        const int frames = static_cast<int>(count);
+        const auto within = [](auto d, hn::Vec<decltype(d)> v) {
+            return hn::AllTrue(d, hn::Le(hn::Abs(v), hn::Set(d, kStateLimit)));
+        };
         bool inside = true;
-        forFrames(static_cast<int>(count), [&](auto d, int n) {
-            inside = inside &&
-                     hn::AllTrue(d, hn::Le(hn::Abs(hn::LoadU(d, x + n)), hn::Set(d, kStateLimit)));
-        });
-        return inside;
+        int n = 0;
+        for (; n + step <= frames; n += step)
+            inside = inside && within(df, hn::LoadU(df, x + n));
+        if (frames - n == 1)
+            return inside && within(D1(), hn::LoadU(D1(), x + n));
+        return inside && (n == frames || within(df, loadFirst(df, x + n, frames - n)));
     }
 
     // Whether the resume fade weighs the delay input (it holds 1 once done).

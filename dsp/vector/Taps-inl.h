@@ -14,10 +14,8 @@
 
 #include <hwy/highway.h>
 
-#include <array>
 #include <cstddef>
 #include <cstring>
-#include <utility>
 
 HWY_BEFORE_NAMESPACE();
 namespace Quavelle {
@@ -43,7 +41,28 @@ struct WetSignal {
         float wrap = 0.0f;
     };
 
-    using Taps = std::array<Tap, kNumVoices>;
+    // The voices of a stretch: their lines as they stand, their modulation from the stretch's
+    // first frame (voice 0's arrays, each voice's kStride on from the one before), and what
+    // the checks found, a lane a voice. A voice's Tap is made where it is read, so the stretch
+    // builds no record a voice.
+    struct Taps {
+        const ChorusScratch::Lines& lines;
+        const float* delay;
+        const float* gainL;
+        const float* gainR;
+        alignas(16) float lengthF[kNumVoices];
+        alignas(16) int inside[kNumVoices];   // all bits set where inside
+        alignas(16) int windowed[kNumVoices]; // all bits set where windowed
+        alignas(16) float wrap[kNumVoices];
+
+        Tap operator[](int voice) const {
+            const std::size_t at = static_cast<std::size_t>(voice) * ChorusScratch::kStride;
+            return {
+                lines.buffer[voice],  lines.length[voice], lengthF[voice], lines.writeIndex[voice],
+                delay + at,           gainL + at,          gainR + at,     inside[voice] != 0,
+                windowed[voice] != 0, wrap[voice]};
+        }
+    };
 
     // A group's read positions advance by about one slot a frame and stay within a slot or two
     // of consecutive slots however fast the delay sweeps, so they lie in a window of two
@@ -55,22 +74,37 @@ struct WetSignal {
     // room, as every read it makes stays inside the line whatever the delay.
     static int whole(int count) {
         const int step = static_cast<int>(hn::Lanes(DF()));
-        return (count + step - 1) / step * step;
+        return (count + step - 1) & -step; // lanes come in powers of two
     }
 
-    // real: the frames from delay on that hold the modulation of frames to come, whose read
-    // positions the windows can count on.
-    static Tap tap(const float* buffer, int length, int writeIndex, const float* delay,
-                   const float* gainL, const float* gainR, float delayStep, int count, int real) {
-        Tap t{buffer, length, static_cast<float>(length), writeIndex, delay, gainL, gainR};
-        t.inside = writeIndex + whole(count) <= length - 1;
-        if (t.inside && whole(count) <= real && delayStep <= 0.5f) {
-            t.windowed = readsInWindows(t, count);
-            if (!t.windowed && readsRoundInWindows(t, count)) {
-                t.windowed = true;
-                t.wrap = t.lengthF;
-            }
+    // The voices' taps for count frames from the chunk's frame first, whose checks run side by
+    // side (a lane a voice: a scalar voice at a time costs a short stretch more than its
+    // reads); real: the frames from first on that hold the modulation of frames to come, whose
+    // read positions the windows can count on.
+    static Taps taps(const ChorusScratch::Lines& lines, ChorusScratch& s, int first, int count,
+                     int real) {
+        const D4 d;
+        const hn::RebindToSigned<D4> di;
+        const auto length = hn::LoadU(di, lines.length);
+        const auto lengthF = hn::ConvertTo(d, length);
+        const auto writeIndex = hn::LoadU(di, lines.writeIndex);
+        const auto inside = hn::Lt(hn::Add(writeIndex, hn::Set(di, whole(count))), length);
+        auto windowed = hn::FirstN(d, 0);
+        auto round = hn::FirstN(d, 0);
+        if (whole(count) <= real && s.delayStep <= 0.5f) {
+            const auto lead = hn::Sub(hn::ConvertTo(d, hn::Add(writeIndex, hn::Set(di, 1))),
+                                      eachVoice(d, s.delay(0) + first));
+            const auto inWindows = hn::And(readsInWindows(d, writeIndex, length, lead, count),
+                                           hn::RebindMask(d, inside));
+            round = hn::AndNot(inWindows, hn::And(readsRoundInWindows(d, lengthF, lead, count),
+                                                  hn::RebindMask(d, inside)));
+            windowed = hn::Or(inWindows, round);
         }
+        Taps t{lines, s.delay(0) + first, s.gainL(0) + first, s.gainR(0) + first, {}, {}, {}, {}};
+        hn::Store(lengthF, d, t.lengthF);
+        hn::Store(hn::VecFromMask(di, inside), di, t.inside);
+        hn::Store(hn::BitCast(di, hn::VecFromMask(d, windowed)), di, t.windowed);
+        hn::Store(hn::IfThenElseZero(round, lengthF), d, t.wrap);
         return t;
     }
 
@@ -88,23 +122,30 @@ private:
     // A group's read positions start at least the first one's less a slot and grow by 1 +- the
     // delay step a frame, and positions never pass the write index. Where the delay moves by
     // at most half a slot a frame (any sweep in range: a fifth of a slot at most) they stay in
-    // the window; where the stretch's first read is at least the window's lead past the line's
-    // start, and its last writes are a window short of its end, every window lies inside.
-    static bool readsInWindows(const Tap& v, int count) {
+    // the window; where the stretch's first read (lead behind the write index) is at least the
+    // window's lead past the line's start, and its last writes are a window short of its end,
+    // every window lies inside. A lane a voice.
+    static hn::Mask<D4> readsInWindows(D4 d, hn::Vec<hn::RebindToSigned<D4>> writeIndex,
+                                       hn::Vec<hn::RebindToSigned<D4>> length, V4 lead, int count) {
+        const hn::RebindToSigned<D4> di;
         const int step = static_cast<int>(hn::Lanes(DF()));
-        return static_cast<float>(v.writeIndex + 1) - v.delay[0] >= static_cast<float>(kBack + 2) &&
-               v.writeIndex + whole(count) + 2 * step + 2 <= v.length;
+        // The last write's index plus 2 step + 2 at most the length.
+        const auto lastWrite = hn::Add(writeIndex, hn::Set(di, whole(count) + 2 * step + 1));
+        return hn::And(hn::Ge(lead, hn::Set(d, static_cast<float>(kBack + 2))),
+                       hn::RebindMask(d, hn::Lt(lastWrite, length)));
     }
 
     // The same for a stretch whose reads all lie before the line's start and come round to its
     // end: the first at the window's lead past the start, the last (a slot and a half on a
     // frame at most) with a window's room before the line's end.
-    static bool readsRoundInWindows(const Tap& v, int count) {
+    static hn::Mask<D4> readsRoundInWindows(D4 d, V4 lengthF, V4 lead, int count) {
         const int step = static_cast<int>(hn::Lanes(DF()));
-        const float first = (static_cast<float>(v.writeIndex + 1) - v.delay[0]) + v.lengthF;
-        return first >= static_cast<float>(kBack + 2) &&
-               first + 1.5f * static_cast<float>(whole(count)) + static_cast<float>(2 * step + 2) <=
-                   v.lengthF;
+        const auto first = hn::Add(lead, lengthF);
+        const auto last =
+            hn::Add(hn::Add(first, hn::Set(d, 1.5f * static_cast<float>(whole(count)))),
+                    hn::Set(d, static_cast<float>(2 * step + 2)));
+        return hn::And(hn::Ge(first, hn::Set(d, static_cast<float>(kBack + 2))),
+                       hn::Le(last, lengthF));
     }
 
     template <class D>
@@ -115,7 +156,7 @@ private:
         V sumR = hn::Zero(d);
 #pragma GCC unroll 4
         for (int voice = 0; voice < kNumVoices; ++voice) {
-            const Tap& v = voices[voice];
+            const Tap v = voices[voice];
             V tap;
             if constexpr (hn::MaxLanes(D()) > 1)
                 tap = v.windowed ? windowedTap(d, v, n) : checkedTap(d, v, n);

@@ -168,18 +168,6 @@ struct ParamRun {
     ParamRun from(int n) const { return {values != nullptr ? values + n : nullptr, value}; }
 };
 
-// Runs f(d, n) over frames n = 0 .. count - 1: whole vectors of d's lanes first, then the frames
-// left one at a time with a one-lane d, so every frame goes through the same operations.
-template <class F> HWY_INLINE void forFrames(int count, F f) {
-    const DF df;
-    const int step = static_cast<int>(hn::Lanes(df));
-    int n = 0;
-    for (; n + step <= count; n += step)
-        f(df, n);
-    for (; n < count; ++n)
-        f(D1(), n);
-}
-
 // Runs f(df, n) over whole vectors until count frames are covered: the last may reach past
 // count into the room the scratch's arrays have, so that a pass that follows reads whole
 // vectors its predecessor stored whole, which the processor forwards from store to load.
