@@ -149,6 +149,12 @@ std::string caseName(const Case& c) {
     return s.str();
 }
 
+// A case's name without its block size: a row of the summary.
+std::string rowName(const Case& c) {
+    const std::string name = caseName(c);
+    return name.substr(0, name.rfind('/'));
+}
+
 // Every renderer unless --target=NAME[,NAME...] names some; the reference always.
 std::vector<Path> paths(const std::vector<std::string>& wanted) {
     std::vector<Path> list;
@@ -186,8 +192,8 @@ std::vector<Case> cases(const std::vector<Path>& list, const std::vector<int>& b
 // table once all have finished.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-    SummaryReporter(std::vector<Case> all, std::vector<int> blocks)
-        : ConsoleReporter(OO_Tabular), cases_(std::move(all)), blocks_(std::move(blocks)) {}
+    explicit SummaryReporter(std::vector<Case> all)
+        : ConsoleReporter(OO_Tabular), cases_(std::move(all)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -212,33 +218,45 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nns per frame, one core, median of the repetitions; speed-up over the "
-                    "per-sample reference on the same input and rate. Fastest: %s\n",
+                    "per-sample reference on the same input and rate, at the largest block size. "
+                    "Fastest: %s\n",
                     ChorusRenderer::fastest().name);
         std::printf("%-20s %-12s %6s", "renderer", "input", "kHz");
-        for (int block : blocks_)
+        // A column for each block size anything ran at: those asked for, and the reference's.
+        std::set<int> columns;
+        for (const Case& c : cases_)
+            if (nsPerFrame_.count(caseName(c)) != 0)
+                columns.insert(c.block);
+        for (int block : columns)
             std::printf(" %8d", block);
         std::printf(" %9s\n", "speed-up");
+        // A row for each renderer, input and rate that ran at any block size, in the cases'
+        // order; a cell for each block size it ran at.
+        std::set<std::string> shown;
         for (const Case& c : cases_) {
-            if (c.block != kReferenceBlock)
+            if (nsPerFrame_.count(caseName(c)) == 0 || !shown.insert(rowName(c)).second)
                 continue;
             std::printf("%-20s %-12s %6.1f", c.path.name.c_str(),
                         (std::string(c.input.name) + (c.stereo ? "" : " mono")).c_str(),
                         c.sampleRate / 1000.0);
-            for (int block : blocks_) {
+            double largest = 0.0; // ns per frame at the largest block size it ran at
+            for (int block : columns) {
                 Case sized = c;
                 sized.block = block;
                 const auto it = nsPerFrame_.find(caseName(sized));
-                if (it == nsPerFrame_.end() || (!c.stereo && block != kReferenceBlock))
+                if (it == nsPerFrame_.end()) {
                     std::printf(" %8s", "");
-                else
-                    std::printf(" %8.2f", it->second);
+                    continue;
+                }
+                std::printf(" %8.2f", it->second);
+                largest = it->second;
             }
             Case reference = c;
             reference.path = {"reference", nullptr};
+            reference.block = kReferenceBlock;
             const auto ref = nsPerFrame_.find(caseName(reference));
-            const auto own = nsPerFrame_.find(caseName(c));
-            if (ref != nsPerFrame_.end() && own != nsPerFrame_.end())
-                std::printf(" %8.1fx", ref->second / own->second);
+            if (ref != nsPerFrame_.end() && largest > 0.0)
+                std::printf(" %8.1fx", ref->second / largest);
             std::printf("\n");
         }
     }
@@ -252,7 +270,6 @@ private:
     }
 
     std::vector<Case> cases_;
-    std::vector<int> blocks_;
     std::map<std::string, double> nsPerFrame_;
     std::set<std::string> medians_;
 };
@@ -332,7 +349,7 @@ int main(int argc, char** argv) {
     const std::vector<Case> all = cases(paths(targets), blocks);
     for (const Case& c : all)
         benchmark::RegisterBenchmark(caseName(c).c_str(), engineRun, c)->MinTime(0.05);
-    SummaryReporter reporter(all, blocks);
+    SummaryReporter reporter(all);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
