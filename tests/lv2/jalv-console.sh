@@ -10,21 +10,17 @@ shift 2
 cd "$work"
 start_jack
 
-jack_simple_client >simple.log 2>&1 &
-started+=($!)
-wait_for_port jack_simple_client:output1
+start_client jack_simple_client:output1 simple.log /dev/null jack_simple_client
 
 # jalv quits when its input closes, so the console is a FIFO held open.
 mkfifo console
 sleep 600 >console &
 started+=($!)
-jalv -n dut -c mix=0 "$uri" <console >jalv.log 2>&1 &
-jalv_pid=$!
-started+=($jalv_pid)
+start_client dut:out_l jalv.log console jalv -n dut -c mix=0 "$uri"
+jalv_pid=$client_pid
 exec 4>console
-wait_for_port dut:out_l
 for input in "$@"; do
-  jack_connect jack_simple_client:output1 "dut:$input"
+  connect_ports jack_simple_client:output1 "dut:$input"
 done
 
 # Channel 1 the sine, channel 2 the plug-in's left output; the difference is the chorus.

@@ -14,15 +14,11 @@ export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 start_xvfb
 start_jack
 
-jack_simple_client >simple.log 2>&1 &
-started+=($!)
-wait_for_port jack_simple_client:output1
-jalv.gtk3 --jack-name dut -c mix=0 "$uri" </dev/null >jalv.log 2>&1 &
-jalv_pid=$!
-started+=($jalv_pid)
-wait_for_port dut:out_l
-jack_connect jack_simple_client:output1 dut:in_l
-jack_connect jack_simple_client:output1 dut:in_r
+start_client jack_simple_client:output1 simple.log /dev/null jack_simple_client
+start_client dut:out_l jalv.log /dev/null jalv.gtk3 --jack-name dut -c mix=0 "$uri"
+jalv_pid=$client_pid
+connect_ports jack_simple_client:output1 dut:in_l
+connect_ports jack_simple_client:output1 dut:in_r
 
 editor=$(timeout 20 xdotool search --sync --onlyvisible --name '^Quavelle Editor$' | head -1) ||
   fail "no editor window: $(cat jalv.log)"

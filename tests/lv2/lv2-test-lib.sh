@@ -61,13 +61,35 @@ start_jack() {
   fail "jackd did not start: $(cat "$work/jackd.log")"
 }
 
-# Waits until a JACK port exists.
-wait_for_port() {
-  for _ in $(seq 100); do
-    jack_lsp | grep -qx "$1" && return 0
+# Starts a JACK client, its input from STDIN and its output in LOG, and waits until it has PORT;
+# sets client_pid. On a loaded machine a client now and then fails to open while the server
+# runs on: one that exits before its port appears is started again.
+start_client() {
+  local port=$1 log=$2 input=$3
+  shift 3
+  for _ in 1 2 3 4 5; do
+    "$@" <"$input" >"$log" 2>&1 &
+    client_pid=$!
+    started+=($client_pid)
+    for _ in $(seq 100); do
+      jack_lsp 2>/dev/null | grep -qx "$port" && return 0
+      kill -0 "$client_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$client_pid" 2>/dev/null && break
+  done
+  fail "no JACK port $port from $1: $(tail -5 "$log"); the server: $(tail -5 "$work/jackd.log")"
+}
+
+# Connects two JACK ports. On a loaded machine a client now and then fails to open while the
+# server runs on, so the connection is asked for again before the test gives up.
+connect_ports() {
+  for _ in $(seq 50); do
+    jack_connect "$1" "$2" 2>"$work/connect.err" && return 0
+    jack_lsp -c 2>/dev/null | grep -A9 -x "$1" | grep -qx "   $2" && return 0
     sleep 0.1
   done
-  fail "no JACK port $1; ports: $(jack_lsp | tr '\n' ' ')"
+  fail "could not connect $1 to $2: $(cat "$work/connect.err"); the server: $(tail -5 "$work/jackd.log")"
 }
 
 # The RMS level of (b - a) over channels a and b of a recording, as sox prints it.
