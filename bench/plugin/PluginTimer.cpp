@@ -36,7 +36,7 @@ constexpr const char* kUsage =
     "            and round) --rounds 9\n";
 constexpr std::uint32_t kLargestBlock = 65536;
 
-struct PluginSpec {
+struct PluginChoice {
     std::string name;
     bool lv2 = true;
     std::string uri;     // LV2
@@ -50,7 +50,7 @@ struct Options {
     std::vector<std::uint32_t> blocks = {1, 4, 16, 32, 128, 512, 2048};
     std::uint64_t frames = 1 << 20;
     int rounds = 9;
-    std::vector<PluginSpec> plugins;
+    std::vector<PluginChoice> plugins;
     bool help = false;
 };
 
@@ -112,17 +112,17 @@ Options parse(int argc, char** argv) {
             if (options.rounds < 1)
                 throw std::invalid_argument("--rounds must be at least 1");
         } else if (arg == "--lv2") {
-            PluginSpec spec;
-            spec.name = next("--lv2");
-            spec.uri = next("--lv2");
-            options.plugins.push_back(std::move(spec));
+            PluginChoice choice;
+            choice.name = next("--lv2");
+            choice.uri = next("--lv2");
+            options.plugins.push_back(std::move(choice));
         } else if (arg == "--ladspa") {
-            PluginSpec spec;
-            spec.lv2 = false;
-            spec.name = next("--ladspa");
-            spec.library = next("--ladspa");
-            spec.label = next("--ladspa");
-            options.plugins.push_back(std::move(spec));
+            PluginChoice choice;
+            choice.lv2 = false;
+            choice.name = next("--ladspa");
+            choice.library = next("--ladspa");
+            choice.label = next("--ladspa");
+            options.plugins.push_back(std::move(choice));
         } else if (arg == "--set") {
             if (options.plugins.empty())
                 throw std::invalid_argument("--set comes after the plug-in it sets");
@@ -144,20 +144,20 @@ std::vector<std::unique_ptr<TimedPlugin>> instantiate(const Options& options,
                                                       std::optional<Lv2World>& world) {
     const std::uint32_t maxBlock = *std::max_element(options.blocks.begin(), options.blocks.end());
     std::vector<std::unique_ptr<TimedPlugin>> plugins;
-    for (const PluginSpec& spec : options.plugins) {
+    for (const PluginChoice& choice : options.plugins) {
         try {
-            if (!spec.lv2) {
-                plugins.push_back(std::make_unique<LadspaPlugin>(spec.name, spec.library,
-                                                                 spec.label, spec.settings,
+            if (!choice.lv2) {
+                plugins.push_back(std::make_unique<LadspaPlugin>(choice.name, choice.library,
+                                                                 choice.label, choice.settings,
                                                                  options.sampleRate, maxBlock));
                 continue;
             }
             if (!world)
                 world.emplace();
             plugins.push_back(std::make_unique<Lv2Plugin>(
-                spec.name, *world, spec.uri, spec.settings, options.sampleRate, maxBlock));
+                choice.name, *world, choice.uri, choice.settings, options.sampleRate, maxBlock));
         } catch (const std::runtime_error& error) {
-            throw std::runtime_error(spec.name + ": " + error.what());
+            throw std::runtime_error(choice.name + ": " + error.what());
         }
     }
     return plugins;

@@ -33,7 +33,7 @@ for uri in "$@"; do
   grep -q 'ui#X11UI' "$work/info.out" || fail "$uri offers no X11 editor"
   [ "$(grep -c '^	         [A-Z]' "$work/info.out")" -ge 4 ] || fail "$uri: presets missing"
   grep -q '^	Author: *The Quavelle authors$' "$work/info.out" || fail "$uri names no maker"
-  # Plug-in classes are defined by the LV2 specification's own bundle, among the system's.
+  # Plug-in classes are defined in LV2's own core bundle, among the system's.
   LV2_PATH="$LV2_PATH:/usr/lib/lv2" lv2info "$uri" >"$work/info-system.out" 2>/dev/null || true
   grep -q '^	Class: *Chorus Plugin$' "$work/info-system.out" || fail "$uri is not a Chorus Plugin"
 done

@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KnobUnbind, ::testing::ValuesIn(kUnbindCases),
 
 TEST_F(KnobBindingTest, AGoneTreeAtRebindingIsLeftAlone) {
     auto gone = std::make_unique<TestParameterTree>(
-        std::vector<TestParameterTree::Spec>{{kMix, 0, 1, 0.8f}});
+        std::vector<TestParameterTree::Row>{{kMix, 0, 1, 0.8f}});
     knob_->bindToParameter(gone->parameter(kMix), gone->tree);
     gone.reset();
     EXPECT_FALSE(knob_->parameterTree());
@@ -263,7 +263,7 @@ TEST_F(KnobBindingTest, AGoneTreeAtRebindingIsLeftAlone) {
 
 TEST_F(KnobBindingTest, AGoneParameterStillLetsTheKnobMoveAndWritesNothing) {
     auto gone = std::make_unique<TestParameterTree>(
-        std::vector<TestParameterTree::Spec>{{kRate, 0.1f, 10, 1}});
+        std::vector<TestParameterTree::Row>{{kRate, 0.1f, 10, 1}});
     knob_->bindToParameter(gone->parameter(kRate), gone->tree);
     gone.reset();
     EXPECT_FALSE(knob_->parameter());
@@ -275,7 +275,7 @@ TEST_F(KnobBindingTest, AGoneParameterStillLetsTheKnobMoveAndWritesNothing) {
 
 TEST_F(KnobBindingTest, AParameterOutlivingItsTreeIsWrittenButNoLongerObserved) {
     auto gone = std::make_unique<TestParameterTree>(
-        std::vector<TestParameterTree::Spec>{{kRate, 0.1f, 10, 1}});
+        std::vector<TestParameterTree::Row>{{kRate, 0.1f, 10, 1}});
     const auto parameter = gone->parameter(kRate);
     knob_->bindToParameter(parameter, gone->tree);
     gone.reset();
@@ -313,7 +313,7 @@ TEST_F(KnobBindingTest, AFreedKnobRemovesItsObserver) {
 // where another knob's observer carries the same token.
 TEST_F(KnobBindingTest, AKnobFreedAfterItsTreeRemovesNothingElsewhere) {
     auto gone = std::make_unique<TestParameterTree>(
-        std::vector<TestParameterTree::Spec>{{kMix, 0, 1, 0.5f}});
+        std::vector<TestParameterTree::Row>{{kMix, 0, 1, 0.5f}});
     TestParameterTree second{{{kMix, 0, 1, 0.2f}}};
     auto other = makeKnob();
     knob_->bindToParameter(gone->parameter(kMix), gone->tree);

@@ -11,25 +11,25 @@
 // what a control wrote (the effect would receive exactly these values).
 class TestParameterTree {
 public:
-    struct Spec {
+    struct Row {
         AUParameterAddress address = 0;
         AUValue minValue = 0;
         AUValue maxValue = 1;
         AUValue value = 0.5f;
     };
 
-    explicit TestParameterTree(const std::vector<Spec>& specs) {
+    explicit TestParameterTree(const std::vector<Row>& rows) {
         std::vector<std::shared_ptr<AUParameterNode>> children;
-        for (const Spec& spec : specs) {
+        for (const Row& row : rows) {
             auto parameter = AUParameterTree::createParameterWithIdentifier(
-                "p" + std::to_string(spec.address), "P", spec.address, spec.minValue, spec.maxValue,
+                "p" + std::to_string(row.address), "P", row.address, row.minValue, row.maxValue,
                 kAudioUnitParameterUnit_Generic, std::nullopt, 0, {}, {});
             children.push_back(parameter);
         }
         tree = AUParameterTree::createTreeWithChildren(std::move(children));
         // Initial values as if copied from the effect: nothing is written back.
-        for (const Spec& spec : specs)
-            parameter(spec.address)->setValue(spec.value, nullptr);
+        for (const Row& row : rows)
+            parameter(row.address)->setValue(row.value, nullptr);
         tree->setImplementorValueObserver(
             [this](AUParameter*, AUValue value) { written.push_back(value); });
     }
