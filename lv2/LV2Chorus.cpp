@@ -13,9 +13,11 @@ std::unique_ptr<LV2Chorus> LV2Chorus::create(const PluginVariant& variant, doubl
 }
 
 LV2Chorus::LV2Chorus(std::unique_ptr<PluginCore> core) : core_(std::move(core)) {
+    // What the core holds, so that a control never connected keeps it.
+    const CoreValues held = core_->values();
     for (std::uint32_t id = 0; id < kParamCount; ++id)
-        seen_[id] = kParamInfos[id].defaultValue;
-    seen_[kEnabledSlot] = 1.0f;
+        seen_[id] = held[id];
+    seen_[kEnabledSlot] = held[kParamBypass] > 0.5f ? 0.0f : 1.0f;
     for (std::size_t slot = 0; slot < kControlSlots; ++slot)
         controls_[slot] = &seen_[slot];
 }
