@@ -19,3 +19,16 @@ ardour_crashed_in_teardown() {
   fi
   echo "ardour: Ardour crashed in its own teardown after the export (exit $status${heap:+, \"$heap\"}); judged by the work it did"
 }
+
+# run_ardour_session SCRIPT: runs the Lua script in ardour7-lua, its output in ardour.log, and
+# fails (through the caller's fail) unless the work was done and Ardour exited 0 or crashed
+# only in its teardown.
+run_ardour_session() {
+  local status=0
+  timeout 120 ardour7-lua "$1" >ardour.log 2>&1 || status=$?
+  grep -qx exported ardour.log || fail "no export (exit $status): $(tail -20 ardour.log)"
+  if [ "$status" -ne 0 ]; then
+    ardour_crashed_in_teardown "$status" ardour.log ||
+      fail "ardour7-lua exited $status: $(tail -20 ardour.log)"
+  fi
+}

@@ -16,13 +16,7 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$w
 mkdir -p "$HOME"
 cd "$work"
 
-status=0
-timeout 120 ardour7-lua "$here/ardour-export.lua" >ardour.log 2>&1 || status=$?
-grep -qx exported ardour.log || fail "no export (exit $status): $(tail -20 ardour.log)"
-if [ "$status" -ne 0 ]; then
-  ardour_crashed_in_teardown "$status" ardour.log ||
-    fail "ardour7-lua exited $status: $(tail -20 ardour.log)"
-fi
+run_ardour_session "$here/ardour-export.lua"
 [ -s session/export.wav ] || fail "no export file"
 peak=$(sox -V1 session/export.wav -n stat 2>&1 | sed -n 's/^Maximum amplitude: *//p')
 holds "$peak" '>' 0.01 || fail "the export is silent (peak $peak)"

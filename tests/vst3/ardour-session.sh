@@ -28,13 +28,7 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner "$bundle" 
   fail "the scanner: $(cat "$work/scan.log")"
 cd "$work"
 
-status=0
-timeout 120 ardour7-lua "$here/ardour-session.lua" >ardour.log 2>&1 || status=$?
-grep -qx exported ardour.log || fail "no export (exit $status): $(tail -20 ardour.log)"
-if [ "$status" -ne 0 ]; then
-  ardour_crashed_in_teardown "$status" ardour.log ||
-    fail "ardour7-lua exited $status: $(tail -20 ardour.log)"
-fi
+run_ardour_session "$here/ardour-session.lua"
 listed=$(sed -n 's/^listed: //p' ardour.log)
 [ "$listed" = "$3 | The Quavelle authors | Fx|Modulation | $4 in, 2 out" ] ||
   fail "Ardour lists the plug-in as: '$listed'"
